@@ -1,0 +1,53 @@
+# Small helpers so that every folder lists its own sources and tests.
+
+# quorvel_core_sources(files...): widget-free code linked by the app and every test.
+function(quorvel_core_sources)
+  target_sources(quorvel_core PRIVATE ${ARGN})
+endfunction()
+
+# quorvel_gui_sources(files...): widget code; skipped in core-only (sanitizer) builds.
+function(quorvel_gui_sources)
+  if(TARGET quorvel_widgets)
+    target_sources(quorvel_widgets PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# quorvel_test(NAME name SOURCES files... [GUI] [LABELS labels...] [LIBS libs...] [TIMEOUT s])
+# Builds a QtTest executable and registers it with CTest: headless, with its settings
+# and documents in a private folder under the build tree.
+function(quorvel_test)
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LABELS;LIBS" ${ARGN})
+  if(T_GUI AND NOT TARGET quorvel_widgets)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE quorvel_core quorvel_testsupport Qt5::Test ${T_LIBS})
+  if(T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE quorvel_widgets)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(home "${CMAKE_BINARY_DIR}/test-home/${T_NAME}")
+  set(env "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;QUORVEL_HID_BUS=")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
+# quorvel_bench(NAME name SOURCES files... [GUI] [LIBS libs...]): a Google Benchmark program.
+function(quorvel_bench)
+  cmake_parse_arguments(B "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(B_GUI AND NOT TARGET quorvel_widgets)
+    return()
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE quorvel_core benchmark::benchmark ${B_LIBS})
+  if(B_GUI)
+    target_link_libraries(${B_NAME} PRIVATE quorvel_widgets)
+  endif()
+endfunction()

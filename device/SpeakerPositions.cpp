@@ -1,0 +1,6 @@
+#include "device/SpeakerPositions.h"
+
+#include "device/DataModel.h"
+
+void SetOutputCrossoverByPosition(int) {}
+void ApplyOutputMixByPosition(int) {}

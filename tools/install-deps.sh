@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Quorvel needs on Debian 12.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config ccache \
+  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools \
+  libqt5svg5-dev libgl-dev libudev-dev libbenchmark-dev \
+  fonts-noto-cjk xvfb xauth >/dev/null
