@@ -39,7 +39,6 @@ const uint16_t inputBandFreqs[InputBandCount] = {31, 65, 125, 250, 500, 1000, 20
 const uint16_t outputBandFreqs[OutputBandCount] = {
     20,   25,   32,   40,   50,   63,   80,   100,  125,   160,   200,  250,  315,  400,  500,  630,
     800,  1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
-const uint8_t defaultPositions[16] = {1, 7, 2, 8, 3, 9, 13, 16, 25, 26, 14, 17, 19, 20, 22, 23};
 
 void setBand(EqBand &band, uint16_t freq)
 {
@@ -110,8 +109,8 @@ void initSystemBlock(SystemBlockData &s)
     s.auxInputCount = 16;
     s.outputCount = 16;
     std::memset(s.inputPairFlags, 1, sizeof s.inputPairFlags);
-    std::memcpy(s.inputPositions, defaultPositions, 16);
-    std::memcpy(s.outputPositions, defaultPositions, 16);
+    std::memcpy(s.inputPositions, defaultSpeakerPositions, sizeof s.inputPositions);
+    std::memcpy(s.outputPositions, defaultSpeakerPositions, sizeof s.outputPositions);
     s.sigGenLevel = 36;
     s.sigGenFreq = 1000;
 }
