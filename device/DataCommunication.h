@@ -1,0 +1,152 @@
+#pragma once
+
+// One device link: the I/O thread (run, in DataCommunicationLoop.cpp), the answer assembler
+// that turns received reports into frames and stores their contents into the model, and the
+// request sequences whose slots queue frames for the loop.
+//
+// The object lives in the GUI thread and has no event loop in its own thread: its slots run
+// in the GUI thread, and every signal emitted from run() reaches the GUI thread queued.
+// Shared state (queues, FrameHeader, images, flags) is only touched in short critical
+// sections under dataLock; no signal is emitted while it is held.
+
+#include "device/BufDataProce.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+class LinkTransport; // the report transport of the link, defined by the I/O side
+
+// The header of the last answer frame that passed the check (the address byte is not kept).
+struct AnswerHeader
+{
+    uint8_t kind = 0;
+    uint8_t group = 0;
+    uint8_t dataType = 0;
+    uint8_t channel = 0;
+    uint8_t dataId = 0;
+    uint16_t length = 0;
+};
+
+constexpr int AnswerBufferSize = 400;
+
+class DataCommunication : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit DataCommunication(QObject *parent = nullptr);
+    ~DataCommunication() override;
+
+    // The transport the loop reads and writes reports through; set before start().
+    void setTransport(LinkTransport *transport) { linkTransport = transport; }
+    LinkTransport *transport() const { return linkTransport; }
+
+    BufDataProce *packetProcessor() const { return bufDataProce; }
+
+    // --- I/O loop (DataCommunicationLoop.cpp) ---
+    // Clears the queues, sets stopRequested, requests interruption and cancels pending
+    // transfers. Does not wait.
+    void Stop();
+    void NormalStep();
+    bool SendPacket();
+    bool ReceiveAnswer();
+    // Firmware transfer (upgrade mode).
+    void UpgradeStep();
+    bool SendUpgradePacket();
+    bool ReceiveUpgradeAnswer();
+    void QueueConnectBurst();
+    void QueueDspStep();
+    void QueueMcuStep();
+
+    bool isStopRequested() const { return stopRequested.load(); }
+
+    // --- Answer assembler ---
+    // Moves report bytes 1..64 of inReport into the assembler (clearing them there) and
+    // hunts for a frame; true when a request was answered. Without an open handle: true.
+    bool TakeReport();
+    bool HuntFrame(int count);
+    bool CheckFrame();
+    bool ParseDataAnswer();
+    void InputAnswer();
+    void OutputAnswer();
+    void SystemAnswer();
+    // Removes the head of PacketQueue, SequenceQueue and CommandQueue, each if not empty.
+    void PopRequest();
+
+    AnswerHeader lastAnswerHeader() const { return lastHeader; }
+    int assemblerFill() const { return fillCount; }
+    bool assemblerInFrame() const { return inFrame; }
+    int assemblerExpectedLength() const { return expectedLength; }
+
+    // --- Request sequences ---
+    void QueueWrite(int dataType, int channel, int dataId, int group, bool whole, int sequence);
+    void QueueRead(int dataType, int channel, int dataId, int group, int sequence);
+    void QueueMasterOn(int value);
+    // Maximum of the progress display for the transfer under way.
+    int SequenceCount() const;
+    // Clears the queues and queues the identification read. Call before start().
+    bool StartConnect();
+    // The bulk read of a new link, queued by the identification answer.
+    void ReadAllSettings();
+    // Makes the live program the custom one after a program-changing edit (or when forced).
+    void UpdateProgramName(bool force);
+
+public slots:
+    void SendSYSID(int id);
+    void SendMusicDataID(int channel, int id);
+    void SendOutDataID(int channel, int id);
+    void DownPresetFile();
+    void GetAllUserProgroms();
+    void DownMCUPreset();
+    void UpMCUPreset();
+    void DelPGGroupID(int group);
+
+signals:
+    void USB_Closed();
+    void showProcessBar();
+    void submitPersent(int value);
+    void readSysDataOver();
+    void readOutDataOver();
+    void readOutAllData();
+    void reLampDataOver();
+    void reDataOver();
+    void sendDownPresetFile(bool write);
+    void showHexProcess(const QString &text);
+    void ReOpenUSB();
+    void closeUpDateHex();
+    void updateEffName();
+
+protected:
+    void run() override;
+
+private:
+    // Queue helpers for callers that hold dataLock.
+    void queueFrameLocked(uint8_t kind, int dataType, int channel, int dataId, int group, int length, int sequence);
+    void queueWriteLocked(int dataType, int channel, int dataId, int group, bool whole, int sequence);
+    void queueReadLocked(int dataType, int channel, int dataId, int group, int sequence);
+    void queueMasterOnLocked(int value);
+    void queueAllRecordsLocked(bool write, int dataId, int group);
+    void resetAssembler();
+    void popRequestLocked();
+
+    BufDataProce *bufDataProce;
+
+    uint8_t answerBuffer[AnswerBufferSize];
+    bool inFrame = false;
+    int syncCount = 0;
+    int fillCount = 0;
+    int expectedLength = 0;
+    uint8_t reportData[64];
+    AnswerHeader lastHeader;
+
+    std::atomic<bool> stopRequested{false};
+    std::chrono::steady_clock::time_point stepStart;
+    int requestCounter = 0; // under dataLock: the slots and the identification answer both set it
+    int headCommand = 0;
+
+    LinkTransport *linkTransport = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+// Process-wide state of the device link shared by the GUI thread and the I/O thread: the
+// request queues, the two report buffers and the link-session flags. Every access is a short
+// critical section under dataLock, except the report buffers, which only the I/O thread uses.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+constexpr int ReportSize = 65;     // report id 0 and 64 data bytes
+constexpr int ReportDataSize = 64;
+
+// Frames waiting to be sent; the head is sent, and sent again, until it is answered.
+extern QList<QByteArray> PacketQueue;
+// Per normal-mode frame its number within a bulk transfer (0 = none), for progress.
+extern QList<int> SequenceQueue;
+// Per upgrade-mode frame its command id.
+extern QList<int> CommandQueue;
+
+extern uint8_t inReport[ReportSize];
+extern uint8_t outReport[ReportSize];
+
+// The identification text of the last identification answer, at most 11 characters.
+extern QString deviceVersion;
+
+// Set once the settings of the current link have been read; until then nothing is compared,
+// so no value is written to a device before its settings are known.
+extern bool connectReadDone;
+
+// Clears the three queues. The caller holds dataLock.
+void ClearQueuesLocked();
+
+// Clears what one link session must not hand on to the next (a recall or a scene write cut
+// off by a lost link, the connect-read gate). Takes dataLock itself; call it when a link
+// starts (StartConnect does) and when it ends.
+void ResetLinkSession();
