@@ -1,0 +1,55 @@
+#include "app/SetLanguage.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTranslator>
+
+int currentLanguage = 0;
+
+namespace {
+const char *const settingsOrganisation = "Calvorn Quorvel";
+const char *const settingsGroup = "Setting";
+const char *const languageKey = "Lang";
+} // namespace
+
+int LanguageFromSetting(int stored, const QLocale &locale)
+{
+    if (stored == 1 || stored == 2)
+        return stored;
+    return locale.language() == QLocale::Chinese ? 2 : 1;
+}
+
+void InitLanguage()
+{
+    QSettings settings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroup));
+    currentLanguage = LanguageFromSetting(settings.value(QString::fromLatin1(languageKey), 0).toInt());
+    if (currentLanguage == 1)
+        SetLanguage::instance()->setLanguage(1);
+}
+
+SetLanguage *SetLanguage::instance()
+{
+    static SetLanguage *single = new SetLanguage;
+    return single;
+}
+
+SetLanguage::SetLanguage()
+    : translator(new QTranslator)
+{
+}
+
+void SetLanguage::setLanguage(int lang)
+{
+    if (lang == current)
+        return;
+    if (lang == 1) {
+        QCoreApplication::removeTranslator(translator);
+        if (!translator->load(QStringLiteral(":/Language/QT_English.qm")))
+            return;
+        QCoreApplication::installTranslator(translator);
+    } else {
+        QCoreApplication::removeTranslator(translator);
+    }
+    current = lang;
+    emit LanguageChaned();
+}

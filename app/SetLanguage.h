@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+
+class QTranslator;
+
+// The language the interface shows: 1 English, 2 Chinese.
+extern int currentLanguage;
+
+// Resolves the stored "Lang" value: 1 and 2 as stored; anything else follows the locale
+// (Chinese gives 2, every other language 1).
+int LanguageFromSetting(int stored, const QLocale &locale = QLocale());
+
+// Reads "Lang" from the settings group "Setting", resolves currentLanguage and installs the
+// English catalogue when it is 1. The resolved value is not written back.
+void InitLanguage();
+
+// The run-time language switch: installs or removes the English catalogue.
+class SetLanguage : public QObject
+{
+    Q_OBJECT
+public:
+    static SetLanguage *instance();
+
+    // 1 installs ":/Language/QT_English.qm", any other value removes it. Emits LanguageChaned
+    // after every effective switch; a catalogue that cannot be loaded changes nothing.
+    void setLanguage(int lang);
+
+    int language() const { return current; }
+
+signals:
+    void LanguageChaned();
+
+private:
+    SetLanguage();
+
+    QTranslator *translator;
+    int current = 0;
+};

@@ -1,0 +1,81 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>QMsgBox</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>固件更新失败</source>
+        <translation>Firmware update failed</translation>
+    </message>
+    <message>
+        <source>固件更新成功</source>
+        <translation>Firmware update completed</translation>
+    </message>
+    <message>
+        <source>USB连接已断开</source>
+        <translation>USB disconnected! </translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>Connection failure</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>LoadDisplayDlg</name>
+    <message>
+        <source>数据加载中</source>
+        <translation>Data processing</translation>
+    </message>
+</context>
+<context>
+    <name>QCustomProgressbar</name>
+    <message>
+        <source>数据处理中</source>
+        <translation>Data processing</translation>
+    </message>
+</context>
+</TS>

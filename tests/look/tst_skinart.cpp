@@ -1,0 +1,198 @@
+// The generated skin resources as every program sees them: pictures at their sizes, style
+// sheets whose pictures all exist, and a complete English catalogue.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+class TestSkinArt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generatedPictures_data();
+    void generatedPictures();
+    void picturesNamedByCode_data();
+    void picturesNamedByCode();
+    void styleSheetPictures_data();
+    void styleSheetPictures();
+    void styleSheetFragmentsAreAscii();
+    void catalogueComplete();
+    void catalogueTranslates();
+};
+
+namespace {
+
+QSize pictureSize(const QString &path)
+{
+    // Paths are written without suffix; the reader must find the file by itself.
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return image.isNull() ? QSize() : image.size();
+}
+
+} // namespace
+
+void TestSkinArt::generatedPictures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    QFile list(QStringLiteral(QUORVEL_SKIN_KEYS));
+    QVERIFY2(list.open(QIODevice::ReadOnly | QIODevice::Text), QUORVEL_SKIN_KEYS);
+    int rows = 0;
+    while (!list.atEnd()) {
+        const QStringList f = QString::fromUtf8(list.readLine()).trimmed().split(QLatin1Char(' '));
+        if (f.size() != 4)
+            continue;
+        const QString path = QStringLiteral(":/Theme/%1/%2").arg(f[0], f[1]);
+        QTest::newRow(qPrintable(path)) << path << QSize(f[2].toInt(), f[3].toInt());
+        ++rows;
+    }
+    QVERIFY(rows > 0);
+}
+
+void TestSkinArt::generatedPictures()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QCOMPARE(pictureSize(path), size);
+}
+
+void TestSkinArt::picturesNamedByCode_data()
+{
+    // Pictures whose size the windows rely on.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    const QString d = QStringLiteral(":/Theme/Default/");
+    QTest::newRow("message box background") << d + "MsgBox/MsgBox_BG" << QSize(318, 204);
+    QTest::newRow("message box button") << d + "MsgBox/Btn_Normal" << QSize(75, 26);
+    QTest::newRow("message box button hover") << d + "MsgBox/Btn_Focus" << QSize(75, 26);
+    QTest::newRow("message box close") << d + "Public/MsgCLose" << QSize(16, 16);
+    for (const char *icon : {"Warn_ico", "Info_ico", "Error_ico", "Upgrade_fail", "Upgrade_success", "CloseUSB"})
+        QTest::newRow(icon) << d + "MsgBox/" + icon << QSize(48, 48);
+    QTest::newRow("progress back") << d + "Processbar/progress_back.png" << QSize(200, 200);
+    QTest::newRow("progress front") << d + "Processbar/progress_front.png" << QSize(200, 200);
+    QTest::newRow("thumbnail") << d + "ThumbPic" << QSize(160, 100);
+}
+
+void TestSkinArt::picturesNamedByCode()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QCOMPARE(pictureSize(path), size);
+}
+
+void TestSkinArt::styleSheetPictures_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("Default") << QStringLiteral("Default");
+    QTest::newRow("JQ") << QStringLiteral("JQ");
+}
+
+void TestSkinArt::styleSheetPictures()
+{
+    QFETCH(QString, skin);
+    QFile file(QStringLiteral(":/Theme/%1/MainStyle.qss").arg(skin));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromLatin1(file.readAll());
+    QVERIFY(sheet.contains(QLatin1String("QWidget:focus{outline: none;}")));
+    QVERIFY(sheet.contains(QLatin1String("*{font-family:")));
+
+    static const QRegularExpression url(QStringLiteral("url\\(\\s*\"?([^\")]+)\"?\\s*\\)"));
+    QStringList missing;
+    auto it = url.globalMatch(sheet);
+    while (it.hasNext()) {
+        const QString path = it.next().captured(1).trimmed();
+        if (pictureSize(path).isEmpty())
+            missing << path;
+    }
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing pictures: ") + missing.join(QLatin1String(", "))));
+
+    // A sheet the style engine cannot parse is dropped as a whole with only a warning.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        warnings << m;
+    });
+    qApp->setStyleSheet(sheet);
+    QWidget probe;
+    probe.ensurePolished();
+    qApp->setStyleSheet(QString());
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter(QStringLiteral("parse")).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void TestSkinArt::styleSheetFragmentsAreAscii()
+{
+    // The generator refuses other bytes, so a built sheet proves it; check the sources too,
+    // to name the fragment at fault.
+    QDir root(QStringLiteral(QUORVEL_QSS_DIR));
+    const QStringList skins = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(skins.contains(QStringLiteral("Default")));
+    QVERIFY(skins.contains(QStringLiteral("JQ")));
+    for (const QString &skin : skins) {
+        for (const QFileInfo &fi : QDir(root.filePath(skin)).entryInfoList({QStringLiteral("*.qss")}, QDir::Files)) {
+            QFile f(fi.absoluteFilePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            for (char c : bytes)
+                QVERIFY2(static_cast<unsigned char>(c) < 0x80 && c != 0, qPrintable(fi.fileName()));
+        }
+    }
+}
+
+void TestSkinArt::catalogueComplete()
+{
+    QDir dir(QStringLiteral(QUORVEL_LANG_DIR));
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    QHash<QString, QString> seen; // context + source -> translation, across all files
+    QStringList faults;
+    for (const QFileInfo &fi : files) {
+        QFile f(fi.absoluteFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QString context, source;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            const QString where = QStringLiteral("%1:%2").arg(fi.fileName()).arg(xml.lineNumber());
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                const QString text = xml.readElementText();
+                if (!type.isEmpty() || text.trimmed().isEmpty())
+                    faults << QStringLiteral("%1 unfinished \"%2\"").arg(where, source);
+                const QString key = context + QLatin1Char('\x1f') + source;
+                if (seen.contains(key) && seen.value(key) != text)
+                    faults << QStringLiteral("%1 \"%2\" in %3 translated twice differently").arg(where, source, context);
+                seen.insert(key, text);
+            }
+        }
+        if (xml.hasError())
+            faults << QStringLiteral("%1: %2").arg(fi.fileName(), xml.errorString());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestSkinArt::catalogueTranslates()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/Language/QT_English.qm")));
+    QCOMPARE(translator.translate("QMsgBox", "警告"), QStringLiteral("Warning"));
+    QCOMPARE(translator.translate("LoadDisplayDlg", "数据加载中"), QStringLiteral("Data processing"));
+}
+
+QTEST_MAIN(TestSkinArt)
+#include "tst_skinart.moc"
