@@ -1,0 +1,85 @@
+// Cost of one full recompute of the EQ display model (it runs on every drag step and every
+// paint of a strip's EQ button, with nothing cached between calls).
+
+#include "controls/EQFilter.h"
+#include "device/DataModel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void setCrossover(Crossover &x, int hp, int hpType, int hpSlope, int lp, int lpType, int lpSlope)
+{
+    x.hpFreq = uint16_t(hp);
+    x.hpType = uint8_t(hpType);
+    x.hpSlope = uint8_t(hpSlope);
+    x.lpFreq = uint16_t(lp);
+    x.lpType = uint8_t(lpType);
+    x.lpSlope = uint8_t(lpSlope);
+}
+
+// Output 0 with both filters on; every band boosted or cut when allBands is set.
+void prepareOutput(bool allBands)
+{
+    InitDataModel();
+    OutputChannel &out = editImage.outputs[0];
+    setCrossover(out.crossover, 80, 2, 7, 8000, 0, 7);
+    for (int i = 0; i < OutputBandCount; ++i)
+        out.bands[i].gain = uint16_t(allBands ? 540 + 4 * i : (i % 5 == 0 ? 660 : 600));
+}
+
+void BM_RecomputeOutput31AllBandsActive(benchmark::State &state)
+{
+    prepareOutput(true);
+    EQFilter filter;
+    filter.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
+    for (auto _ : state) {
+        filter.recompute();
+        benchmark::DoNotOptimize(filter.totalCurve[120]);
+    }
+}
+BENCHMARK(BM_RecomputeOutput31AllBandsActive);
+
+void BM_RecomputeOutput31SevenBandsActive(benchmark::State &state)
+{
+    prepareOutput(false);
+    EQFilter filter;
+    filter.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
+    for (auto _ : state) {
+        filter.recompute();
+        benchmark::DoNotOptimize(filter.totalCurve[120]);
+    }
+}
+BENCHMARK(BM_RecomputeOutput31SevenBandsActive);
+
+void BM_RecomputeInput10(benchmark::State &state)
+{
+    InitDataModel();
+    InputChannel &in = editImage.inputs[3];
+    setCrossover(in.crossover, 60, 1, 3, 15000, 2, 3);
+    for (int i = 0; i < InputBandCount; ++i)
+        in.bands[i].gain = uint16_t(560 + 9 * i);
+    EQFilter filter;
+    filter.setView(QRect(46, 10, 600, 240), 3, EQFilter::InputSide);
+    for (auto _ : state) {
+        filter.recompute();
+        benchmark::DoNotOptimize(filter.totalCurve[120]);
+    }
+}
+BENCHMARK(BM_RecomputeInput10);
+
+// What a strip's button does on every paint: reload the channel, place the markers, recompute.
+void BM_SetViewOutput31(benchmark::State &state)
+{
+    prepareOutput(true);
+    EQFilter filter;
+    for (auto _ : state) {
+        filter.setView(QRect(0, 0, 46, 22), 0, EQFilter::OutputSide);
+        benchmark::DoNotOptimize(filter.totalPlot[100]);
+    }
+}
+BENCHMARK(BM_SetViewOutput31);
+
+} // namespace
+
+BENCHMARK_MAIN();
