@@ -1,0 +1,266 @@
+#include "controls/CH_Map_Button.h"
+
+#include "app/SetLanguage.h"
+#include "controls/MenuPicker.h"
+#include "device/DataModel.h"
+#include "device/SpeakerPositions.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPixmapCache>
+#include <QWidgetAction>
+
+MyMenuItem::MyMenuItem(const QString &text, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_label = new QLabel(text, this);
+    m_label->setObjectName(QStringLiteral("MyQMenuTitle"));
+    layout->addWidget(m_label);
+    setMinimumHeight(28);
+}
+
+namespace {
+// Entries of the front and rear submenus: short-name index and code, left side then right.
+struct SideEntry
+{
+    int shortName; // 0 高频, 1 中频, 2 低频, 3 中高频, 4 中低频, 5 全频
+    int code;
+};
+const SideEntry frontLeft[] = {{0, 1}, {1, 2}, {2, 3}, {4, 5}, {5, 6}};
+const SideEntry frontRight[] = {{0, 7}, {1, 8}, {2, 9}, {4, 11}, {5, 12}};
+const SideEntry rearLeft[] = {{0, 13}, {1, 25}, {2, 14}, {4, 30}, {5, 15}};
+const SideEntry rearRight[] = {{0, 16}, {1, 26}, {2, 17}, {4, 31}, {5, 18}};
+const int centreCodes[] = {20, 29, 19, 21};
+const int subwooferCodes[] = {22, 23, 24};
+const int surroundCodes[] = {27, 28, 32, 33, 34, 35, 36};
+} // namespace
+
+CH_Map_Button::CH_Map_Button(QWidget *parent)
+    : QPushButton(parent)
+{
+    QPixmapCache::setCacheLimit(1);
+    buildMenu(true);
+}
+
+bool CH_Map_Button::isEnglish() const
+{
+    return currentLanguage == 1;
+}
+
+void CH_Map_Button::buildMenu(bool connectClick)
+{
+    shortNames[0] = tr("高频");
+    shortNames[1] = tr("中频");
+    shortNames[2] = tr("低频");
+    shortNames[3] = tr("中高频");
+    shortNames[4] = tr("中低频");
+    shortNames[5] = tr("全频");
+    sideNames[0] = tr("左");
+    sideNames[1] = tr("右");
+    for (int code = 0; code < PositionCount; ++code)
+        positionNames[code] = SpeakerPositionName(code);
+
+    menu = new QMenu(this);
+    for (int code = 0; code < PositionCount; ++code) {
+        // Parented to the menu so that rebuilding the menu replaces them.
+        actions[code] = new QAction(positionNames[code], menu);
+        actions[code]->setCheckable(true);
+        actions[code]->setData(code);
+    }
+
+    // Submenus are children of the menu: a pick in one is reported by the menu itself.
+    auto *front = new QMenu(tr("前置"), menu);
+    auto *rear = new QMenu(tr("后置"), menu);
+    auto *centre = new QMenu(tr("中置"), menu);
+    auto *subwoofer = new QMenu(tr("超低"), menu);
+    auto *surround = new QMenu(tr("环绕"), menu);
+
+    int titleIndex = 0;
+    auto addTitle = [&](QMenu *sub, int sideName) {
+        auto *title = new QWidgetAction(menu);
+        title->setDefaultWidget(new MyMenuItem(sideNames[sideName]));
+        title->setEnabled(false);
+        titles[titleIndex++] = title;
+        sub->addAction(title);
+    };
+    auto addSide = [&](QMenu *sub, const SideEntry (&entries)[5]) {
+        for (const SideEntry &e : entries) {
+            actions[e.code]->setText(shortNames[e.shortName]);
+            sub->addAction(actions[e.code]);
+        }
+    };
+    addTitle(front, 0);
+    addSide(front, frontLeft);
+    addTitle(front, 1);
+    addSide(front, frontRight);
+    addTitle(rear, 0);
+    addSide(rear, rearLeft);
+    addTitle(rear, 1);
+    addSide(rear, rearRight);
+    for (int code : centreCodes)
+        centre->addAction(actions[code]);
+    for (int code : subwooferCodes)
+        subwoofer->addAction(actions[code]);
+    for (int code : surroundCodes)
+        surround->addAction(actions[code]);
+
+    menu->addAction(actions[0]);
+    menu->addMenu(front);
+    menu->addMenu(rear);
+    menu->addMenu(centre);
+    menu->addMenu(subwoofer);
+    menu->addMenu(surround);
+
+    const QString fontSize = QStringLiteral("font-size:%1px;").arg(isEnglish() ? 9 : 12);
+    menu->setStyleSheet(fontSize);
+
+    connect(menu, &QMenu::triggered, this, &CH_Map_Button::CH_Map_Changed);
+    if (connectClick)
+        connect(this, &QPushButton::clicked, this, &CH_Map_Button::popupmenu);
+}
+
+void CH_Map_Button::rebuildMenu()
+{
+    disconnect(menu, &QMenu::triggered, this, &CH_Map_Button::CH_Map_Changed);
+    delete menu;
+    menu = nullptr;
+    for (QAction *&action : actions)
+        action = nullptr;
+    buildMenu(false);
+    updateText();
+}
+
+QAction *CH_Map_Button::positionAction(int code) const
+{
+    if (code < 0 || code >= PositionCount)
+        return nullptr;
+    return actions[code];
+}
+
+void CH_Map_Button::setLocked(bool on)
+{
+    locked = on;
+    if (on) {
+        setCursor(Qt::ArrowCursor);
+        setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+        setText(QString());
+    } else {
+        setCursor(Qt::PointingHandCursor);
+        const int px = isEnglish() ? 9 : 12;
+        setStyleSheet(QStringLiteral(
+            "QPushButton#QB_CH_TypeName{border:1px solid #a0a0a0;background:#696868;color:#efefef;font-size:%1px;}"
+            "QPushButton#QB_CH_TypeName:hover{border:1px solid #4ddb37;color:#4ddb37;}"
+            "QPushButton#QB_CH_TypeName:disabled{border:1px solid #838282;color:#a0a0a0;}").arg(px));
+    }
+    update();
+}
+
+void CH_Map_Button::setBlocked(bool on)
+{
+    blocked = on;
+    setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    setEnabled(!on);
+    update();
+}
+
+uint8_t *CH_Map_Button::positionByte() const
+{
+    if (channel < 0 || channel >= AnalogInputCount)
+        return nullptr;
+    if (side == 3)
+        return &SystemBlock.inputPositions[channel];
+    if (side == 4)
+        return &SystemBlock.outputPositions[channel];
+    return nullptr;
+}
+
+void CH_Map_Button::updateText()
+{
+    int code = 0;
+    {
+        QMutexLocker lock(&dataLock);
+        if (uint8_t *byte = positionByte()) {
+            if (*byte >= PositionCount)
+                *byte = 0;
+            code = *byte;
+        }
+    }
+    shownCode = code;
+    setStyleSheet(isEnglish() ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;"));
+    setText(positionNames[shownCode]);
+}
+
+void CH_Map_Button::popupmenu()
+{
+    if (locked || blocked)
+        return;
+    for (QAction *action : actions) {
+        action->setChecked(false);
+        action->setEnabled(true);
+    }
+    int own = 0;
+    {
+        QMutexLocker lock(&dataLock);
+        const uint8_t *table = side == 3 ? SystemBlock.inputPositions
+                             : side == 4 ? SystemBlock.outputPositions : nullptr;
+        if (table) {
+            int holders[256] = {};
+            for (int i = 0; i < AnalogInputCount; ++i)
+                ++holders[table[i]];
+            // A code two channels already hold is offered to nobody, the holders included.
+            for (int code = 1; code < PositionCount; ++code)
+                if (holders[code] >= 2)
+                    actions[code]->setEnabled(false);
+        }
+        if (const uint8_t *byte = positionByte())
+            own = *byte;
+    }
+    if (own > 0 && own < PositionCount)
+        actions[own]->setChecked(true);
+    MenuPicker::exec(menu, mapToGlobal(QPoint(0, height())));
+}
+
+void CH_Map_Button::CH_Map_Changed(QAction *action)
+{
+    if (!action)
+        return;
+    const int code = action->data().toInt();
+    if (code < 0 || code >= PositionCount)
+        return;
+    {
+        QMutexLocker lock(&dataLock);
+        if (channel >= 0 && channel < AnalogInputCount) {
+            if (side == 3) {
+                SystemBlock.inputPositions[channel] = uint8_t(code);
+                ResetCrossoverDefaults(channel);
+                ApplyInputTypeToOutputs(channel);
+            } else if (side == 4) {
+                SystemBlock.outputPositions[channel] = uint8_t(code);
+                SetOutputCrossoverByPosition(channel);
+                ApplyOutputMixByPosition(channel);
+            }
+        }
+    }
+    updateText();
+    emit eqChanged();
+}
+
+void CH_Map_Button::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPushButton::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}
+
+void CH_Map_Button::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPushButton::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
+}

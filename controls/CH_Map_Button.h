@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPoint>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QWidgetAction;
+
+// Title row of the position menu's front and rear submenus ("左" / "右").
+class MyMenuItem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MyMenuItem(const QString &text, QWidget *parent = nullptr);
+    QLabel *label() const { return m_label; }
+
+private:
+    QLabel *m_label;
+};
+
+// The speaker-position button of a strip: shows the channel's position and offers the others
+// in a grouped menu. A pick writes the position and re-derives what depends on it (an output's
+// crossover and mix levels, an analog input's crossover and routing).
+class CH_Map_Button : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit CH_Map_Button(QWidget *parent = nullptr);
+
+    void buildMenu(bool connectClick);
+    void rebuildMenu();
+    void setLocked(bool locked);
+    void setBlocked(bool blocked);
+    void updateText();
+
+    bool isLocked() const { return locked; }
+    bool isBlocked() const { return blocked; }
+    int shownPosition() const { return shownCode; }
+    QMenu *positionMenu() const { return menu; }
+    // The action of a position code 0..36, nullptr for any other code.
+    QAction *positionAction(int code) const;
+
+    int channel = -1; // analog input 0..15 or output 0..15
+    int side = 4;     // 3 inputPositions, 4 outputPositions
+
+    static constexpr int PositionCount = 37;
+
+signals:
+    void eqChanged();
+    void doubleClicked();
+    void rightButtonClicked(QPoint globalPos);
+
+public slots:
+    void CH_Map_Changed(QAction *action);
+    void popupmenu();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // The position byte this button shows; nullptr while channel or side is out of range.
+    uint8_t *positionByte() const;
+    bool isEnglish() const;
+
+    QMenu *menu = nullptr;
+    QAction *actions[PositionCount] = {};
+    QWidgetAction *titles[4] = {};
+    QString shortNames[6];
+    QString sideNames[2];
+    bool locked = false;
+    bool blocked = false;
+    int shownCode = 0;
+    QString positionNames[PositionCount];
+};

@@ -1,0 +1,130 @@
+#include "controls/CustomButton.h"
+
+#include "controls/MenuPicker.h"
+#include "device/DataModel.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QWidgetAction>
+
+CustomButton::CustomButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setCheckable(true);
+    setChecked(false);
+    m_clickTimer.setSingleShot(false);
+    connect(&m_clickTimer, &QTimer::timeout, this, &CustomButton::slotTimerTimeOut);
+    buildLinkMenu();
+}
+
+void CustomButton::buildLinkMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("QMenu_LinkBtn"));
+    for (int i = 0; i < MenuEntryCount; ++i) {
+        const int entry = i + 1;
+        auto *action = new QWidgetAction(m_menu);
+        auto *label = new QLabel;
+        label->setFixedSize(80, 30);
+        label->setAlignment(Qt::AlignCenter);
+        const QString name = QStringLiteral("LinkActLabel%1").arg(entry);
+        label->setObjectName(name);
+        if (entry <= 8) {
+            label->setText(tr("联调 ") + QString::number(entry));
+            action->setData(entry);
+        } else {
+            label->setText(tr("取消联调"));
+            action->setData(0);
+        }
+        const QString separator = i == 0 ? QString() : QStringLiteral("border-top:1px solid #8b969d;");
+        label->setStyleSheet(QStringLiteral("QLabel#%1{color:#010001;background:#c7cdd1;%2}"
+                                            "QLabel#%1:hover{background:#58646e;color:#fff;}")
+                                 .arg(name, separator));
+        action->setDefaultWidget(label);
+        m_menu->addAction(action);
+        m_actions[i] = action;
+        m_labels[i] = label;
+    }
+    connect(m_menu, &QMenu::triggered, this, &CustomButton::SLOT_Link_Changed);
+}
+
+void CustomButton::rebuildLinkMenu()
+{
+    disconnect(m_menu, &QMenu::triggered, this, &CustomButton::SLOT_Link_Changed);
+    delete m_menu;
+    m_menu = nullptr;
+    buildLinkMenu();
+}
+
+void CustomButton::updateLinkText()
+{
+    int group = 0;
+    {
+        QMutexLocker lock(&dataLock);
+        if (channelType == 4) {
+            if (channel >= 0 && channel < OutputCount)
+                group = LinkTables.outputGroup[channel];
+        } else if (channel >= 0 && channel < InputCount) {
+            group = LinkTables.inputGroup[channel];
+        }
+    }
+    setText(group == 0 ? QString() : QString::number(group));
+}
+
+void CustomButton::SLOT_Link_Changed(QAction *action)
+{
+    if (!action)
+        return;
+    const int group = action->data().toInt();
+    {
+        QMutexLocker lock(&dataLock);
+        if (channelType == 4) {
+            if (channel >= 0 && channel < OutputCount) {
+                LinkTables.outputGroup[channel] = group;
+                editImage.outputs[channel].linkGroup = uint8_t(group);
+            }
+        } else if (channel >= 0 && channel < InputCount) {
+            LinkTables.inputGroup[channel] = group;
+            editImage.inputs[channel].linkGroup = uint8_t(group);
+        }
+    }
+    updateLinkText();
+    emit mouseClicked();
+}
+
+QPoint CustomButton::menuPosition() const
+{
+    return mapToGlobal(QPoint(width(), 0));
+}
+
+void CustomButton::slotTimerTimeOut()
+{
+    m_clickTimer.stop();
+    m_menu->setActiveAction(nullptr);
+    MenuPicker::exec(m_menu, menuPosition());
+}
+
+void CustomButton::mousePressEvent(QMouseEvent *event)
+{
+    // Not passed on: no pressed look, no clicked(), no toggling.
+    if (event->button() == Qt::LeftButton)
+        m_clickTimer.start(220);
+}
+
+void CustomButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPushButton::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
+}
+
+void CustomButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_clickTimer.stop();
+        emit doubleClicked();
+    }
+}

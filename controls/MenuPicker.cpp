@@ -1,0 +1,32 @@
+#include "controls/MenuPicker.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace MenuPicker {
+
+namespace {
+Picker &current()
+{
+    static Picker picker;
+    return picker;
+}
+} // namespace
+
+void set(Picker picker)
+{
+    current() = std::move(picker);
+}
+
+QAction *exec(QMenu *menu, const QPoint &globalPos)
+{
+    if (!current())
+        return menu->exec(globalPos);
+    QAction *action = current()(menu, globalPos);
+    if (!action || !action->isEnabled())
+        return nullptr;
+    action->trigger(); // the menu holding it reports triggered(), as for a click
+    return action;
+}
+
+} // namespace MenuPicker

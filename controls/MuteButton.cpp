@@ -1,0 +1,97 @@
+#include "controls/MuteButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
+
+MuteButton::MuteButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    QPixmapCache::setCacheLimit(1);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFlat(true);
+    setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+}
+
+void MuteButton::setPixmaps(const QString &normal, const QString &focus, const QString &sel,
+                            const QString &normalMute, const QString &focusMute, const QString &selMute)
+{
+    m_normal = QPixmap(normal);
+    m_focus = QPixmap(focus);
+    m_sel = QPixmap(sel);
+    m_normalMute = QPixmap(normalMute);
+    m_focusMute = QPixmap(focusMute);
+    m_selMute = QPixmap(selMute);
+    setFixedSize(m_normal.size());
+}
+
+void MuteButton::setMuted(bool muted, bool emitEntered)
+{
+    if (m_muted != muted) {
+        m_muted = muted;
+        update();
+    }
+    if (emitEntered)
+        emit mouseEntered();
+}
+
+void MuteButton::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void MuteButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    QPainter painter(this);
+    if (m_normal.isNull()) {
+        painter.setPen(Qt::transparent);
+        painter.setBrush(palette().brush(QPalette::Window));
+        painter.drawRect(rect());
+        return;
+    }
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    m_imagePos = QPoint((width() - m_normal.width()) / 2, (height() - m_normal.height()) / 2);
+    const QPixmap *image;
+    if (m_selected)
+        image = m_muted ? &m_selMute : &m_sel;
+    else if (m_hovered)
+        image = m_muted ? &m_focusMute : &m_focus;
+    else
+        image = m_muted ? &m_normalMute : &m_normal;
+    painter.drawPixmap(m_imagePos, *image);
+}
+
+void MuteButton::enterEvent(QEvent *event)
+{
+    if (isEnabled()) {
+        m_hovered = true;
+        update();
+    }
+    QPushButton::enterEvent(event);
+}
+
+void MuteButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    emit mouseLeaved();
+    QPushButton::leaveEvent(event);
+}
+
+void MuteButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPushButton::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
+}
+
+void MuteButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}

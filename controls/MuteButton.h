@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QPushButton>
+
+// A speaker-position button of the delay dialog's car picture: six images by hover, selected
+// and muted state. The dialog sets the selected and muted looks; the button draws no text.
+class MuteButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit MuteButton(QWidget *parent = nullptr);
+
+    // normal, focus, selected, muted normal, muted focus, muted selected
+    void setPixmaps(const QString &normal, const QString &focus, const QString &sel,
+                    const QString &normalMute, const QString &focusMute, const QString &selMute);
+    void setMuted(bool muted, bool emitEntered = false);
+    bool isMuted() const { return m_muted; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+
+    int channel = -1; // the output the button stands for, set by the dialog
+
+signals:
+    void mouseEntered();
+    void mouseLeaved();
+    void rightButtonClicked(QPoint globalPos);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool m_hovered = false;
+    bool m_muted = false;
+    QPixmap m_normal;
+    QPixmap m_focus;
+    QPixmap m_sel;
+    QPixmap m_normalMute;
+    QPixmap m_focusMute;
+    QPixmap m_selMute;
+    QPoint m_imagePos;
+    bool m_selected = false;
+};

@@ -1,0 +1,327 @@
+#include "controls/NumSpin.h"
+
+#include "device/ValueHelpers.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+std::function<void(const QString &, const QString &)> &rangeWarningHandler()
+{
+    static std::function<void(const QString &, const QString &)> handler;
+    return handler;
+}
+
+// Truncation toward zero that cannot overflow an int however large the typed number is.
+int truncToInt(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= double(INT_MAX))
+        return INT_MAX;
+    if (x <= double(INT_MIN))
+        return INT_MIN;
+    return int(std::trunc(x));
+}
+
+constexpr double InchesPerMetre = 3.2808 * 12;
+
+// Milliseconds of a raw delay; the range maximum counts as exactly 20 ms.
+double delayMs(int v, int maximum)
+{
+    return v == maximum ? 20.0 : v / 96.0;
+}
+
+int msToSamples(double ms, int maximum)
+{
+    if (ms >= 20.0)
+        return maximum;
+    return truncToInt(ms * 96 + 0.5);
+}
+
+} // namespace
+
+NumSpin::NumSpin(QWidget *parent)
+    : QSpinBox(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setFocusPolicy(Qt::ClickFocus);
+    // The value changes only when the user commits; the typed text is read by the type.
+    setKeyboardTracking(false);
+    m_validator = new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,9}.?[0-9]{0,9}")), this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
+}
+
+void NumSpin::setRangeWarningHandler(std::function<void(const QString &, const QString &)> handler)
+{
+    rangeWarningHandler() = std::move(handler);
+}
+
+void NumSpin::setType(int type, bool reapply)
+{
+    m_type = type;
+    if (reapply) {
+        m_edited = false;
+        setValue(value());
+    }
+}
+
+void NumSpin::setRange(int min, int max)
+{
+    m_minimum = min;
+    m_maximum = max;
+    QSpinBox::setRange(min, max);
+}
+
+void NumSpin::setStep(double step)
+{
+    m_step = step;
+    setSingleStep(truncToInt(step));
+}
+
+void NumSpin::setOffset(double offset)
+{
+    m_offset = truncToInt(offset);
+}
+
+double NumSpin::divisor() const
+{
+    // A step of 0 (never set) would divide by zero; show the unscaled number instead.
+    return m_step == 0 ? 1.0 : m_step;
+}
+
+QString NumSpin::textFromValue(int v) const
+{
+    switch (m_type) {
+    case 0:
+        return QString::number(QOfIndex(v), 'f', 3);
+    case 2:
+        return QString::number((v - m_offset) / divisor(), 'f', 1);
+    case 3:
+        return QString::number(std::trunc(v / divisor()) - m_offset, 'g', 6);
+    case 4:
+        return QString::number(RoundHalfUp(delayMs(v, m_maximum), 3), 'f', 3);
+    case 5:
+        return QString::number(RoundHalfUp(delayMs(v, m_maximum) * SpeedOfSound * 100, 0), 'g', 6);
+    case 6: {
+        const double inches = v == m_maximum
+            ? SpeedOfSound * 20 * InchesPerMetre + 0.5
+            : v / 96.0 * SpeedOfSound * InchesPerMetre;
+        return QString::number(RoundHalfUp(inches, 0), 'g', 6);
+    }
+    case 9:
+        return QString::number((m_offset - v) / divisor(), 'g', 6);
+    case 10:
+        return QString::number(v - m_offset) + QStringLiteral("dB");
+    case 13:
+        return QString::number((v - m_offset) * 2) + QChar(0x00B0);
+    case 18:
+        return QString::number(v) + QChar(0x00B0) + QLatin1Char('C');
+    default: // 1, 7, 11
+        return QString::number(v);
+    }
+}
+
+int NumSpin::typedValue(const QString &text) const
+{
+    const double x = ParseNumber(text);
+    switch (m_type) {
+    case 0:
+        return QToIndex(x);
+    case 2:
+        return truncToInt(x * m_step + m_offset);
+    case 3:
+        return truncToInt((x + m_offset) * m_step);
+    case 4:
+        if (x < 0)
+            return 0;
+        return msToSamples(x, m_maximum);
+    case 5: {
+        const double metres = x / 100;
+        if (metres > 20 * SpeedOfSound)
+            return m_maximum;
+        if (metres < 0)
+            return 0;
+        return msToSamples(metres / SpeedOfSound, m_maximum);
+    }
+    case 6:
+        if (x > 20 * SpeedOfSound * InchesPerMetre)
+            return m_maximum;
+        if (x < 0)
+            return 0;
+        return msToSamples(x / InchesPerMetre / SpeedOfSound, m_maximum);
+    case 9:
+        return truncToInt(m_offset - x);
+    case 10:
+        return truncToInt(x) + m_offset;
+    case 13:
+        return truncToInt(x) / 2 + m_offset;
+    default: // 1, 7, 11, 18
+        return truncToInt(x);
+    }
+}
+
+int NumSpin::valueFromText(const QString &text) const
+{
+    // Every path of the base class that reads the editor (focus out, Return, a key step after
+    // typing) comes here. A text the user did not touch is the display of the held value:
+    // reading it back through a rounded unit would change a value nobody edited.
+    if (!m_edited && text == textFromValue(value()))
+        return value();
+    return typedValue(text);
+}
+
+QValidator::State NumSpin::validate(QString &text, int &pos) const
+{
+    return m_validator->validate(text, pos);
+}
+
+void NumSpin::stepBy(int steps)
+{
+    // The standard keys and the wheel read any typed text first; what they leave is the
+    // display of the held value, no longer an edit.
+    QSpinBox::stepBy(steps);
+    m_edited = false;
+}
+
+void NumSpin::setValueChecked(int v)
+{
+    if (v > m_maximum || v < m_minimum) {
+        const QString title = tr("警告");
+        const QString text = tr("Pos数据错误！");
+        if (rangeWarningHandler())
+            rangeWarningHandler()(title, text);
+        else
+            QMessageBox::warning(nullptr, title, text, QMessageBox::Yes);
+    }
+    m_edited = false;
+    setValue(v);
+}
+
+void NumSpin::commitText()
+{
+    const QString text = lineEdit()->text();
+    if (m_edited) {
+        m_edited = false;
+        setValue(typedValue(text));
+    }
+    // Show the held value in the unit again, also when the typed text was clamped.
+    setValue(value());
+    emit spinValue_Changed(value(), channel);
+}
+
+int NumSpin::gridStep(int v, bool up) const
+{
+    if (v <= 50)
+        return up ? v + 1 : v - 1;
+    const int i = FreqToGridIndex(v);
+    int next;
+    if (up)
+        next = i >= FreqGridSize - 1 ? FreqGridSize - 1 : i + 1;
+    else
+        next = i <= 1 ? 1 : i - 1;
+    return truncToInt(freqGrid[size_t(next)]);
+}
+
+void NumSpin::stepUpTyped()
+{
+    m_stepUp = true;
+    const int v = value();
+    int next;
+    switch (m_type) {
+    case 7:
+        next = qMin(gridStep(v, true), m_maximum);
+        break;
+    case 9:
+        next = v - 1;
+        break;
+    case 3:
+        next = truncToInt(v + m_step);
+        break;
+    default:
+        next = v + 1;
+        break;
+    }
+    m_edited = false;
+    setValue(next);
+    emit spinValue_Changed(value(), channel);
+}
+
+void NumSpin::stepDownTyped()
+{
+    m_stepUp = false;
+    const int v = value();
+    int next;
+    switch (m_type) {
+    case 7:
+        next = qMax(gridStep(v, false), m_minimum);
+        break;
+    case 9:
+        next = v + 1;
+        break;
+    case 3:
+        next = truncToInt(v - m_step);
+        break;
+    default:
+        next = v - 1;
+        break;
+    }
+    m_edited = false;
+    setValue(next);
+    emit spinValue_Changed(value(), channel);
+}
+
+void NumSpin::setTextColor(const QString &color)
+{
+    setStyleSheet(QStringLiteral("color:") + color);
+}
+
+void NumSpin::focusInEvent(QFocusEvent *event)
+{
+    if (hasFocus()) {
+        m_edited = false;
+        QTimer::singleShot(20, this, [this] {
+            if (hasFocus())
+                selectAll();
+        });
+        emit spinClicked();
+    }
+    QSpinBox::focusInEvent(event);
+}
+
+void NumSpin::focusOutEvent(QFocusEvent *event)
+{
+    if (!hasFocus()) {
+        commitText();
+        emit spinFocusOut();
+    }
+    QSpinBox::focusOutEvent(event);
+}
+
+void NumSpin::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QSpinBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+void NumSpin::keyPressEvent(QKeyEvent *event)
+{
+    // Return commits like leaving the box (the main window normally takes these keys first).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        commitText();
+    QSpinBox::keyPressEvent(event);
+}

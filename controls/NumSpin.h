@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QSpinBox>
+#include <QString>
+
+#include <functional>
+
+class QRegularExpressionValidator;
+
+// The numeric entry of the program. It holds the device's raw integer value and shows it in
+// the user's unit, chosen by a display type code:
+//   0 Q of a bandwidth index     1 plain integer (Hz)        2 (v - offset) / step, 1 decimal
+//   3 trunc(v / step) - offset   4 delay in ms (samples)      5 delay in cm    6 delay in inches
+//   7 frequency on the 241-point grid when stepped            9 (offset - v) / step
+//   10 v - offset "dB"           11 plain integer (level)     13 (v - offset) * 2 "°"   18 v "°C"
+// Typed text is read back through the same type, never through the integer parser of the base.
+class NumSpin : public QSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit NumSpin(QWidget *parent = nullptr);
+
+    void setType(int type, bool reapply = false);
+    int type() const { return m_type; }
+    void setRange(int min, int max);
+    void setStep(double step);
+    double step() const { return m_step; }
+    void setOffset(double offset);
+    int offset() const { return m_offset; }
+
+    // Sets a value given by the program; one outside the range first shows a warning.
+    void setValueChecked(int v);
+    // Reads the editor's text, stores it and reports it with spinValue_Changed.
+    void commitText();
+    void stepUpTyped();
+    void stepDownTyped();
+    void setTextColor(const QString &color);
+
+    // Display text of a raw value, and raw value of a text, under the current type.
+    QString textFromValue(int v) const override;
+    int valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &text, int &pos) const override;
+    void stepBy(int steps) override;
+
+    // Replaces the range warning box; for tests, which cannot answer a modal box.
+    static void setRangeWarningHandler(std::function<void(const QString &title, const QString &text)> handler);
+
+    int channel = -1; // the owner's channel or row, sent with spinValue_Changed
+
+signals:
+    void spinClicked();
+    void spinFocusOut();
+    void spinValue_Changed(int value, int channel = -1);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int typedValue(const QString &text) const;
+    int gridStep(int v, bool up) const;
+    double divisor() const;
+
+    QRegularExpressionValidator *m_validator;
+    int m_type = 0;
+    int m_minimum = 0;
+    int m_maximum = 0;
+    double m_step = 0;
+    int m_offset = 0;
+    bool m_stepUp = false;
+    bool m_edited = false; // the user typed since the box took focus or since the last commit
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+// One bar of the real-time analyser: rises at once to a new level, falls by one unit per tick
+// of its bar timer; a white peak line falls more slowly. Response mode 0/1/2 sets the speeds.
+class RTA_ProgressBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RTA_ProgressBar(QWidget *parent = nullptr);
+
+    void setValue(int level);
+    void setResponseMode(int mode);
+
+    int value() const { return m_value; }
+    int barLevel() const { return m_barLevel; }
+    int peakLevel() const { return m_peakLevel; }
+    int baseInterval() const { return m_base; }
+    QTimer *barTimer() const { return m_barTimer; }
+    QTimer *peakTimer() const { return m_peakTimer; }
+
+public slots:
+    void RTALine_Buffer();
+    void RTA_Buffer();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTimer *m_peakTimer;
+    QTimer *m_barTimer;
+    int m_value = 0;
+    int m_minimum = 0;
+    int m_maximum = 60;
+    int m_peakLevel = 0;
+    int m_barLevel = 0;
+    int m_base = 0;
+};

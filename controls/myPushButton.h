@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+
+// The skinned push button: painted entirely from up to six state images and two texts.
+// "Focus" means the mouse is over the button; "selected" is the button's own toggle state,
+// changed only by setSelected (a click never toggles it).
+class myPushButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit myPushButton(QWidget *parent = nullptr);
+
+    // normal, focus, selected, selected-focus, disabled, disabled-selected
+    void setPixmapNames(const QString &normal, const QString &focus, const QString &sel,
+                        const QString &selFocus, const QString &disable, const QString &disableSel);
+    // A button that is only ever shown disabled: disabled and disabled-selected images.
+    void setFixedPixmaps(const QString &disable, const QString &disableSel);
+    void setTexts(const QString &text, const QString &selectedText);
+    void setTextColors(const QColor &normal, const QColor &focus, const QColor &sel,
+                       const QColor &selFocus = QColor());
+    void setSelected(bool selected, bool emitEntered = false);
+    bool isSelected() const { return m_selected; }
+    void setFontPointSize(int size) { m_fontPointSize = size; }
+    void setFrameY(int y) { m_frameY = y; }
+    void setEnterOnlyWhenEnabled(bool on) { m_enterOnlyWhenEnabled = on; }
+
+    bool isHovered() const { return m_hovered; }
+    // The rectangle the text or the frame is drawn in by the last paint.
+    QRect textRect() const { return m_textRect; }
+
+    int channelTag = -1;          // free for the owner; the button never reads it
+    bool boldText = false;        // paint the text bold
+    QWidget *focusBuddy = nullptr; // not owned; takes keyboard focus on a left press
+
+signals:
+    void mouseEntered();
+    void mouseLeaved();
+    void rightButtonClicked(QPoint globalPos);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool m_hovered = false;
+    bool m_selected = false;
+    QString m_text;
+    QString m_selectedText;
+    QPixmap m_normal;
+    QPixmap m_focus;
+    QPixmap m_sel;
+    QPixmap m_selFocus;
+    QPixmap m_disable;
+    QPixmap m_disableSel;
+    QColor m_normalColor{"#000"};
+    QColor m_focusColor{"#F00"};
+    QColor m_selColor{"#FFF"};
+    QColor m_selFocusColor;
+    QColor m_disableColor{"#aeaeae"};
+    QRect m_textRect;
+    QPoint m_imagePos;
+    int m_frameY = 0;
+    int m_fontPointSize = 9;
+    bool m_enterOnlyWhenEnabled = false;
+};
