@@ -1,5 +1,6 @@
 #include "device/DataCommunication.h"
 
+#include "app/GlobalConfig.h"
 #include "device/DataModel.h"
 #include "device/LinkQueues.h"
 #include "device/ValueHelpers.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-// The identification answer must begin with the first nine characters of the version tag.
-const QString identificationTag = QStringLiteral("MPQZ-PV1.00");
 constexpr int IdentificationLength = 11;
-constexpr int IdentificationMatch = 9;
 
 constexpr uint8_t SyncByte = 0x72;
 constexpr uint8_t FrameStartByte = 0xEE;
@@ -256,8 +254,10 @@ void DataCommunication::SystemAnswer()
             const int n = std::min(length, IdentificationLength);
             const int textLength = int(std::find(payload, payload + n, uint8_t(0)) - payload);
             const QString text = QString::fromUtf8(reinterpret_cast<const char *>(payload), textLength);
-            identified = text.size() >= IdentificationMatch
-                && text.leftRef(IdentificationMatch) == identificationTag.leftRef(IdentificationMatch);
+            // The device's own revision may differ in the last characters of the tag.
+            const QString tag = QString::fromLatin1(versionTag);
+            identified = text.size() >= versionTagMatchLength
+                && text.leftRef(versionTagMatchLength) == tag.leftRef(versionTagMatchLength);
             identifyFailed = !identified;
             deviceVersion = identified ? text.left(IdentificationLength) : QString();
             break;
