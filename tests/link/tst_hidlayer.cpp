@@ -1,0 +1,373 @@
+// The HID layer on the virtual bus: enumeration, exclusive open, report transfer with time
+// limits and cancellation, and arrival/removal notifications. The simulator plays the device.
+
+#include "device/HidDevice.h"
+#include "device/HidNotifier.h"
+#include "tools/devsim/DevSimServer.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A read request for system id `id` in one report.
+QByteArray readRequest(int id)
+{
+    DevSim::Frame f;
+    f.kind = DevSim::Read;
+    f.address = 1;
+    f.dataType = DevSim::SystemData;
+    f.channel = uint8_t(id);
+    f.payload = QByteArray(8, '\0');
+    return f.reports().front();
+}
+
+// A bare device socket that sends whatever a test asks, for malformed messages.
+class RawDevice
+{
+public:
+    explicit RawDevice(const QString &path) : path(QFile::encodeName(path))
+    {
+        listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, this->path.constData(), size_t(this->path.size()));
+        ::bind(listenFd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(listenFd, 1);
+    }
+    ~RawDevice()
+    {
+        if (connFd >= 0)
+            ::close(connFd);
+        ::close(listenFd);
+        ::unlink(path.constData());
+    }
+    void accept() { connFd = ::accept(listenFd, nullptr, nullptr); }
+    void send(const QByteArray &message) { ::send(connFd, message.constData(), size_t(message.size()), MSG_NOSIGNAL); }
+
+private:
+    QByteArray path;
+    int listenFd = -1;
+    int connFd = -1;
+};
+
+} // namespace
+
+class TestHidLayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir bus;
+    std::unique_ptr<DevSim::Server> sim;
+
+    std::unique_ptr<DevSim::Server> makeSim(const QString &name, quint16 release = 0x0200)
+    {
+        DevSim::ServerOptions o;
+        o.directory = bus.path();
+        o.name = name;
+        o.release = release;
+        auto server = std::make_unique<DevSim::Server>(o);
+        QString error;
+        if (!server->start(&error))
+            qWarning("simulator: %s", qPrintable(error));
+        return server;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(bus.isValid());
+        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+        QVERIFY(Hid::usesVirtualBus());
+    }
+
+    void init()
+    {
+        sim = makeSim(QStringLiteral("sim1"));
+        QVERIFY(sim->isPlugged());
+    }
+
+    void cleanup() { sim.reset(); }
+
+    // Only sockets with the bus's name form and the asked identity are listed, by name.
+    void enumerationFiltersNamesAndIdentity()
+    {
+        auto other = makeSim(QStringLiteral("a_other-2"));          // same identity, sorts first
+        auto older = makeSim(QStringLiteral("old"), 0x0100);        // another release
+        QFile plain(bus.filePath(QStringLiteral("0483-5750-0200-file.sock"))); // not a socket
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QFile stray(bus.filePath(QStringLiteral("0483-5750-0200-bad name.sock")));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.close();
+
+        const QList<HidDeviceInfo> found = Hid::enumerate();
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found[0].path, other->socketPath());
+        QCOMPARE(found[1].path, sim->socketPath());
+        QVERIFY(QFileInfo(found[1].path).isAbsolute());
+        QCOMPARE(found[1].vendorId, quint16(0x0483));
+        QCOMPARE(found[1].productId, quint16(0x5750));
+        QCOMPARE(found[1].release, quint16(0x0200));
+        QCOMPARE(Hid::enumeratePaths(0x0483, 0x5750, 0x0100), QStringList{older->socketPath()});
+        QVERIFY(Hid::enumerate(0x0483, 0x5751, 0x0200).isEmpty());
+        plain.remove();
+        stray.remove();
+    }
+
+    void socketNamesOfTheBus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("example") << "0483-5750-0200-sim1.sock" << true;
+        QTest::newRow("underscore and dash") << "0483-5750-0200-a_b-c.sock" << true;
+        QTest::newRow("upper-case hex") << "0483-5750-020A-sim1.sock" << false;
+        QTest::newRow("empty name") << "0483-5750-0200-.sock" << false;
+        QTest::newRow("three digits") << "483-5750-0200-sim1.sock" << false;
+        QTest::newRow("dot in name") << "0483-5750-0200-sim.1.sock" << false;
+        QTest::newRow("other suffix") << "0483-5750-0200-sim1.socket" << false;
+    }
+
+    void socketNamesOfTheBus()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        HidDeviceInfo info;
+        QCOMPARE(Hid::identify(bus.filePath(name), &info), valid);
+    }
+
+    void reportRoundTrip()
+    {
+        QString error;
+        auto device = Hid::open(sim->socketPath(), &error);
+        QVERIFY2(device, qPrintable(error));
+        QCOMPARE(device->path(), sim->socketPath());
+        QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
+        uint8_t report[HidReportSize];
+        std::memset(report, 0xFF, sizeof report);
+        QCOMPARE(device->read(report, 1000), HidDevice::Ok);
+        QCOMPARE(report[0], uint8_t(0));
+        QCOMPARE(report[5], uint8_t(DevSim::Data));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(report + 15), 11), QByteArray("MPQZ-PV1.00"));
+    }
+
+    // The device serves one handle: a second open fails until the first is closed.
+    void openIsExclusive()
+    {
+        auto first = Hid::open(sim->socketPath());
+        QVERIFY(first);
+        QString error;
+        QVERIFY(!Hid::open(sim->socketPath(), &error));
+        QVERIFY(!error.isEmpty());
+        // The first handle still works.
+        QCOMPARE(first->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
+        uint8_t report[HidReportSize];
+        QCOMPARE(first->read(report, 1000), HidDevice::Ok);
+        first.reset();
+        QTRY_VERIFY(!sim->isConnected());
+        QVERIFY(Hid::open(sim->socketPath()));
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("missing socket") << "0483-5750-0200-nobody.sock";
+        QTest::newRow("not a bus name") << "device.sock";
+    }
+
+    void openFailures()
+    {
+        QFETCH(QString, path);
+        QString error;
+        QVERIFY(!Hid::open(path.isEmpty() ? path : bus.filePath(path), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void readTimeLimitAndWaitingReport()
+    {
+        auto device = Hid::open(sim->socketPath());
+        QVERIFY(device);
+        uint8_t report[HidReportSize];
+        bool waiting = true;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(device->read(report, 60, &waiting), HidDevice::TimedOut);
+        QVERIFY(clock.elapsed() >= 59);
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(!waiting);
+
+        // An answer that arrives during the read was not waiting; one already there was.
+        QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
+        QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
+        QVERIFY(!waiting);
+        QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(7).constData())), HidDevice::Ok);
+        QTest::qWait(30); // both reports of the 96-byte answer are there
+        QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
+        QVERIFY(waiting);
+        QCOMPARE(device->read(report, 0, &waiting), HidDevice::Ok);
+        QVERIFY(waiting);
+        QCOMPARE(device->read(report, 0, &waiting), HidDevice::TimedOut);
+    }
+
+    void purgeDiscardsWaitingReports()
+    {
+        auto device = Hid::open(sim->socketPath());
+        QVERIFY(device);
+        QCOMPARE(device->purge(), 0);
+        for (int id : {4, 7, 18})
+            QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(id).constData())), HidDevice::Ok);
+        QTest::qWait(50);
+        QCOMPARE(device->purge(), 1 + 2 + 1); // answers of 27, 96 and 64 bytes
+        uint8_t report[HidReportSize];
+        QCOMPARE(device->read(report, 0), HidDevice::TimedOut);
+    }
+
+    // A waiting read, and a pause, end at once when another thread cancels; the cancel holds
+    // for later waits until resume().
+    void cancelFromAnotherThread()
+    {
+        auto device = Hid::open(sim->socketPath());
+        QVERIFY(device);
+        HidDevice *raw = device.get();
+        HidDevice::Status status = HidDevice::Ok;
+        qint64 took = 0;
+        std::thread reader([&] {
+            uint8_t report[HidReportSize];
+            QElapsedTimer clock;
+            clock.start();
+            status = raw->read(report, 3000);
+            took = clock.elapsed();
+        });
+        QTest::qWait(30);
+        device->cancel();
+        reader.join();
+        QCOMPARE(status, HidDevice::Cancelled);
+        QVERIFY2(took < 130, qPrintable(QString::number(took)));
+
+        uint8_t report[HidReportSize];
+        QCOMPARE(device->read(report, 3000), HidDevice::Cancelled);
+        QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Cancelled);
+        QVERIFY(!device->pause(1000));
+
+        device->resume();
+        QVERIFY(device->pause(1));
+        QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
+        QCOMPARE(device->read(report, 1000), HidDevice::Ok);
+
+        bool paused = true;
+        std::thread sleeper([&] { paused = raw->pause(3000); });
+        QTest::qWait(20);
+        QElapsedTimer clock;
+        clock.start();
+        device->cancel();
+        sleeper.join();
+        QVERIFY(!paused);
+        QVERIFY(clock.elapsed() < 100);
+    }
+
+    // A device that goes away fails the waiting read, and later writes.
+    void unplugFailsTransfers()
+    {
+        auto device = Hid::open(sim->socketPath());
+        QVERIFY(device);
+        HidDevice *raw = device.get();
+        HidDevice::Status status = HidDevice::Ok;
+        std::thread reader([&] {
+            uint8_t report[HidReportSize];
+            status = raw->read(report, 3000);
+        });
+        QTest::qWait(20);
+        sim->unplug();
+        reader.join();
+        QCOMPARE(status, HidDevice::Failed);
+        QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Failed);
+        QVERIFY(Hid::enumerate().isEmpty());
+        QVERIFY(!Hid::open(sim->socketPath()));
+        QVERIFY(sim->plugIn());
+        QVERIFY(Hid::open(sim->socketPath()));
+    }
+
+    void messageOfWrongSizeIsAFailedRead_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("short") << 64;
+        QTest::newRow("long") << 66;
+        QTest::newRow("empty") << 0;
+    }
+
+    void messageOfWrongSizeIsAFailedRead()
+    {
+        QFETCH(int, size);
+        RawDevice raw(bus.filePath(QStringLiteral("0483-5750-0200-raw.sock")));
+        std::unique_ptr<HidDevice> device;
+        std::thread opener([&] { device = Hid::open(bus.filePath(QStringLiteral("0483-5750-0200-raw.sock"))); });
+        raw.accept();
+        opener.join();
+        QVERIFY(device);
+        raw.send(QByteArray(size, '\x11'));
+        raw.send(QByteArray(HidReportSize, '\0'));
+        uint8_t report[HidReportSize];
+        if (size == 0) {
+            // A zero-length message cannot be told from a closed connection: also a failure.
+            QCOMPARE(device->read(report, 1000), HidDevice::Failed);
+            return;
+        }
+        QCOMPARE(device->read(report, 1000), HidDevice::Failed);
+        QCOMPARE(device->read(report, 1000), HidDevice::Ok); // the transport itself goes on
+    }
+
+    void notifications_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("every device") << false;
+        QTest::newRow("our identity only") << true;
+    }
+
+    void notifications()
+    {
+        QFETCH(bool, filtered);
+        HidNotifier notifier;
+        if (filtered)
+            notifier.setIdentityFilter(DeviceVendorId, DeviceProductId, DeviceRelease);
+        QVERIFY(notifier.start());
+        QSignalSpy arrived(&notifier, &HidNotifier::deviceArrived);
+        QSignalSpy removed(&notifier, &HidNotifier::deviceRemoved);
+
+        auto foreign = makeSim(QStringLiteral("foreign"), 0x0300);
+        auto second = makeSim(QStringLiteral("sim2"));
+        QTRY_COMPARE(arrived.size(), filtered ? 1 : 2);
+        QCOMPARE(arrived.last().at(0).toString(), second->socketPath());
+
+        sim->unplug(); // present when watching began: its removal is reported
+        QTRY_COMPARE(removed.size(), 1);
+        QCOMPARE(removed.last().at(0).toString(), sim->socketPath());
+        foreign.reset();
+        second.reset();
+        QTRY_COMPARE(removed.size(), filtered ? 2 : 3);
+        QCOMPARE(removed.last().at(0).toString(), QDir(bus.path()).filePath(QStringLiteral("0483-5750-0200-sim2.sock")));
+
+        // A device that comes back under the same name arrives again.
+        QVERIFY(sim->plugIn());
+        QTRY_COMPARE(arrived.size(), filtered ? 2 : 3);
+        QCOMPARE(arrived.last().at(0).toString(), sim->socketPath());
+        QFile junk(bus.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.close();
+        junk.remove();
+        QTest::qWait(50);
+        QCOMPARE(arrived.size(), filtered ? 2 : 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHidLayer)
+#include "tst_hidlayer.moc"

@@ -1,0 +1,567 @@
+#include "tools/devsim/DevSimServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <random>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace DevSim {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const QByteArray Sync("\x72\x72\x72\xEE", 4);
+constexpr int MaxFrame = 16 + 400;
+
+QList<QByteArray> sliceReports(const QByteArray &bytes)
+{
+    QList<QByteArray> out;
+    for (int at = 0; at < bytes.size(); at += ReportData) {
+        QByteArray report(ReportSize, '\0');
+        const QByteArray slice = bytes.mid(at, ReportData);
+        report.replace(1, slice.size(), slice);
+        out.append(report);
+    }
+    return out;
+}
+
+Frame busyFrame(const Frame &request)
+{
+    Frame f;
+    f.kind = Busy;
+    f.address = request.address;
+    f.group = request.group;
+    f.dataType = request.dataType;
+    f.channel = request.channel;
+    f.dataId = request.dataId;
+    return f;
+}
+
+} // namespace
+
+struct Server::Private
+{
+    ServerOptions options;
+    QString path;
+    Clock::time_point born = Clock::now();
+
+    mutable std::mutex lock; // guards everything below up to the thread-only part
+    std::condition_variable done;
+    Model model;
+    Faults faults;
+    std::mt19937 rng{1};
+    QList<Received> log;
+    int requests = 0;
+    std::function<void(const Received &)> observer;
+    bool plugged = false;
+    bool connected = false;
+    int command = 0; // 1 unplug, 2 plug in; answered through `done`
+    bool commandOk = false;
+    QString commandError;
+
+    // Only the server thread uses these once it runs.
+    std::thread thread;
+    std::atomic<bool> quit{false};
+    int wakeFd = -1;
+    int listenFd = -1;
+    int connFd = -1;
+    QByteArray rx;          // the request frame being collected, from its sync bytes
+    QByteArray hunt;        // bytes seen while hunting for sync bytes
+    Clock::time_point rxFirst;
+    Clock::time_point rxFree; // when the device can take the next incoming report
+    struct Out
+    {
+        Clock::time_point at;
+        QByteArray report;
+        bool unplugAfter = false;
+    };
+    std::deque<Out> tx;
+    Clock::time_point txFree;
+    bool stalled = false; // answering busy reports without end
+
+    explicit Private(const ServerOptions &o) : options(o), model(o.modelSeed) {}
+
+    void wake()
+    {
+        const uint64_t one = 1;
+        ssize_t ignored = ::write(wakeFd, &one, sizeof one);
+        (void)ignored;
+    }
+
+    bool listen(QString *error);
+    void closeListen();
+    void dropConnection();
+    void run();
+    void onReport(const QByteArray &report, Clock::time_point now);
+    void onFrame(const Frame &frame, Clock::time_point readyAt);
+    void schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, bool unplugAfter);
+    void sendDue(Clock::time_point now);
+    void topUpBusy();
+};
+
+bool Server::Private::listen(QString *error)
+{
+    QDir().mkpath(options.directory);
+    const QString dir = QDir::cleanPath(QFileInfo(options.directory).absoluteFilePath());
+    const QString file = QStringLiteral("%1-%2-%3-%4.sock")
+                             .arg(options.vendorId, 4, 16, QLatin1Char('0'))
+                             .arg(options.productId, 4, 16, QLatin1Char('0'))
+                             .arg(options.release, 4, 16, QLatin1Char('0'))
+                             .arg(options.name);
+    path = dir + QLatin1Char('/') + file;
+    // Bound under a name the bus ignores, then renamed: the device appears only once it listens.
+    const QString temp = dir + QStringLiteral("/.%1.%2.tmp").arg(options.name).arg(getpid());
+    const QByteArray tempName = QFile::encodeName(temp);
+    if (tempName.size() >= int(sizeof(sockaddr_un::sun_path)) || QFile::encodeName(path).size() >= int(sizeof(sockaddr_un::sun_path))) {
+        *error = QStringLiteral("socket path too long: %1").arg(path);
+        return false;
+    }
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, tempName.constData(), size_t(tempName.size()));
+    ::unlink(tempName.constData());
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0
+        || ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(tempName.constData());
+        ::close(fd);
+        return false;
+    }
+    listenFd = fd;
+    return true;
+}
+
+void Server::Private::closeListen()
+{
+    if (listenFd >= 0) {
+        ::close(listenFd);
+        listenFd = -1;
+        ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
+void Server::Private::dropConnection()
+{
+    if (connFd >= 0)
+        ::close(connFd);
+    connFd = -1;
+    rx.clear();
+    hunt.clear();
+    tx.clear();
+    stalled = false;
+    std::lock_guard<std::mutex> g(lock);
+    connected = false;
+}
+
+void Server::Private::schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, bool unplugAfter)
+{
+    const QList<QByteArray> reports = sliceReports(bytes);
+    for (int i = 0; i < reports.size(); ++i) {
+        t = std::max(t, txFree) + step;
+        txFree = t;
+        tx.push_back(Out{t, reports[i], unplugAfter && i == reports.size() - 1});
+    }
+}
+
+void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
+{
+    Received entry;
+    std::function<void(const Received &)> notify;
+    Faults f;
+    Frame reply;
+    bool hasReply = false;
+    bool drop = false, corrupt = false, extraBusy = false;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        entry.frame = frame;
+        entry.number = ++requests;
+        entry.firstReport = rxFirst;
+        log.append(entry);
+        notify = observer;
+        f = faults;
+        std::uniform_real_distribution<double> chance(0.0, 1.0);
+        drop = (f.silenceAfter >= 0 && entry.number > f.silenceAfter) || (f.dropEvery > 0 && entry.number % f.dropEvery == 0)
+            || (f.dropProbability > 0 && chance(rng) < f.dropProbability);
+        if (!drop && !f.busyForever) {
+            if (frame.kind == Read && frame.dataType == SystemData && frame.channel == 3) {
+                reply = Frame();
+                reply.kind = Data;
+                reply.address = frame.address;
+                reply.dataType = SystemData;
+                reply.channel = 3;
+                reply.payload = model.meter(std::chrono::duration_cast<std::chrono::milliseconds>(readyAt - born).count());
+                hasReply = true;
+            } else {
+                model.setIdentification(f.identification);
+                hasReply = model.answer(frame, &reply);
+            }
+            corrupt = (f.corruptEvery > 0 && entry.number % f.corruptEvery == 0)
+                || (f.corruptProbability > 0 && chance(rng) < f.corruptProbability);
+            extraBusy = f.busyProbability > 0 && chance(rng) < f.busyProbability;
+        }
+    }
+    if (notify)
+        notify(entry);
+    if (drop)
+        return;
+    if (f.busyForever) {
+        stalled = true;
+        return;
+    }
+    if (!hasReply)
+        return;
+    const std::chrono::microseconds step(std::max(0, f.reportIntervalUs));
+    Clock::time_point t = readyAt + std::chrono::milliseconds(std::max(0, f.latencyMs)) - step;
+    const int busy = f.busyCount + (extraBusy ? f.busyBurst : 0);
+    for (int i = 0; i < busy; ++i)
+        schedule(busyFrame(frame).encode(), t, step, false);
+    const bool unplugAfter = f.disconnectAfter >= 0 && entry.number >= f.disconnectAfter;
+    if (corrupt) {
+        QByteArray bad = reply.encode();
+        bad[bad.size() - 2] = char(bad[bad.size() - 2] ^ 0x5A);
+        schedule(bad, t, step, unplugAfter && !f.repeatAfterCorrupt);
+        if (!f.repeatAfterCorrupt)
+            return;
+    }
+    schedule(reply.encode(), t, step, unplugAfter);
+}
+
+void Server::Private::onReport(const QByteArray &report, Clock::time_point now)
+{
+    std::chrono::microseconds step;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        step = std::chrono::microseconds(std::max(0, faults.reportIntervalUs));
+    }
+    rxFree = std::max(now, rxFree) + step;
+    const QByteArray data = report.mid(1);
+    if (rx.isEmpty()) {
+        // Hunt for the sync bytes, also across the end of the previous report.
+        hunt += data;
+        const int at = hunt.indexOf(Sync);
+        if (at < 0) {
+            hunt = hunt.right(3);
+            return;
+        }
+        rx = hunt.mid(at);
+        hunt.clear();
+        rxFirst = now;
+    } else {
+        rx += data;
+    }
+    if (rx.size() < 14)
+        return;
+    const int length = uint8_t(rx[12]) | (uint8_t(rx[13]) << 8);
+    const int total = 16 + length;
+    if (total > MaxFrame) { // not a frame this device takes: hunt afresh
+        rx.clear();
+        return;
+    }
+    if (rx.size() < total)
+        return;
+    Frame frame;
+    const bool ok = Frame::decode(rx.left(total), &frame);
+    rx.clear(); // the rest of the report after a frame is padding
+    if (ok)
+        onFrame(frame, rxFree);
+}
+
+void Server::Private::sendDue(Clock::time_point now)
+{
+    while (connFd >= 0 && !tx.empty() && tx.front().at <= now) {
+        const Out &out = tx.front();
+        const ssize_t n = send(connFd, out.report.constData(), size_t(out.report.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the client is not reading; try again later
+        if (n < 0) {
+            dropConnection();
+            return;
+        }
+        const bool unplugNow = out.unplugAfter;
+        tx.pop_front();
+        if (unplugNow) {
+            dropConnection();
+            closeListen();
+            std::lock_guard<std::mutex> g(lock);
+            plugged = false;
+            return;
+        }
+    }
+}
+
+void Server::Private::topUpBusy()
+{
+    const Frame busy = busyFrame(Frame());
+    const QByteArray report = sliceReports(busy.encode()).front();
+    for (int i = 0; i < 256 && connFd >= 0; ++i) {
+        const ssize_t n = send(connFd, report.constData(), size_t(report.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                dropConnection();
+            return;
+        }
+    }
+}
+
+void Server::Private::run()
+{
+    while (!quit.load()) {
+        pollfd fds[3];
+        nfds_t count = 0;
+        fds[count++] = {wakeFd, POLLIN, 0};
+        const int listenAt = listenFd >= 0 ? int(count) : -1;
+        if (listenFd >= 0)
+            fds[count++] = {listenFd, POLLIN, 0};
+        const int connAt = connFd >= 0 ? int(count) : -1;
+        if (connFd >= 0) {
+            const bool blocked = !tx.empty() && tx.front().at <= Clock::now();
+            fds[count++] = {connFd, short(POLLIN | (blocked ? POLLOUT : 0)), 0};
+        }
+        timespec ts;
+        timespec *limit = nullptr;
+        if (stalled) {
+            ts = {0, 1000000};
+            limit = &ts;
+        } else if (!tx.empty()) {
+            const auto left = std::max(Clock::duration::zero(), tx.front().at - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            ts = {time_t(ns / 1000000000), long(ns % 1000000000)};
+            limit = &ts;
+        }
+        const int r = ppoll(fds, count, limit, nullptr);
+        if (r < 0 && errno != EINTR)
+            break;
+        const Clock::time_point now = Clock::now();
+
+        if (r > 0 && (fds[0].revents & POLLIN)) {
+            uint64_t value;
+            ssize_t ignored = ::read(wakeFd, &value, sizeof value);
+            (void)ignored;
+        }
+        int cmd;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            cmd = command;
+        }
+        if (cmd != 0) {
+            bool ok = true;
+            QString error;
+            if (cmd == 1) {
+                dropConnection();
+                closeListen();
+            } else if (listenFd < 0) {
+                ok = listen(&error);
+            }
+            std::lock_guard<std::mutex> g(lock);
+            plugged = listenFd >= 0;
+            command = 0;
+            commandOk = ok;
+            commandError = error;
+            done.notify_all();
+            continue; // the descriptors may have changed
+        }
+
+        if (r > 0 && listenAt >= 0 && (fds[listenAt].revents & POLLIN)) {
+            const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                if (connFd >= 0) {
+                    ::close(fd); // one connection at a time
+                } else {
+                    connFd = fd;
+                    rx.clear();
+                    hunt.clear();
+                    tx.clear();
+                    stalled = false;
+                    rxFree = txFree = now;
+                    std::lock_guard<std::mutex> g(lock);
+                    connected = true;
+                }
+            }
+        }
+        if (r > 0 && connAt >= 0 && connFd >= 0 && fds[connAt].revents) {
+            for (;;) {
+                char message[ReportSize + 1];
+                const ssize_t n = recv(connFd, message, sizeof message, MSG_DONTWAIT | MSG_TRUNC);
+                if (n < 0) {
+                    if (errno != EAGAIN && errno != EWOULDBLOCK)
+                        dropConnection();
+                    break;
+                }
+                if (n == 0) { // the client closed the device
+                    dropConnection();
+                    break;
+                }
+                if (n == ReportSize) // any other length is ignored
+                    onReport(QByteArray(message, ReportSize), Clock::now());
+                if (connFd < 0)
+                    break;
+            }
+        }
+        if (stalled)
+            topUpBusy();
+        sendDue(Clock::now());
+    }
+    dropConnection();
+    closeListen();
+}
+
+Server::Server(const ServerOptions &options) : d(new Private(options))
+{
+    d->rng.seed(1);
+}
+
+Server::~Server()
+{
+    stop();
+}
+
+bool Server::start(QString *error)
+{
+    if (d->thread.joinable())
+        return true;
+    QString reason;
+    d->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (d->wakeFd < 0 || !d->listen(&reason)) {
+        if (error)
+            *error = reason.isEmpty() ? QStringLiteral("cannot create an event descriptor") : reason;
+        if (d->wakeFd >= 0)
+            ::close(d->wakeFd);
+        d->wakeFd = -1;
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> g(d->lock);
+        d->plugged = true;
+        d->rng.seed(d->faults.seed);
+    }
+    d->quit.store(false);
+    d->thread = std::thread([this] { d->run(); });
+    return true;
+}
+
+void Server::stop()
+{
+    if (!d->thread.joinable())
+        return;
+    d->quit.store(true);
+    d->wake();
+    d->thread.join();
+    ::close(d->wakeFd);
+    d->wakeFd = -1;
+    std::lock_guard<std::mutex> g(d->lock);
+    d->plugged = false;
+}
+
+QString Server::socketPath() const
+{
+    return d->path;
+}
+
+void Server::unplug()
+{
+    if (!d->thread.joinable())
+        return;
+    std::unique_lock<std::mutex> g(d->lock);
+    d->command = 1;
+    d->wake();
+    d->done.wait(g, [this] { return d->command == 0; });
+}
+
+bool Server::plugIn(QString *error)
+{
+    if (!d->thread.joinable())
+        return start(error);
+    std::unique_lock<std::mutex> g(d->lock);
+    d->command = 2;
+    d->wake();
+    d->done.wait(g, [this] { return d->command == 0; });
+    if (error)
+        *error = d->commandError;
+    return d->commandOk;
+}
+
+bool Server::isPlugged() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->plugged;
+}
+
+bool Server::isConnected() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->connected;
+}
+
+void Server::setFaults(const Faults &faults)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    const bool reseed = faults.seed != d->faults.seed;
+    d->faults = faults;
+    if (reseed)
+        d->rng.seed(faults.seed);
+    d->wake();
+}
+
+Faults Server::faults() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->faults;
+}
+
+void Server::withModel(const std::function<void(Model &)> &action)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    action(d->model);
+}
+
+Model Server::snapshot() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->model;
+}
+
+QList<Received> Server::received() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->log;
+}
+
+void Server::clearReceived()
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->log.clear();
+}
+
+int Server::requestCount() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->requests;
+}
+
+void Server::setObserver(std::function<void(const Received &)> observer)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->observer = std::move(observer);
+}
+
+} // namespace DevSim

@@ -1,0 +1,98 @@
+#pragma once
+
+// Serves the simulated device on the virtual HID bus: a SOCK_SEQPACKET socket
+// "VVVV-PPPP-RRRR-NAME.sock" in the bus directory, one connection at a time, one 65-byte
+// message per report. Runs its own thread; every public function is safe from any thread.
+//
+// Timing: reports move one per `reportIntervalUs` each way (the pace of a full-speed
+// interrupt endpoint); an answer starts `latencyMs` after its request has been received.
+// Faults are injected by DevSim::Faults.
+
+#include "tools/devsim/DevSimModel.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace DevSim {
+
+struct Faults
+{
+    int latencyMs = 0;            // from a received request to its first answer report
+    int reportIntervalUs = 1000;  // per report, either way
+    int busyCount = 0;            // busy reports ('R') sent before every answer
+    double busyProbability = 0;   // chance that an answer is preceded by busyBurst busy reports
+    int busyBurst = 3;
+    bool busyForever = false;     // answer nothing but busy reports, kept waiting without pause
+    double corruptProbability = 0; // chance that an answer is sent with a wrong check byte
+    int corruptEvery = 0;         // every n-th answer has a wrong check byte (0: none)
+    bool repeatAfterCorrupt = true; // a corrupted answer is followed by the correct one
+    double dropProbability = 0;   // chance that a request gets no answer at all
+    int dropEvery = 0;            // every n-th request gets no answer (0: none)
+    int silenceAfter = -1;        // requests after the first n get no answer (-1: never)
+    int disconnectAfter = -1;     // unplug once n requests have been answered (-1: never)
+    QString identification = QStringLiteral("MPQZ-PV1.00");
+    quint32 seed = 1;             // for the probabilities
+};
+
+// A request frame as received, for tests and measurements.
+struct Received
+{
+    Frame frame;
+    int number = 0; // 1, 2, ... over the server's life
+    std::chrono::steady_clock::time_point firstReport; // arrival of its first report
+};
+
+struct ServerOptions
+{
+    QString directory;          // the bus directory (created when missing)
+    QString name = QStringLiteral("sim1");
+    quint16 vendorId = 0x0483;
+    quint16 productId = 0x5750;
+    quint16 release = 0x0200;
+    quint32 modelSeed = 1;      // varies the simulated settings
+};
+
+class Server
+{
+public:
+    explicit Server(const ServerOptions &options);
+    ~Server(); // stops and removes the socket file
+
+    // Creates the socket file and serves it; false (with a reason) when it cannot.
+    bool start(QString *error = nullptr);
+    void stop();
+
+    QString socketPath() const;
+
+    // Unplugs the device: closes the connection and removes the socket file. plugIn()
+    // creates it again under the same name.
+    void unplug();
+    bool plugIn(QString *error = nullptr);
+    bool isPlugged() const;
+    bool isConnected() const; // a client holds the device
+
+    void setFaults(const Faults &faults);
+    Faults faults() const;
+
+    // Runs `action` on the model under the server's lock (read or change the settings).
+    void withModel(const std::function<void(Model &)> &action);
+    Model snapshot() const;
+
+    // Request frames received so far, and clearing them.
+    QList<Received> received() const;
+    void clearReceived();
+    int requestCount() const;
+    // Called in the server's thread for every request frame as it completes (keep it short;
+    // the server's lock is not held).
+    void setObserver(std::function<void(const Received &)> observer);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace DevSim
