@@ -1,16 +1,13 @@
 #include "app/SetLanguage.h"
 
+#include "app/GlobalConfig.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTranslator>
 
 int currentLanguage = 0;
 
-namespace {
-const char *const settingsOrganisation = "Calvorn Quorvel";
-const char *const settingsGroup = "Setting";
-const char *const languageKey = "Lang";
-} // namespace
 
 int LanguageFromSetting(int stored, const QLocale &locale)
 {
@@ -21,8 +18,8 @@ int LanguageFromSetting(int stored, const QLocale &locale)
 
 void InitLanguage()
 {
-    QSettings settings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroup));
-    currentLanguage = LanguageFromSetting(settings.value(QString::fromLatin1(languageKey), 0).toInt());
+    QSettings settings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
+    currentLanguage = LanguageFromSetting(settings.value(QString::fromLatin1(settingsKeyLang), 0).toInt());
     if (currentLanguage == 1)
         SetLanguage::instance()->setLanguage(1);
 }

@@ -1,24 +1,29 @@
 #include "app/ThemeLoader.h"
 
+#include "app/GlobalConfig.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
 #include <QVector>
 
-QString skinRoot = QStringLiteral(":/Theme/");
+QString skinRoot = QString::fromLatin1(skinBaseRoot);
 QString publicRoot;
 QString outputRoot;
 QString inputRoot;
 
 namespace {
 
-// id, folder, caption, thumbnail
+// id, folder, caption, thumbnail; both rows show the default skin's thumbnail.
 const QVector<QStringList> &skinList()
 {
-    static const QVector<QStringList> list{
-        {QStringLiteral("0"), QStringLiteral("Default"), QStringLiteral("默认皮肤"), QStringLiteral(":/Theme/Default/ThumbPic")},
-        {QStringLiteral("1"), QStringLiteral("JQ"), QStringLiteral("Vexor风格"), QStringLiteral(":/Theme/Default/ThumbPic")},
-    };
+    static const QVector<QStringList> list = [] {
+        QVector<QStringList> rows;
+        for (const SkinEntry &skin : skinTable)
+            rows.append({QString::fromLatin1(skin.index), QString::fromLatin1(skin.folder),
+                         QString::fromUtf8(skin.displayName), QLatin1String(skinBaseRoot) + QStringLiteral("Default/ThumbPic")});
+        return rows;
+    }();
     return list;
 }
 
@@ -45,7 +50,7 @@ void ThemeLoader::loadTheme(int &id)
         file.close();
     }
 
-    skinRoot = QStringLiteral(":/Theme/%1/").arg(folder);
+    skinRoot = QLatin1String(skinBaseRoot) + folder + QLatin1Char('/');
     publicRoot = skinRoot + QStringLiteral("Public/");
     outputRoot = skinRoot + QStringLiteral("Output/");
     inputRoot = skinRoot + QStringLiteral("InputMusic/");

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+
+class QCustomProgressbar;
+class QTimer;
+
+namespace Ui {
+class LoadDisplayDlg;
+}
+
+// The dark veil over the main window during a bulk transfer, with the round progress
+// indicator in its centre. It counts answered requests against the announced number and
+// hides itself after the last one, or when no answer has come for the watchdog time.
+class LoadDisplayDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LoadDisplayDlg(QWidget *parent);
+    ~LoadDisplayDlg() override;
+
+    void setCoverRect(const QRect &rect);
+    QCustomProgressbar *progressWidget() const;
+    int maxRange() const { return maximum; }
+    bool watchdogActive() const;
+
+    // Time without a step after which the veil hides; tests shorten it.
+    int watchdogMs = 5000;
+
+public slots:
+    void setMaxRange(int value);
+    void setPersent(int step);
+    void HideLoadDisplay();
+    void HideWidget();
+
+signals:
+    void showOutputModeDlg();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Ui::LoadDisplayDlg *form;
+    int maximum = 0;
+    QRect coverRect;
+    QTimer *watchdog;
+};

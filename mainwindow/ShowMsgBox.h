@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMsgBox;
+
+// Shows a modal message box and returns the answer.
+//   kind: 0/1 "警告", 2 "提示", 3 "错误", 4 "固件更新失败", 5 "固件更新成功", 6 "USB连接已断开",
+//         7 "连接失败"; other values as 0.
+//   buttonSet: 0 确定 | 1 取消 确定 | 2 three captionless | 3 忽略 取消 确定 | 4 否 是 |
+//              5 清空 默认 取消 | 6 退出; other values as 2.
+//   autoCloseMs: closes the box (as a cancel) after that time; 0 = never.
+// Returns for set 5: 0 cancel, 1 clear, 2 default; for every other set 1 when "确定"/"是"
+// (or Return) accepted the box, 0 for every other way out.
+int ShowMsgBox(const QString &text, int kind, int buttonSet, int autoCloseMs = 0);
+
+// Test seam: when set, ShowMsgBox passes the built box to it instead of calling exec() and
+// takes its return value as exec()'s (1 accepted, 0 rejected). The program never sets it.
+extern std::function<int(QMsgBox &)> msgBoxTestRunner;
