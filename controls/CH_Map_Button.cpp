@@ -5,6 +5,7 @@
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -64,7 +65,7 @@ void CH_Map_Button::buildMenu(bool connectClick)
     sideNames[0] = tr("左");
     sideNames[1] = tr("右");
     for (int code = 0; code < PositionCount; ++code)
-        positionNames[code] = SpeakerPositionName(code);
+        positionNames[code] = QCoreApplication::translate("CH_Map_Button", speakerPositionTable[code].name);
 
     menu = new QMenu(this);
     for (int code = 0; code < PositionCount; ++code) {

@@ -1,0 +1,292 @@
+#include "ControlTestSupport.h"
+
+#include "controls/CustomSlider.h"
+#include "controls/PixmapSlider.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestSliders : public QObject
+{
+    Q_OBJECT
+
+    TestImages images;
+    QString wide, tall, square, handle, activeHandle, tiny;
+
+    // A gain slider as the strips set it up: 480..720, step 10, at 600.
+    void setUp(PixmapSlider &s, const QString &groove)
+    {
+        s.setGroovePixmaps(groove, groove);
+        s.setHandlePixmaps(handle, activeHandle);
+        s.setRange(480, 720);
+        s.step = 10;
+        s.setValue(600, false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wide = images.make("wide", {100, 10}, Qt::darkGray);
+        tall = images.make("tall", {10, 100}, Qt::darkGray);
+        square = images.make("square", {20, 20}, Qt::darkGray);
+        handle = images.make("handle", {10, 10}, Qt::white);
+        activeHandle = images.make("active", {10, 10}, Qt::green);
+        tiny = images.make("tiny", {8, 4}, Qt::darkGray);
+    }
+
+    void orientationFromGroove_data()
+    {
+        QTest::addColumn<QString>("groove");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("wider than high") << "wide" << false;
+        QTest::newRow("taller than wide") << "tall" << true;
+        QTest::newRow("square") << "square" << true;
+    }
+    void orientationFromGroove()
+    {
+        QFETCH(QString, groove);
+        QFETCH(bool, vertical);
+        PixmapSlider s;
+        s.setGroovePixmaps(images.dir.filePath(groove + ".png"), QString());
+        QCOMPARE(s.isVertical(), vertical);
+        QCOMPARE(s.size(), QPixmap(images.dir.filePath(groove + ".png")).size());
+    }
+
+    // A click beside the handle moves exactly one step toward it, however far away.
+    void clickSteps_data()
+    {
+        QTest::addColumn<QString>("groove");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("emitted");
+        QTest::newRow("right end") << "wide" << QPoint(98, 5) << 610 << 1;
+        QTest::newRow("just right of handle") << "wide" << QPoint(57, 5) << 610 << 1;
+        QTest::newRow("left end") << "wide" << QPoint(1, 5) << 590 << 1;
+        QTest::newRow("on the handle centre") << "wide" << QPoint(50, 5) << 600 << 0;
+        QTest::newRow("on the handle edge") << "wide" << QPoint(54, 5) << 600 << 0;
+        QTest::newRow("vertical top raises") << "tall" << QPoint(5, 1) << 610 << 1;
+        QTest::newRow("vertical bottom lowers") << "tall" << QPoint(5, 98) << 590 << 1;
+        QTest::newRow("vertical on handle") << "tall" << QPoint(5, 50) << 600 << 0;
+    }
+    void clickSteps()
+    {
+        QFETCH(QString, groove);
+        QFETCH(QPoint, at);
+        QFETCH(int, expected);
+        QFETCH(int, emitted);
+        PixmapSlider s;
+        setUp(s, images.dir.filePath(groove + ".png"));
+        QSignalSpy changed(&s, &PixmapSlider::valueChanged);
+        QSignalSpy clicked(&s, &PixmapSlider::sliderClicked);
+        sendMouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, at);
+        sendMouse(&s, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+        QCOMPARE(s.value(), expected);
+        QCOMPARE(changed.count(), emitted);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(s.isActive());
+    }
+
+    void dragFollowsAndClamps_data()
+    {
+        QTest::addColumn<QString>("groove");
+        QTest::addColumn<QPoint>("grab");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("to the middle of the right half") << "wide" << QPoint(50, 5) << QPoint(72, 5) << 600 + 22 * 240 / 90;
+        QTest::newRow("beyond the right end") << "wide" << QPoint(50, 5) << QPoint(300, 5) << 720;
+        QTest::newRow("beyond the left end") << "wide" << QPoint(50, 5) << QPoint(-80, 5) << 480;
+        QTest::newRow("grabbed off centre keeps offset") << "wide" << QPoint(53, 5) << QPoint(98, 5) << 720;
+        QTest::newRow("vertical above the top") << "tall" << QPoint(5, 50) << QPoint(5, -40) << 720;
+        QTest::newRow("vertical below the bottom") << "tall" << QPoint(5, 50) << QPoint(5, 400) << 480;
+    }
+    void dragFollowsAndClamps()
+    {
+        QFETCH(QString, groove);
+        QFETCH(QPoint, grab);
+        QFETCH(QPoint, to);
+        QFETCH(int, expected);
+        PixmapSlider s;
+        setUp(s, images.dir.filePath(groove + ".png"));
+        QSignalSpy changed(&s, &PixmapSlider::valueChanged);
+        sendMouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, grab);
+        QCOMPARE(s.value(), 600);
+        sendMove(&s, to);
+        QCOMPARE(s.value(), expected);
+        QCOMPARE(changed.count(), 1);
+        sendMouse(&s, QEvent::MouseButtonRelease, Qt::LeftButton, to);
+        sendMove(&s, grab, Qt::NoButton); // released: moving no longer drags
+        QCOMPARE(s.value(), expected);
+    }
+
+    void moveWithoutGrabDoesNothing()
+    {
+        PixmapSlider s;
+        setUp(s, wide);
+        QSignalSpy changed(&s, &PixmapSlider::valueChanged);
+        sendMove(&s, {90, 5}, Qt::NoButton);
+        sendMouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, {90, 5}); // beside the handle
+        sendMove(&s, {10, 5});
+        QCOMPARE(s.value(), 610);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void setValueAndSteps()
+    {
+        PixmapSlider s;
+        setUp(s, wide);
+        QSignalSpy changed(&s, &PixmapSlider::valueChanged);
+        s.setValue(900, false);
+        QCOMPARE(s.value(), 720);
+        s.setValue(-5, false);
+        QCOMPARE(s.value(), 480);
+        QCOMPARE(changed.count(), 0);
+        s.setValue(710, true);
+        s.stepUp();
+        QCOMPARE(s.value(), 720);
+        s.stepUp(); // at the top: stays, still reported
+        QCOMPARE(s.value(), 720);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.last().at(0).toInt(), 720);
+        s.setValue(485, false);
+        s.stepDown();
+        QCOMPARE(s.value(), 480);
+    }
+
+    void handlePosition_data()
+    {
+        QTest::addColumn<QString>("groove");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("centre");
+        QTest::newRow("horizontal minimum at the left") << "wide" << 480 << 5;
+        QTest::newRow("horizontal maximum at the right") << "wide" << 720 << 95;
+        QTest::newRow("vertical maximum at the top") << "tall" << 720 << 5;
+        QTest::newRow("vertical minimum at the bottom") << "tall" << 480 << 95;
+        QTest::newRow("vertical middle") << "tall" << 600 << 50;
+    }
+    void handlePosition()
+    {
+        QFETCH(QString, groove);
+        QFETCH(int, value);
+        QFETCH(int, centre);
+        PixmapSlider s;
+        setUp(s, images.dir.filePath(groove + ".png"));
+        s.setValue(value, false);
+        QCOMPARE(s.handleCentre(), centre);
+        // The handle picture is drawn there.
+        const QPoint at = s.isVertical() ? QPoint(5, centre) : QPoint(centre, 5);
+        QCOMPARE(pixel(&s, at), QColor(Qt::white));
+    }
+
+    void marginsNarrowTheTravel()
+    {
+        PixmapSlider s;
+        setUp(s, wide);
+        s.setMargins(10, 0, 20, 0);
+        s.setValue(480, false);
+        QCOMPARE(s.handleCentre(), 15);
+        s.setValue(720, false);
+        QCOMPARE(s.handleCentre(), 75);
+    }
+
+    // No range yet, or a groove no longer than the handle: nothing divides by zero.
+    void degenerateSetups()
+    {
+        PixmapSlider bare;
+        bare.resize(50, 10);
+        bare.grab();
+        sendMouse(&bare, QEvent::MouseButtonPress, Qt::LeftButton, {40, 5});
+        sendMove(&bare, {45, 5});
+        QCOMPARE(bare.value(), 0);
+
+        PixmapSlider noRange;
+        noRange.setGroovePixmaps(wide, wide);
+        noRange.setHandlePixmaps(handle, activeHandle);
+        noRange.grab();
+        sendMouse(&noRange, QEvent::MouseButtonPress, Qt::LeftButton, {50, 5});
+        sendMove(&noRange, {90, 5});
+        QCOMPARE(noRange.value(), 0);
+
+        PixmapSlider shortGroove;
+        shortGroove.setGroovePixmaps(tiny, tiny);
+        shortGroove.setHandlePixmaps(handle, activeHandle);
+        shortGroove.setRange(0, 100);
+        shortGroove.grab();
+        sendMouse(&shortGroove, QEvent::MouseButtonPress, Qt::LeftButton, {4, 2});
+        sendMove(&shortGroove, {7, 2});
+        QVERIFY(shortGroove.value() >= 0 && shortGroove.value() <= 100);
+    }
+
+    void activeLookUntilFocusLeaves()
+    {
+        QWidget window;
+        auto *s = new PixmapSlider(&window);
+        setUp(*s, wide);
+        auto *other = new QLineEdit(&window);
+        other->move(0, 30);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, {50, 5});
+        QTRY_VERIFY(s->hasFocus());
+        QVERIFY(s->isActive());
+        QCOMPARE(pixel(s, {50, 5}), QColor(Qt::green));
+        other->setFocus();
+        QTRY_VERIFY(!s->isActive());
+
+        // With a buddy, the buddy takes focus and the active look ends at once.
+        s->setBuddy(other, true);
+        s->setFocus();
+        QTRY_VERIFY(s->hasFocus());
+        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, {50, 5});
+        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(!s->isActive());
+    }
+
+    void customSliderFocusAndWheel()
+    {
+        QWidget window;
+        auto *s = new CustomSlider(Qt::Horizontal, &window);
+        auto *buddy = new QLineEdit(&window);
+        buddy->move(0, 40);
+        s->setRangeValue(0, 10);
+        s->setSliderValue(5);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        buddy->setFocus();
+        QTRY_VERIFY(buddy->hasFocus());
+
+        const QPoint c = s->rect().center();
+        QWheelEvent turn(c, s->mapToGlobal(c), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s, &turn);
+        QCOMPARE(s->value(), 5);
+        QVERIFY(!turn.isAccepted());
+
+        QSignalSpy clicked(s, &CustomSlider::sliderClicked);
+        s->setBuddy(buddy, true);
+        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, c);
+        sendMouse(s, QEvent::MouseButtonRelease, Qt::LeftButton, c);
+        QCOMPARE(clicked.count(), 1);
+        QTRY_VERIFY(buddy->hasFocus());
+
+        s->setBuddy(nullptr, false);
+        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, c);
+        sendMouse(s, QEvent::MouseButtonRelease, Qt::LeftButton, c);
+        QTRY_VERIFY(s->hasFocus());
+        QWheelEvent again(c, s->mapToGlobal(c), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        const int before = s->value();
+        QApplication::sendEvent(s, &again);
+        QVERIFY(s->value() != before);
+
+        s->setSliderValue(10);
+        s->stepUp();
+        QCOMPARE(s->value(), 10);
+        s->setSliderValue(0);
+        s->stepDown();
+        QCOMPARE(s->value(), 0);
+    }
+};
+
+QTEST_MAIN(TestSliders)
+#include "tst_sliders.moc"
