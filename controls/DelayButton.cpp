@@ -61,10 +61,9 @@ void DelayButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(m_hovered ? "#34d438" : "#a0a0a0"));
     painter.setBrush(QColor("#696868"));
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), QPointF(width() - 1, height() - 1)), 2, 2);
+    painter.drawRoundedRect(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), 2, 2);
 
     QFont font = QApplication::font();
     font.setPixelSize(10);
