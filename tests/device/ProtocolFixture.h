@@ -86,11 +86,16 @@ inline QByteArray answerFrame(uint8_t kind, int group, int dataType, int channel
 }
 
 // Feeds one report whose data bytes are `data` (zero-filled to 64) to the assembler.
-inline bool feedReport(DataCommunication &link, const QByteArray &data)
+inline bool feedReport(DataCommunication &link, const char *data, int size)
 {
     std::memset(inReport, 0, sizeof inReport);
-    std::memcpy(inReport + 1, data.constData(), size_t(qMin(data.size(), ReportDataSize)));
+    if (size > 0)
+        std::memcpy(inReport + 1, data, size_t(qMin(size, ReportDataSize)));
     return link.TakeReport();
+}
+inline bool feedReport(DataCommunication &link, const QByteArray &data)
+{
+    return feedReport(link, data.constData(), data.size());
 }
 
 // Feeds a byte stream cut into 64-byte reports; returns how many reports reported an answer.
