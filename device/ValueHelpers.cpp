@@ -35,6 +35,15 @@ int truncToInt(double v)
     return int(v);
 }
 
+// Narrows to float without undefined behaviour: values beyond float are clamped.
+float toFloat(double v)
+{
+    if (std::isnan(v))
+        return std::numeric_limits<float>::quiet_NaN();
+    const double limit = std::numeric_limits<float>::max();
+    return float(std::min(std::max(v, -limit), limit));
+}
+
 // Whole number of the step k with k mod 10 rounded half up (toward zero for negative k).
 double roundLastDigit(double k)
 {
@@ -105,7 +114,7 @@ double GainValueToDb(int v) { return (v - 600) / 10.0; }
 
 int GainToPixel(double dB, int h) { return truncToInt(h / 24.0 * (12.0 - dB) + 0.5); }
 
-float GainToPixelF(double dB, int h) { return float(h / 24.0 * (12.0 - dB)); }
+float GainToPixelF(double dB, int h) { return toFloat(h / 24.0 * (12.0 - dB)); }
 
 double PixelToGain(int y, int h)
 {
@@ -114,14 +123,19 @@ double PixelToGain(int y, int h)
 }
 
 // Pixels per decade of the 20 Hz..20 kHz axis: the integer third of the width.
-int FreqToPixel(double f, int w) { return truncToInt(FreqToPixelF(f, w)); }
+int FreqToPixel(double f, int w)
+{
+    if (!(f > 0.0))
+        return 0;
+    return truncToInt(std::log10(f / 20.0) * std::max(w / 3, 0));
+}
 
 float FreqToPixelF(double f, int w)
 {
     if (!(f > 0.0)) // no logarithm: drawn at the axis start
         return 0.0f;
     const int perDecade = std::max(w / 3, 0);
-    return float(std::log10(f / 20.0) * perDecade);
+    return toFloat(std::log10(f / 20.0) * perDecade);
 }
 
 int PixelToFreq(int x, int w)

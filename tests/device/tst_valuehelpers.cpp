@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using TestSupport::fromHex;
 using TestSupport::hex;
@@ -248,7 +249,7 @@ void TestValueHelpers::gainPixels_data()
     QTest::newRow("height not a multiple of 24") << 0.0 << 100 << 50 << 50.0f;
     QTest::newRow("rounded half up") << 3.0 << 100 << 38 << 37.5f;
     QTest::newRow("zero height") << 5.0 << 0 << 0 << 0.0f;
-    QTest::newRow("huge gain clamps") << -1e300 << 240 << INT_MAX << float(240 / 24.0 * (12 + 1e300));
+    QTest::newRow("huge gain clamps") << -1e300 << 240 << INT_MAX << std::numeric_limits<float>::max();
 }
 
 void TestValueHelpers::gainPixels()
@@ -309,7 +310,7 @@ void TestValueHelpers::freqPixels()
     QFETCH(int, w);
     QFETCH(int, x);
     QCOMPARE(FreqToPixel(f, w), x);
-    QVERIFY(std::isfinite(FreqToPixelF(f, w)) || f > 1e300);
+    QVERIFY(std::isfinite(FreqToPixelF(f, w)));
 }
 
 void TestValueHelpers::pixelToFreq_data()
