@@ -1,0 +1,291 @@
+#include "mainwindow/DeviceLink.h"
+
+#include "app/GlobalConfig.h"
+#include "device/DataCommunication.h"
+#include "device/DataModel.h"
+#include "device/HidDevice.h"
+#include "device/HidNotifier.h"
+#include "device/LinkQueues.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include <cstring>
+
+QString devicePath;
+QStringList devicePaths;
+bool upgradeArmed = false;
+QString firmwareFilePath;
+QString firmwareFolder;
+bool ledChaserOn = false;
+
+namespace {
+
+const QString organisation = QString::fromLatin1(settingsOrganisation);
+
+void setLinkFlags(bool linked, bool ioEnabled)
+{
+    QMutexLocker lock(&dataLock);
+    RequestFlags.linked = linked ? 1 : 0;
+    RequestFlags.ioEnabled = ioEnabled ? 1 : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Settings and the claim
+
+void ClearDeviceSettings()
+{
+    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    usb.remove(QString());
+    usb.setValue(QString::fromLatin1(settingsKeyUsbName), QString::fromLatin1(productName));
+}
+
+bool WriteDeviceClaim()
+{
+    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    if (usb.status() == QSettings::NoError) {
+        usb.setValue(QString::fromLatin1(settingsKeyUsbPath), devicePath);
+        usb.sync();
+    }
+    return true;
+}
+
+void ReleaseDeviceClaim()
+{
+    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    if (!usb.value(QString::fromLatin1(settingsKeyUsbPath)).toString().isEmpty()) {
+        usb.remove(QString::fromLatin1(settingsKeyUsbPath));
+        usb.sync();
+    }
+}
+
+bool IsPathFree(const QString &path)
+{
+    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    if (usb.status() != QSettings::NoError) {
+        usb.setValue(QString::fromLatin1(settingsKeyUsbPath), path);
+        return true;
+    }
+    return usb.value(QString::fromLatin1(settingsKeyUsbPath)).toString() != path;
+}
+
+bool OpenDevice()
+{
+    std::unique_ptr<HidDevice> device = Hid::open(devicePath);
+    if (!device)
+        return false;
+    device->purge();
+    Hid::setDeviceHandle(std::move(device));
+    {
+        QMutexLocker lock(&dataLock);
+        RequestFlags.ioEnabled = 1;
+    }
+    WriteDeviceClaim();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The controller
+
+DeviceLink::DeviceLink(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DeviceLink::~DeviceLink()
+{
+    EndLink();
+}
+
+void DeviceLink::RegisterDeviceNotifications()
+{
+    if (notifier)
+        return;
+    // No identity filter: any HID device arriving starts a connect attempt.
+    notifier = new HidNotifier(this);
+    connect(notifier, &HidNotifier::deviceArrived, this, &DeviceLink::onDeviceArrived);
+    connect(notifier, &HidNotifier::deviceRemoved, this, &DeviceLink::onDeviceRemoved);
+    if (!notifier->start())
+        qWarning() << "device notifications unavailable";
+}
+
+bool DeviceLink::isLinked() const
+{
+    QMutexLocker lock(&dataLock);
+    return RequestFlags.linked != 0;
+}
+
+bool DeviceLink::EnumerateDevices()
+{
+    devicePaths = Hid::enumeratePaths();
+    if (!devicePaths.isEmpty())
+        return true;
+    ClearDeviceSettings();
+    QMutexLocker lock(&dataLock);
+    RequestFlags.ioEnabled = 0;
+    return false;
+}
+
+bool DeviceLink::ChooseDevicePath()
+{
+    if (!devicePath.isEmpty() && IsPathFree(devicePath))
+        return true;
+    if (!EnumerateDevices())
+        return false;
+    for (const QString &path : qAsConst(devicePaths)) {
+        if (IsPathFree(path)) {
+            devicePath = path;
+            return true;
+        }
+    }
+    devicePath.clear();
+    return false;
+}
+
+bool DeviceLink::OpenFreeDevice()
+{
+    if (ChooseDevicePath() && OpenDevice())
+        return true;
+    for (const QString &path : qAsConst(devicePaths)) {
+        if (!IsPathFree(path))
+            continue;
+        devicePath = path;
+        if (OpenDevice())
+            return true;
+    }
+    devicePath.clear();
+    return false;
+}
+
+bool DeviceLink::Connect()
+{
+    if (isLinked())
+        return true;
+    if (!OpenFreeDevice())
+        return false;
+    StartDeviceLink();
+    return true;
+}
+
+void DeviceLink::StartDeviceLink()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        RequestFlags.linked = 1;
+    }
+    auto *comm = new DataCommunication;
+    communication = comm;
+    connect(comm, &QThread::finished, comm, &QObject::deleteLater);
+    emit commCreated(comm);
+    // The identification read is queued before the thread runs, so nothing is compared or
+    // written before the device has been identified and read.
+    comm->StartConnect();
+    comm->start(QThread::TimeCriticalPriority);
+}
+
+void DeviceLink::StopCommThread()
+{
+    DataCommunication *comm = communication;
+    if (!comm)
+        return;
+    comm->Stop();
+    comm->wait();
+}
+
+bool DeviceLink::CloseDevice()
+{
+    if (deviceHandle) {
+        qDebug() << "CloseUSB";
+        Hid::closeDeviceHandle();
+        std::memset(inReport, 0, sizeof inReport);
+        std::memset(outReport, 0, sizeof outReport);
+    }
+    setLinkFlags(false, false);
+    ReleaseDeviceClaim();
+    emit deviceClosed();
+    return true;
+}
+
+bool DeviceLink::EndLink()
+{
+    if (!isLinked())
+        return false;
+    StopCommThread();
+    CloseDevice();
+    return true;
+}
+
+void DeviceLink::onDeviceArrived(const QString &)
+{
+    if (!isLinked() && !upgradeArmed)
+        emit connectWanted();
+}
+
+void DeviceLink::onDeviceRemoved(const QString &path)
+{
+    bool ours;
+    {
+        QMutexLocker lock(&dataLock);
+        ours = RequestFlags.ioEnabled && RequestFlags.linked;
+    }
+    if (!ours || devicePath.isEmpty() || path.compare(devicePath, Qt::CaseInsensitive) != 0)
+        return;
+    emit linkedDeviceRemoved();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Each digit of text sets the link option it names (a non-digit counts as 0); nothing is cleared.
+void setOptionsFromText(const QString &text, uint8_t *options)
+{
+    for (const QChar ch : text) {
+        const int d = ch.isDigit() ? ch.digitValue() : 0;
+        if (d >= 0 && d < LinkOptionCount)
+            options[d] = 1;
+    }
+}
+
+} // namespace
+
+void LoadRegistrySettings()
+{
+    {
+        QSettings file(organisation, QString::fromLatin1(settingsGroupPcFile));
+        firmwareFilePath = file.value(QString::fromLatin1(settingsKeyHexName)).toString();
+        firmwareFolder = file.value(QString::fromLatin1(settingsKeyHexPath)).toString();
+        if (firmwareFolder.isEmpty())
+            firmwareFolder = QDir::currentPath();
+    }
+    {
+        QSettings setLink(organisation, QString::fromLatin1(settingsGroupSetLink));
+        const bool stored = setLink.value(QString::fromLatin1(settingsKeySetLink)).toBool();
+        inputLinkText = setLink.value(QString::fromLatin1(settingsKeyInputLink)).toString();
+        outputLinkText = setLink.value(QString::fromLatin1(settingsKeyOutputLink)).toString();
+        QString inputSource = inputLinkText;
+        QString outputSource = outputLinkText;
+        if (!stored) {
+            if (inputLinkText.isEmpty()) {
+                inputLinkText = QString::fromLatin1(defaultLinkText);
+                setLink.setValue(QString::fromLatin1(settingsKeyInputLink), inputLinkText);
+            }
+            if (outputLinkText.isEmpty()) {
+                outputLinkText = QString::fromLatin1(defaultLinkText);
+                setLink.setValue(QString::fromLatin1(settingsKeyOutputLink), outputLinkText);
+            }
+            inputSource = outputSource = QString::fromLatin1(defaultLinkText);
+        }
+        QMutexLocker lock(&dataLock);
+        setOptionsFromText(inputSource, LinkTables.inputOptions);
+        setOptionsFromText(outputSource, LinkTables.outputOptions);
+    }
+    {
+        QSettings setting(organisation, QString::fromLatin1(settingsGroupSetting));
+        ledChaserOn = setting.value(QString::fromLatin1(settingsKeyMqFlag)).toBool();
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// Finding the device, the per-instance claim in the settings, opening and closing the handle,
+// and starting and ending the link with its I/O thread. The main window delegates to this
+// controller and adds what the user sees; the controller needs no window, so the link can be
+// driven and tested on its own.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class DataCommunication;
+class HidNotifier;
+
+// Path of the device of the current link, or of the last one in this run; empty when none.
+extern QString devicePath;
+// Matching device paths of the last enumeration, in enumeration order.
+extern QStringList devicePaths;
+// A firmware upgrade has started and has not ended; a device arrival then starts nothing.
+extern bool upgradeArmed;
+// Remembered firmware file and its folder.
+extern QString firmwareFilePath;
+extern QString firmwareFolder;
+// LED chaser setting ("MQ_Flag"), read at start.
+extern bool ledChaserOn;
+
+// Settings of the link and its neighbours ("PC_File", "SetLink", "Setting").
+void LoadRegistrySettings();
+// Removes every key of group "USB", then writes "Name" = the product name.
+void ClearDeviceSettings();
+// Stores devicePath as this program's claim.
+bool WriteDeviceClaim();
+// Removes the claim when one is stored.
+void ReleaseDeviceClaim();
+// False when path equals the stored claim.
+bool IsPathFree(const QString &path);
+// Opens devicePath for this program alone, purges it and claims it.
+bool OpenDevice();
+
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DeviceLink(QObject *parent = nullptr);
+    ~DeviceLink() override;
+
+    // Watches arrival and removal of HID devices.
+    void RegisterDeviceNotifications();
+
+    bool EnumerateDevices();
+    bool ChooseDevicePath();
+    bool OpenFreeDevice();
+
+    // Starts a link on the first free device that opens. False when none was found.
+    bool Connect();
+    void StartDeviceLink();
+    void StopCommThread();
+    bool CloseDevice();
+    // Ends a running link: thread stopped and waited for, handle closed, claim released.
+    // False when no link was up.
+    bool EndLink();
+
+    bool isLinked() const;
+    DataCommunication *comm() const { return communication; }
+
+signals:
+    // Emitted after the thread object is created and before it starts, so that its signals can
+    // be wired before anything arrives.
+    void commCreated(DataCommunication *comm);
+    // The handle was closed (the link is down).
+    void deviceClosed();
+    // A device arrived while no link is up and no upgrade runs.
+    void connectWanted();
+    // The linked device was removed.
+    void linkedDeviceRemoved();
+
+public slots:
+    void onDeviceArrived(const QString &path);
+    void onDeviceRemoved(const QString &path);
+
+private:
+    QPointer<DataCommunication> communication;
+    HidNotifier *notifier = nullptr;
+};

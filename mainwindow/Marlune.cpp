@@ -1,0 +1,830 @@
+#include "mainwindow/Marlune.h"
+#include "ui_Marlune.h"
+
+#include "app/GlobalConfig.h"
+#include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
+#include "controls/ChannelAnimationFrame.h"
+#include "controls/NumLabel.h"
+#include "device/DataCommunication.h"
+#include "device/SpeakerPositions.h"
+#include "device/ValueHelpers.h"
+#include "mainwindow/DeviceLink.h"
+#include "mainwindow/ShowMsgBox.h"
+#include "mainwindow/LoadDisplayDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopWidget>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+Marlune *mainWindow = nullptr;
+bool firstRun = false;
+QList<int> shownInputs;
+QList<int> shownOutputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+bool rtaDetached = false;
+bool rtaMaximized = false;
+bool rtaFollowsSelection = false;
+
+int Marlune::closeFadeMs = 1000;
+int Marlune::temperatureGuardMs = 4000;
+
+namespace {
+
+constexpr int InputStripPitch = 50;
+constexpr double OutputStripPitch = 59.5;
+constexpr int StripHeight = 40;
+
+QRect availableArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+int verticalCentre(const QWidget *w)
+{
+    const QRect g = w->geometry();
+    return (g.top() + g.bottom()) / 2;
+}
+
+} // namespace
+
+Marlune::Marlune(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Marlune)
+{
+    ui->setupUi(this);
+
+    link = new DeviceLink(this);
+    connect(link, &DeviceLink::commCreated, this, &Marlune::wireComm);
+    connect(link, &DeviceLink::deviceClosed, ui->QLabel_CurEffName, &QLabel::clear);
+    connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
+    connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
+
+    ReleaseDeviceClaim();
+    LoadRegistrySettings();
+    connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowTitle(productName);
+    ui->QLabel_CurEffName->hide();
+
+    normalGeometry = geometry();
+    setMouseTracking(true);
+    mainWindow = this;
+
+    ui->spinBox_temp->setType(18);
+    ui->spinBox_temp->setRange(0, 150);
+
+    BuildChannelNames();
+
+    ui->Input_Front_ICO->setType(1);
+    ui->Input_Rear_ICO->setType(2);
+    ui->Input_Front_ICO->lower();
+    ui->Input_Rear_ICO->lower();
+    ui->btnMenu_Max->setPixmapNames(publicRoot + "Main/Main_max_Normal", publicRoot + "Main/Main_max_Focus",
+                                    publicRoot + "Main/Main_max_Sel_Normal", publicRoot + "Main/Main_max_Sel_Focus",
+                                    QString(), QString());
+    const char *const pictureNames[5] = {"Optical_icon", "Coaxial_icon", "BLE_icon", "Hilevel_icon", "aux_icon"};
+    for (int i = 0; i < 5; ++i)
+        sourcePictures[i] = QPixmap(inputRoot + pictureNames[i]);
+    ui->QBtn_USB_Connect->setPixmapNames(publicRoot + "USB_Link_Normal", publicRoot + "USB_Link_Focus",
+                                         publicRoot + "USB_Link_Sel", publicRoot + "USB_Link_Sel",
+                                         QString(), QString());
+    ui->QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
+    const QColor white(QStringLiteral("#fff"));
+    ui->QBtn_USB_Connect->setTextColors(white, white, white, white);
+
+    inputFrame = new ChannelAnimationFrame(ui->InputWidgetContents);
+    outputFrame = new ChannelAnimationFrame(ui->OutputWidgetContents);
+    for (ChannelAnimationFrame *frame : {inputFrame, outputFrame}) {
+        frame->setGeometry(QRect());
+        frame->lower();
+        frame->hide();
+    }
+
+    ui->QInputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
+    ui->QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
+    ui->QInputscrollArea->raise();
+    ui->InputWidgetContents->raise();
+
+    for (int i = 0; i < 5; ++i) {
+        auto *icon = new NumLabel(ui->InputWidgetContents);
+        icon->raise();
+        icon->setGeometry(0, 0, 38, 38);
+        if (i < 3)
+            icon->setPixmap(sourcePictures[i]);
+        icon->show();
+        sourceIcons[i] = icon;
+    }
+
+    loadDisplay = new LoadDisplayDlg(this);
+    loadDisplay->hide();
+
+    QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
+
+    const QRect area = availableArea();
+    move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
+
+    RegisterDeviceNotifications();
+}
+
+Marlune::~Marlune()
+{
+    shutdown();
+    if (mainWindow == this)
+        mainWindow = nullptr;
+    delete ui;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Places
+
+void Marlune::setInputStrip(int channel, QWidget *strip)
+{
+    if (channel < 0 || channel >= InputCount)
+        return;
+    if (strip)
+        strip->setParent(ui->InputWidgetContents);
+    inputStrips[channel] = strip;
+}
+
+void Marlune::setOutputStrip(int channel, QWidget *strip)
+{
+    if (channel < 0 || channel >= OutputCount)
+        return;
+    if (strip)
+        strip->setParent(ui->OutputWidgetContents);
+    outputStrips[channel] = strip;
+}
+
+void Marlune::setMasterPanel(QWidget *panel)
+{
+    if (panel)
+        panel->setParent(ui->MainGainDLG);
+    masterPanel = panel;
+}
+
+void Marlune::setAnalyser(QWidget *w)
+{
+    analyser = w;
+}
+
+QWidget *Marlune::inputStrip(int channel) const
+{
+    return channel >= 0 && channel < InputCount ? inputStrips[channel] : nullptr;
+}
+
+QWidget *Marlune::outputStrip(int channel) const
+{
+    return channel >= 0 && channel < OutputCount ? outputStrips[channel] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and texts
+
+void Marlune::BuildChannelNames()
+{
+    inputNames[0] = tr("光纤");
+    inputNames[1] = tr("同轴");
+    inputNames[2] = tr("蓝牙");
+    for (int i = 1; i <= 16; ++i)
+        inputNames[i + 2] = tr("输入") + QString::number(i);
+    for (int i = 1; i <= OutputCount; ++i)
+        outputNames[i - 1] = tr("输出") + QString::number(i);
+}
+
+void Marlune::Retranslate()
+{
+    BuildChannelNames();
+    if (link->isLinked())
+        SLOT_Show_CurEffName();
+    ui->retranslateUi(this);
+    setWindowTitle(productName);
+    ui->QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
+    ui->QBtn_USB_Connect->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void Marlune::SLOT_ResetInCtrl_Postion()
+{
+    shownInputs.clear();
+    for (int c = 0; c < InputCount; ++c)
+        if (inputStrips[c] && !inputStrips[c]->isHidden())
+            shownInputs.append(c);
+
+    const int contentWidth = ui->InputWidgetContents->width();
+    for (int k = 0; k < shownInputs.size(); ++k)
+        inputStrips[shownInputs[k]]->setGeometry(0, InputStripPitch * k, contentWidth, StripHeight);
+
+    int needed = shownInputs.isEmpty() ? StripHeight
+                                       : InputStripPitch * (shownInputs.size() - 1) + StripHeight;
+    if (ui->QInputscrollArea->height() >= needed)
+        needed = ui->QInputscrollArea->height();
+    ui->InputWidgetContents->setFixedHeight(needed);
+
+    // Source pictures beside the three digital inputs; the high-level ones at fixed places.
+    for (int i = 0; i < 3; ++i) {
+        QWidget *icon = sourceIcons[i];
+        if (icon && inputStrips[i])
+            icon->move(0, verticalCentre(inputStrips[i]) - icon->height() / 2);
+    }
+    if (sourceIcons[3])
+        sourceIcons[3]->move(0, 480);
+    if (sourceIcons[4])
+        sourceIcons[4]->move(0, 878);
+
+    LayoutMasterPanel();
+    QTimer::singleShot(70, this, &Marlune::SLOT_Update_Input_ICO_Postion);
+}
+
+void Marlune::SLOT_Update_Input_ICO_Postion()
+{
+    if (inputStrips[3])
+        ui->Input_Front_ICO->setGeometry(7, inputStrips[3]->y() + 2, 38, 672);
+    if (inputStrips[17])
+        ui->Input_Rear_ICO->setGeometry(7, inputStrips[17]->y() + 2, 38, 70);
+}
+
+void Marlune::SLOT_ResetOutCtrl_Postion()
+{
+    shownOutputs.clear();
+    for (int c = 0; c < OutputCount; ++c)
+        if (outputStrips[c] && !outputStrips[c]->isHidden())
+            shownOutputs.append(c);
+
+    const int contentWidth = ui->OutputWidgetContents->width();
+    int lastY = 0;
+    for (int k = 0; k < shownOutputs.size(); ++k) {
+        QWidget *strip = outputStrips[shownOutputs[k]];
+        lastY = static_cast<int>(OutputStripPitch * k); // truncated toward zero
+        strip->setGeometry(0, lastY, contentWidth, StripHeight);
+        strip->update();
+    }
+
+    int needed = lastY + 49;
+    if (ui->QOutputscrollArea->height() >= needed)
+        needed = ui->QOutputscrollArea->height();
+    ui->OutputWidgetContents->setFixedHeight(needed);
+
+    PlaceEmbeddedAnalyser();
+
+    const int bridgeX = ui->OutputWidgetContents->width() - 90;
+    if (outputStrips[12])
+        ui->QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
+    if (outputStrips[14])
+        ui->QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+}
+
+void Marlune::LayoutMasterPanel()
+{
+    if (!masterPanel)
+        return;
+    int h = ui->MainGainDLG->height();
+    if (analyser && !rtaDetached)
+        h -= analyser->height() + 3;
+    masterPanel->setGeometry(0, 0, ui->MainGainDLG->width(), h);
+}
+
+void Marlune::PlaceEmbeddedAnalyser()
+{
+    if (!rtaDetached) {
+        const QWidget *area = ui->MainGainDLG;
+        const int y = area->height() >= 1001 ? 915 : area->height() - 75;
+        if (analyser)
+            analyser->setGeometry(area->x(), y, area->width(), 107);
+    }
+    LayoutMasterPanel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+bool Marlune::HitTestEdge(const QPoint &p)
+{
+    const QRect g = frameGeometry();
+    const int L = g.left(), T = g.top(), R = g.right(), B = g.bottom();
+    if (p.x() >= R - 6 && p.x() <= R && p.y() >= B - 6 && p.y() <= B) {
+        edgeRegion = 6;
+        setCursor(Qt::SizeFDiagCursor);
+    } else if (p.x() >= L && p.x() <= L + 2) {
+        edgeRegion = 2;
+        setCursor(Qt::SizeHorCursor);
+    } else if (p.x() >= R - 2 && p.x() <= R) {
+        edgeRegion = 3;
+        setCursor(Qt::SizeHorCursor);
+    } else if (p.y() >= T && p.y() <= T + 2) {
+        edgeRegion = 0;
+        setCursor(Qt::SizeVerCursor);
+    } else if (p.y() >= B - 2 && p.y() <= B) {
+        edgeRegion = 1;
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        edgeRegion = 8;
+        setCursor(Qt::ArrowCursor);
+        return false;
+    }
+    return true;
+}
+
+void Marlune::toggleMaximised()
+{
+    if (maximised) {
+        setGeometry(normalGeometry);
+        ui->btnMenu_Max->setToolTip(tr("最大化"));
+    } else {
+        normalGeometry = geometry();
+        setGeometry(availableArea());
+        ui->btnMenu_Max->setToolTip(tr("还原"));
+    }
+    maximised = !maximised;
+    ui->btnMenu_Max->setSelected(maximised);
+}
+
+void Marlune::on_btnMenu_Min_clicked()
+{
+    showMinimized();
+}
+
+void Marlune::on_btnMenu_Max_clicked()
+{
+    toggleMaximised();
+}
+
+void Marlune::on_btnMenu_Close_clicked()
+{
+    if (closing)
+        return;
+    closing = true;
+    fadeOut = new QPropertyAnimation(this, "windowOpacity", this);
+    fadeOut->setDuration(closeFadeMs);
+    fadeOut->setStartValue(1.0);
+    fadeOut->setEndValue(0.0);
+    connect(fadeOut, &QPropertyAnimation::finished, this, &Marlune::SLOT_CloseWindows);
+    fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Marlune::closeEvent(QCloseEvent *event)
+{
+    // The window manager, Alt+F4 and the close button all take the same fade and shutdown.
+    if (!shutDown) {
+        event->ignore();
+        on_btnMenu_Close_clicked();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Marlune::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint local(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    if (event->button() == Qt::LeftButton) {
+        if (local.x() > 2 && local.y() >= 3 && local.y() <= 49 && local.x() < width() - 2) {
+            restoreCount = 0;
+            dragging = true;
+            pressWindowPos = pos();
+            pressGlobal = QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
+            const int screenWidth = availableArea().width();
+            restoreOffset = screenWidth > 0
+                    ? static_cast<int>(static_cast<long long>(minimumWidth()) * pressGlobal.x() / screenWidth)
+                    : 0;
+            event->accept();
+        } else if (!maximised && HitTestEdge(event->globalPos())) {
+            resizing = true;
+            if (edgeRegion != 8)
+                grabMouse();
+        }
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void Marlune::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPos();
+    if (dragging) {
+        if (restoreCount == 0 && event->buttons() != Qt::NoButton && maximised) {
+            // Pulling a maximised window down restores it under the pointer.
+            resize(minimumSize());
+            move(pressGlobal.x() - restoreOffset, pressGlobal.y() - 2);
+            pressWindowPos = pos();
+            maximised = false;
+            ui->btnMenu_Max->setSelected(false);
+        } else {
+            move(pressWindowPos + (global - pressGlobal));
+        }
+        if (qRound(event->screenPos().y()) <= 3 && restoreCount == 0) {
+            toggleMaximised();
+            ++restoreCount;
+        }
+        return;
+    }
+    if (resizing) {
+        const QRect frame = frameGeometry();
+        int left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
+        switch (edgeRegion) {
+        case 0:
+            if (bottom - global.y() > minimumHeight())
+                top = global.y();
+            break;
+        case 1:
+            bottom = global.y() - 1;
+            break;
+        case 2:
+            if (right - global.x() > minimumWidth())
+                left = global.x();
+            break;
+        case 3:
+            right = global.x() - 1;
+            break;
+        case 6:
+            right = global.x() - 1;
+            bottom = global.y() - 1;
+            break;
+        default:
+            break;
+        }
+        setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
+        return;
+    }
+    if (!maximised)
+        HitTestEdge(global);
+    QDialog::mouseMoveEvent(event);
+}
+
+void Marlune::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging = false;
+    resizing = false;
+    if (edgeRegion != 8) {
+        releaseMouse();
+        setCursor(Qt::ArrowCursor);
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void Marlune::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int y = qRound(event->localPos().y());
+    if (event->button() == Qt::LeftButton && y >= 3 && y <= 49)
+        toggleMaximised();
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void Marlune::showEvent(QShowEvent *event)
+{
+    setAttribute(Qt::WA_Mapped);
+    QDialog::showEvent(event);
+}
+
+void Marlune::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    QTimer::singleShot(50, this, [this] {
+        SLOT_ResetInCtrl_Postion();
+        SLOT_ResetOutCtrl_Postion();
+        loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
+    });
+}
+
+// The one way out: every way of closing ends here, once.
+void Marlune::shutdown()
+{
+    if (shutDown)
+        return;
+    shutDown = true;
+    link->EndLink();
+    ReleaseDeviceClaim();
+}
+
+void Marlune::SLOT_CloseWindows()
+{
+    shutdown();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device link
+
+void Marlune::RegisterDeviceNotifications()
+{
+    link->RegisterDeviceNotifications();
+}
+
+bool Marlune::EnumerateDevices()
+{
+    return link->EnumerateDevices();
+}
+
+bool Marlune::ChooseDevicePath()
+{
+    return link->ChooseDevicePath();
+}
+
+bool Marlune::OpenFreeDevice()
+{
+    return link->OpenFreeDevice();
+}
+
+void Marlune::ConnectDevice(bool silent)
+{
+    if (link->isLinked())
+        return;
+    if (!link->Connect() && !silent)
+        ShowMsgBox(tr("未找到设备！"), 1, 0, 2000);
+}
+
+void Marlune::StartDeviceLink()
+{
+    link->StartDeviceLink();
+}
+
+void Marlune::wireComm(DataCommunication *comm)
+{
+    setConnectButtonSelected(true);
+    connect(comm, &DataCommunication::USB_Closed, this, qOverload<>(&Marlune::SLOT_USB_UnLink));
+    connect(comm, &DataCommunication::reDataOver, this, qOverload<>(&Marlune::SLOT_ReDataOver));
+    connect(comm, &DataCommunication::readSysDataOver, this, &Marlune::SLOT_ReSystemOver);
+    connect(comm, &DataCommunication::reLampDataOver, this, &Marlune::SLOT_ReLampDataOver);
+    connect(comm, &DataCommunication::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
+    connect(comm, &DataCommunication::showProcessBar, this, &Marlune::SLOT_showProcessBar, Qt::QueuedConnection);
+    connect(comm, &DataCommunication::submitPersent, loadDisplay, &LoadDisplayDlg::setPersent, Qt::QueuedConnection);
+    connect(comm, &DataCommunication::sendDownPresetFile, this, &Marlune::SLOT_PresetFile_Func, Qt::QueuedConnection);
+    // The identification read is queued by then; the indicator counts against it.
+    QTimer::singleShot(0, comm, [this, comm] { loadDisplay->setMaxRange(comm->SequenceCount()); });
+}
+
+void Marlune::StopCommThread()
+{
+    link->StopCommThread();
+}
+
+bool Marlune::CloseDevice()
+{
+    return link->CloseDevice();
+}
+
+void Marlune::setConnectButtonSelected(bool selected)
+{
+    ui->QBtn_USB_Connect->setSelected(selected);
+}
+
+void Marlune::SLOT_AutoConnectUSB()
+{
+    ConnectDevice(true);
+}
+
+void Marlune::on_QBtn_USB_Connect_clicked()
+{
+    SLOT_LinkUSB_Func(!ui->QBtn_USB_Connect->isSelected());
+}
+
+void Marlune::SLOT_LinkUSB_Func(bool connectNow)
+{
+    if (connectNow)
+        ConnectDevice(false);
+    else
+        SLOT_USB_UnLink(true);
+}
+
+void Marlune::SLOT_USB_UnLink()
+{
+    SLOT_USB_UnLink(true);
+}
+
+void Marlune::SLOT_USB_UnLink(bool showMessage)
+{
+    if (!link->isLinked())
+        return;
+    setConnectButtonSelected(false);
+    StopCommThread();
+    ShowTemperature(0, true);
+    bool upgradeFailed = false;
+    {
+        QMutexLocker lock(&dataLock);
+        if (RequestFlags.upgradeMode) {
+            RequestFlags.upgradeMode = 0;
+            upgradeFailed = true;
+        }
+    }
+    if (upgradeFailed)
+        upgradeArmed = false;
+    CloseDevice();
+    loadDisplay->hide();
+    if (upgradeFailed)
+        ShowMsgBox(tr("固件更新失败"), 4, 0, 0);
+    else if (showMessage)
+        ShowMsgBox(tr("USB连接已断开！"), 6, 0, 2200);
+}
+
+void Marlune::onLinkedDeviceRemoved()
+{
+    SLOT_USB_UnLink(true);
+    {
+        QMutexLocker lock(&dataLock);
+        RequestFlags.upgradeMode = 0;
+    }
+    devicePath.clear();
+}
+
+void Marlune::SLOT_Write_Regedit()
+{
+    QSettings setLink(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetLink));
+    setLink.setValue(QString::fromLatin1(settingsKeyInputLink), inputLinkText);
+    setLink.setValue(QString::fromLatin1(settingsKeyOutputLink), outputLinkText);
+    setLink.setValue(QString::fromLatin1(settingsKeySetLink), true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data refresh
+
+void Marlune::SLOT_ReDataOver(bool)
+{
+    SLOT_ReDataOver();
+}
+
+void Marlune::SLOT_ReDataOver()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        switchOffImage = editImage;
+        bypassImage = editImage;
+        for (uint8_t &enabled : SystemBlock.sourceEnabled)
+            if (enabled == 0)
+                enabled = 1;
+        for (int i = 0; i < 7; ++i)
+            SystemBlock.inputPairFlags[i] = 1;
+        if (RequestFlags.emptyProgramRecalled) {
+            // A stored program without a name: derive its crossovers and mixes from the
+            // speaker positions and write every channel back.
+            RequestFlags.requestPending = 1;
+            for (int a = 0; a < 16; ++a)
+                ResetCrossoverDefaults(a);
+            for (int n = 0; n < OutputCount; ++n) {
+                SetOutputCrossoverByPosition(n);
+                ApplyOutputMixByPosition(n);
+            }
+            sentImage = editImage;
+            RequestFlags.writeAllChannels = 1;
+        }
+    }
+    RefreshAll();
+    SLOT_Show_CurEffName();
+}
+
+void Marlune::RefreshAll()
+{
+    bool bridgeOne, bridgeTwo;
+    {
+        QMutexLocker lock(&dataLock);
+        bridgeOne = IsOutputBridged(12);
+        bridgeTwo = IsOutputBridged(14);
+        for (int c = 0; c < InputCount; ++c)
+            LinkTables.inputGroup[c] = editImage.inputs[c].linkGroup;
+        for (int c = 0; c < OutputCount; ++c)
+            LinkTables.outputGroup[c] = editImage.outputs[c].linkGroup;
+    }
+    ui->QBtn_BTL_one->setChecked(bridgeOne);
+    ui->QBtn_BTL_two->setChecked(bridgeTwo);
+    ShowInputStrips();
+    ShowOutputStrips();
+}
+
+void Marlune::ShowInputStrips()
+{
+    for (QWidget *strip : inputStrips)
+        if (strip)
+            strip->show();
+    ResetInputFrame();
+    QTimer::singleShot(100, this, &Marlune::SLOT_ResetInCtrl_Postion);
+}
+
+void Marlune::ShowOutputStrips()
+{
+    int count;
+    {
+        QMutexLocker lock(&dataLock);
+        count = qBound(0, int(SystemBlock.outputCount), OutputCount);
+    }
+    for (int c = 0; c < OutputCount; ++c)
+        if (outputStrips[c])
+            outputStrips[c]->setVisible(c < count);
+    ResetOutputFrame();
+    QTimer::singleShot(100, this, &Marlune::SLOT_ResetOutCtrl_Postion);
+}
+
+void Marlune::ResetInputFrame()
+{
+    inputFrame->setAnimating(false);
+    inputFrame->setGeometry(QRect());
+    inputFrame->hide();
+}
+
+void Marlune::ResetOutputFrame()
+{
+    outputFrame->setAnimating(false);
+    outputFrame->setGeometry(QRect());
+    outputFrame->hide();
+}
+
+void Marlune::CloseChannelDialogs()
+{
+}
+
+void Marlune::SLOT_ReLampDataOver()
+{
+    int temperature;
+    {
+        QMutexLocker lock(&dataLock);
+        temperature = MeterData[MeterTemperature];
+    }
+    if (temperature != ui->spinBox_temp->value())
+        ShowTemperature(temperature, false);
+}
+
+void Marlune::ShowTemperature(int t, bool forced)
+{
+    if (temperatureGuard && !forced)
+        return;
+    const bool outOfRange = t < 0 || t > 150;
+    // A range warning is a modal box; meter answers keep arriving while it is open.
+    if (outOfRange && temperatureWarningOpen)
+        return;
+    temperatureGuard = true;
+    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
+    temperatureWarningOpen = outOfRange;
+    ui->spinBox_temp->setValueChecked(t);
+    if (outOfRange)
+        temperatureWarningOpen = false;
+    ui->spinBox_temp->setTextColor(t >= 60 ? QStringLiteral("#f00") : QStringLiteral("#14f433"));
+}
+
+void Marlune::SLOT_ReSystemOver()
+{
+}
+
+void Marlune::SLOT_Show_CurEffName()
+{
+    QString name;
+    {
+        QMutexLocker lock(&dataLock);
+        name = BytesToString(editImage.groupName, int(sizeof editImage.groupName));
+    }
+    if (name.isEmpty() || name == customProgramName)
+        name = tr("自定义");
+    ui->QLabel_CurEffName->setText(tr("当前音效：") + name);
+}
+
+void Marlune::SLOT_showProcessBar()
+{
+    CloseChannelDialogs();
+    if (DataCommunication *comm = link->comm())
+        loadDisplay->setMaxRange(comm->SequenceCount());
+    loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
+    auto *fadeIn = new QPropertyAnimation(loadDisplay, "windowOpacity", loadDisplay);
+    fadeIn->setDuration(300);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+    loadDisplay->show();
+}
+
+void Marlune::SLOT_PresetFile_Func(bool refresh)
+{
+    SLOT_showProcessBar();
+    if (refresh)
+        RefreshAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void LoadStartupSettings()
+{
+    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
+    const int stored = setting.value(QString::fromLatin1(settingsKeyLang), 0).toInt();
+    const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
+    {
+        QMutexLocker lock(&dataLock);
+        SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
+    }
+    firstRun = !guideWasClosed;
+
+    SetLanguage *language = SetLanguage::instance();
+    currentLanguage = LanguageFromSetting(stored, QLocale());
+    if (currentLanguage == 1)
+        language->setLanguage(1);
+}

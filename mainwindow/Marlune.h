@@ -1,0 +1,155 @@
+#pragma once
+
+#include "device/DataModel.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+
+#include <array>
+
+namespace Ui { class Marlune; }
+class QPropertyAnimation;
+class ChannelAnimationFrame;
+class DataCommunication;
+class DeviceLink;
+class LoadDisplayDlg;
+
+// The program's one main window: a frameless dialog holding the input strips, the master
+// panel, the output strips, the top row and the window buttons, and the hub of the device link.
+class Marlune : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Marlune(QWidget *parent = nullptr);
+    ~Marlune() override;
+
+    // Places filled by the strip, panel and analyser owners; the layout slots place whatever
+    // widget sits in them and skip empty ones.
+    void setInputStrip(int channel, QWidget *strip);
+    void setOutputStrip(int channel, QWidget *strip);
+    void setMasterPanel(QWidget *panel);
+    void setAnalyser(QWidget *analyser);
+    QWidget *inputStrip(int channel) const;
+    QWidget *outputStrip(int channel) const;
+
+    // Frame
+    bool isMaximisedFrame() const { return maximised; }
+    bool HitTestEdge(const QPoint &globalPos);
+    int edge() const { return edgeRegion; }
+
+    // Layout
+    void LayoutMasterPanel();
+    void PlaceEmbeddedAnalyser();
+    void Retranslate();
+    void BuildChannelNames();
+
+    // Device link (delegated to the link controller)
+    DeviceLink *deviceLink() const { return link; }
+    bool EnumerateDevices();
+    bool ChooseDevicePath();
+    bool OpenFreeDevice();
+    void ConnectDevice(bool silent);
+    void StartDeviceLink();
+    void StopCommThread();
+    bool CloseDevice();
+    void RegisterDeviceNotifications();
+
+    // Data refresh
+    void RefreshAll();
+    void ShowTemperature(int degrees, bool forced);
+    void CloseChannelDialogs();
+    void ShowInputStrips();
+    void ShowOutputStrips();
+    void ResetInputFrame();
+    void ResetOutputFrame();
+    bool temperatureGuarded() const { return temperatureGuard; }
+    LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
+
+    // Length of the closing fade; shortened by tests.
+    static int closeFadeMs;
+    // Length of the temperature guard; shortened by tests.
+    static int temperatureGuardMs;
+
+public slots:
+    void SLOT_ResetInCtrl_Postion();
+    void SLOT_ResetOutCtrl_Postion();
+    void SLOT_Update_Input_ICO_Postion();
+
+    void SLOT_AutoConnectUSB();
+    void SLOT_LinkUSB_Func(bool connect);
+    void SLOT_USB_UnLink(bool showMessage);
+    void SLOT_USB_UnLink();
+    void SLOT_Write_Regedit();
+    void SLOT_CloseWindows();
+
+    void SLOT_ReDataOver();
+    void SLOT_ReDataOver(bool);
+    void SLOT_ReLampDataOver();
+    void SLOT_ReSystemOver();
+    void SLOT_Show_CurEffName();
+    void SLOT_showProcessBar();
+    void SLOT_PresetFile_Func(bool refresh);
+
+private slots:
+    void on_btnMenu_Min_clicked();
+    void on_btnMenu_Max_clicked();
+    void on_btnMenu_Close_clicked();
+    void on_QBtn_USB_Connect_clicked();
+    void wireComm(DataCommunication *comm);
+    void onLinkedDeviceRemoved();
+    void shutdown();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void toggleMaximised();
+    void setConnectButtonSelected(bool selected);
+
+    Ui::Marlune *ui;
+    std::array<QWidget *, InputCount> inputStrips{};
+    std::array<QWidget *, OutputCount> outputStrips{};
+    QWidget *masterPanel = nullptr;
+    ChannelAnimationFrame *inputFrame = nullptr;
+    ChannelAnimationFrame *outputFrame = nullptr;
+    QPointer<QWidget> analyser;
+    std::array<QWidget *, 5> sourceIcons{};
+    std::array<QPixmap, 5> sourcePictures;
+    LoadDisplayDlg *loadDisplay = nullptr;
+    DeviceLink *link = nullptr;
+
+    bool maximised = false;
+    bool dragging = false;
+    bool resizing = false;
+    int edgeRegion = 8;
+    QRect normalGeometry;
+    QPoint pressGlobal;
+    QPoint pressWindowPos;
+    int restoreOffset = 0;
+    int restoreCount = 0;
+
+    bool temperatureGuard = false;
+    bool temperatureWarningOpen = false;
+    bool closing = false;      // the fade-out has started
+    bool shutDown = false;     // the link and the claim have been released
+    QPointer<QPropertyAnimation> fadeOut;
+};
+
+// The one main window; children that call it directly use this pointer.
+extern Marlune *mainWindow;
+// True when the first-run guide was never closed in an earlier run.
+extern bool firstRun;
+
+// Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
+// (0 follows the locale; not written back), installs the English catalogue for 1, and sets
+// guideClosed and firstRun.
+void LoadStartupSettings();
