@@ -1,7 +1,7 @@
 // The receive side: finding answer frames in a stream of reports, checking them, storing
 // their payloads and popping the request they answer.
 
-#include "ProtocolFixture.h"
+#include "tst_protocol_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -3,7 +3,7 @@
 // build watches), and a clean frame after any of it is still found. Replay a failure with
 // QUORVEL_TEST_SEED=<seed printed on failure>.
 
-#include "ProtocolFixture.h"
+#include "tst_protocol_fixture.h"
 
 #include <QtTest>
 

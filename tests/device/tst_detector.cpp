@@ -1,7 +1,7 @@
 // The change detector: which difference is served first, what is copied into the sent
 // copies, which changes make the program the custom one, and the bulk-request branch.
 
-#include "ProtocolFixture.h"
+#include "tst_protocol_fixture.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Frames as they go on the wire: header, payload sources, check byte, end byte, and their
 // slicing into 65-byte reports.
 
-#include "ProtocolFixture.h"
+#include "tst_protocol_fixture.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // bracket, the custom program after an edit, and the link-session rules, driven through the
 // change detector and the slots in the test thread.
 
-#include "ProtocolFixture.h"
+#include "tst_protocol_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
