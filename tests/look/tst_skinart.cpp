@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
@@ -20,6 +21,7 @@ private slots:
     void generatedPictures();
     void picturesNamedByCode_data();
     void picturesNamedByCode();
+    void picturesNamedInSources();
     void styleSheetPictures_data();
     void styleSheetPictures();
     void styleSheetFragmentsAreAscii();
@@ -86,6 +88,57 @@ void TestSkinArt::picturesNamedByCode()
     QFETCH(QString, path);
     QFETCH(QSize, size);
     QCOMPARE(pictureSize(path), size);
+}
+
+void TestSkinArt::picturesNamedInSources()
+{
+    // Every complete picture path the program's sources spell out must exist in the default
+    // skin: root + "name" with nothing appended, literal ":/Theme/..." paths, and paths in forms.
+    const QString base = QStringLiteral(":/Theme/Default/");
+    const QHash<QString, QString> roots{{QStringLiteral("skinRoot"), base},
+                                        {QStringLiteral("publicRoot"), base + "Public/"},
+                                        {QStringLiteral("outputRoot"), base + "Output/"},
+                                        {QStringLiteral("inputRoot"), base + "InputMusic/"}};
+    static const QRegularExpression rooted(QStringLiteral(
+        "\\b(skinRoot|publicRoot|outputRoot|inputRoot)\\s*\\+\\s*(?:QStringLiteral\\(|QLatin1String\\()?\"([^\"]*)\"\\)?\\s*[,;)]"));
+    static const QRegularExpression literal(QStringLiteral("\":(/Theme/[^\"]*)\"\\)?\\s*[,;)]"));
+    static const QRegularExpression inForm(QStringLiteral(":(/Theme/[^<\"')\\s;]+)"));
+
+    QStringList missing;
+    auto check = [&](const QString &path, const QString &where) {
+        if (path.endsWith(QLatin1Char('/')) || path.contains(QLatin1Char('%')))
+            return;
+        if (pictureSize(path).isEmpty() && !QFile::exists(path))
+            missing << QStringLiteral("%1 (%2)").arg(path, where);
+    };
+    QDir root(QStringLiteral(QUORVEL_SOURCE_DIR));
+    const QStringList folders{QStringLiteral("app"), QStringLiteral("controls"), QStringLiteral("mainwindow"),
+                              QStringLiteral("inputs"), QStringLiteral("outputs"), QStringLiteral("scenes"),
+                              QStringLiteral("analysis"), QStringLiteral("printing")};
+    for (const QString &folder : folders) {
+        QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(f.readAll());
+            const QString where = root.relativeFilePath(file);
+            if (file.endsWith(QLatin1String(".ui"))) {
+                for (auto m = inForm.globalMatch(source); m.hasNext();)
+                    check(QLatin1Char(':') + m.next().captured(1), where);
+                continue;
+            }
+            for (auto m = rooted.globalMatch(source); m.hasNext();) {
+                const auto hit = m.next();
+                check(roots.value(hit.captured(1)) + hit.captured(2), where);
+            }
+            for (auto m = literal.globalMatch(source); m.hasNext();)
+                check(QLatin1Char(':') + m.next().captured(1), where);
+        }
+    }
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("pictures named in code but not drawn:\n  ") + missing.join(QStringLiteral("\n  "))));
 }
 
 void TestSkinArt::styleSheetPictures_data()
