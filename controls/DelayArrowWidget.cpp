@@ -74,8 +74,9 @@ void DelayArrowWidget::paintEvent(QPaintEvent *)
     const QColor outline("#797979");
     const QColor text("#9f9f9f");
 
+    // An outline from (x, 0) to (x + 79, 23): the pen adds one pixel to the rectangle's size.
     painter.setPen(outline);
-    painter.drawRect(QRect(QPoint(0, 0), QPoint(79, 23)));
+    painter.drawRect(QRect(0, 0, 79, 23));
     painter.setPen(text);
     painter.drawText(QRect(QPoint(0, 0), QPoint(79, 23)), Qt::AlignCenter, positionText());
 
@@ -83,8 +84,8 @@ void DelayArrowWidget::paintEvent(QPaintEvent *)
     if (boxes.size() != 4)
         return;
     painter.setPen(outline);
-    painter.drawRect(QRect(QPoint(105, 0), QPoint(184, 23)));
-    painter.drawRect(QRect(QPoint(210, 0), QPoint(289, 23)));
+    painter.drawRect(QRect(105, 0, 79, 23));
+    painter.drawRect(QRect(210, 0, 79, 23));
     painter.setPen(text);
     painter.drawText(QPoint(113, 17), boxes[0]);
     painter.drawText(QPoint(153, 17), boxes[1]);

@@ -63,7 +63,8 @@ void DelayButton::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(QColor(m_hovered ? "#34d438" : "#a0a0a0"));
     painter.setBrush(QColor("#696868"));
-    painter.drawRoundedRect(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), 2, 2);
+    // Outline from (0, 0) to (width - 1, height - 1): the pen adds one pixel to the size.
+    painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), 2, 2);
 
     QFont font = QApplication::font();
     font.setPixelSize(10);
