@@ -25,7 +25,8 @@ private:
 
 // The speaker-position button of a strip: shows the channel's position and offers the others
 // in a grouped menu. A pick writes the position and re-derives what depends on it (an output's
-// crossover and mix levels, an analog input's crossover and routing).
+// crossover and mix levels, an analog input's crossover and routing). It takes dataLock itself for
+// its reads and writes: never call it with the lock held.
 class CH_Map_Button : public QPushButton
 {
     Q_OBJECT

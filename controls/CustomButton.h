@@ -12,6 +12,7 @@ class QWidgetAction;
 // The link button of a channel strip: shows the channel's link group and, 220 ms after a
 // single click (a double click means something else to the strip), offers the groups 1..8
 // and "unlink" in a menu. A pick writes LinkTables and the record's linkGroup byte.
+// It takes dataLock itself for its reads and writes: never call it with the lock held.
 class CustomButton : public QPushButton
 {
     Q_OBJECT

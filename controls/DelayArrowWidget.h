@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // The label row of the delay dialog: the selected output's speaker position and its delay in
-// the two units that are not the current display unit.
+// the two units that are not the current display unit. It takes dataLock itself when it reads the
+// model (setChannel, painting): never call it with the lock held.
 class DelayArrowWidget : public QWidget
 {
     Q_OBJECT

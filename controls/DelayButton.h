@@ -5,7 +5,8 @@
 #include <QString>
 
 // The delay value button of an output strip: the output's delay in the current unit
-// (delayUnit) in a rounded box, with the unit name beside the number.
+// (delayUnit) in a rounded box, with the unit name beside the number. updateText takes dataLock
+// itself: never call it with the lock held.
 class DelayButton : public QPushButton
 {
     Q_OBJECT

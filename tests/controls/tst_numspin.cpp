@@ -253,10 +253,13 @@ private slots:
         configure(*w.spin, chGain);
         w.spin->setValue(600);
         QSignalSpy changed(w.spin, SIGNAL(spinValue_Changed(int, int)));
+        QSignalSpy oneArgument(w.spin, SIGNAL(spinValue_Changed(int))); // the same signal
         w.type("3.2");
         QTest::keyClick(w.spin, Qt::Key_Return);
         QCOMPARE(w.spin->value(), 632);
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(oneArgument.count(), 1);
+        QCOMPARE(oneArgument.at(0).at(0).toInt(), 632);
         QCOMPARE(w.spin->text(), QStringLiteral("3"));
         w.leaveBox(); // the box shows its value again: leaving does not re-read "3"
         QCOMPARE(w.spin->value(), 632);
