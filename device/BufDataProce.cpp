@@ -38,6 +38,8 @@ constexpr int SystemComparedBytes = 72;                    // SystemBlock bytes 
 
 } // namespace
 
+FirmwarePayloadSource firmwarePayloadSource = nullptr;
+
 int WritePayloadLength(int dataType, int channel, bool whole)
 {
     switch (dataType) {
@@ -63,11 +65,6 @@ BufDataProce::BufDataProce()
 
 QByteArray BufDataProce::buildFrame(bool last, int count)
 {
-    // last and count only matter to the firmware data commands, whose payloads the upgrade
-    // side fills in itself.
-    Q_UNUSED(last);
-    Q_UNUSED(count);
-
     const int length = getLe16(FrameHeader + OffLength);
     QByteArray frame(FrameOverhead + length, '\0');
     uint8_t *p = reinterpret_cast<uint8_t *>(frame.data());
@@ -114,7 +111,10 @@ QByteArray BufDataProce::buildFrame(bool last, int count)
             case SysLayout: put(sent + 16, 48); break;
             case SysSignal: put(sent + 64, 8); break;
             case SysProgramState: put(sent + SystemStateOffset, 8); break;
-            default: break;
+            default:
+                if (channel >= FirstFirmwareCommand && channel <= LastFirmwareCommand && firmwarePayloadSource)
+                    firmwarePayloadSource(payload, length, channel, last, count);
+                break;
             }
         }
     }

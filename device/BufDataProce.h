@@ -53,6 +53,14 @@ enum FrameOffset {
 // payloadLength of a write: whole records by their size, names 16, system id 6 48, else 8.
 int WritePayloadLength(int dataType, int channel, bool whole);
 
+// Firmware command frames (system ids 54..59) take their payload from the firmware transfer:
+// when set, buildFrame calls this with the zeroed payload, its length (from FrameHeader), the
+// command id and buildFrame's last and count. Called with dataLock held.
+using FirmwarePayloadSource = void (*)(uint8_t *payload, int length, int command, bool last, int count);
+extern FirmwarePayloadSource firmwarePayloadSource;
+constexpr int FirstFirmwareCommand = 54;
+constexpr int LastFirmwareCommand = 59;
+
 class BufDataProce : public QObject
 {
     Q_OBJECT
@@ -64,7 +72,7 @@ public:
     void checkChanges();
 
     // Builds the frame described by FrameHeader with its payload taken from the model now.
-    // last and count are for the firmware data commands. The caller holds dataLock.
+    // last and count are passed on to firmwarePayloadSource. The caller holds dataLock.
     QByteArray buildFrame(bool last = false, int count = 0);
 
     // Takes a copy of a frame to be sent (at most PacketBufferSize bytes).

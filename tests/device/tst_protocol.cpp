@@ -142,6 +142,40 @@ private slots:
         QCOMPARE(f.mid(14, 16), QByteArray(reinterpret_cast<const char *>(presetImages[4].groupName), 15) + '\0');
     }
 
+    void firmwarePayloadFromItsSource()
+    {
+        auto header = [](int command, int length) {
+            FrameHeader[OffKind] = WriteFrame;
+            FrameHeader[OffAddress] = deviceAddress;
+            FrameHeader[OffGroup] = 0;
+            FrameHeader[OffDataType] = DataSystem;
+            FrameHeader[OffChannel] = uint8_t(command);
+            FrameHeader[OffDataId] = 0;
+            putLe16(FrameHeader + OffLength, uint16_t(length));
+        };
+        BufDataProce builder;
+        header(59, 48);
+        QCOMPARE(builder.buildFrame(true, 5).mid(14, 48), QByteArray(48, '\0'));
+
+        firmwarePayloadSource = [](uint8_t *payload, int length, int command, bool last, int count) {
+            payload[0] = uint8_t(command);
+            payload[1] = last ? 1 : 0;
+            payload[2] = uint8_t(count);
+            payload[length - 1] = 0xFF;
+        };
+        const QByteArray frame = builder.buildFrame(true, 5);
+        header(4, 8); // an ordinary system id never asks the source
+        const QByteArray identification = builder.buildFrame(true, 5);
+        firmwarePayloadSource = nullptr;
+        QCOMPARE(TestSupport::hex(frame.mid(14, 3)), QStringLiteral("3B 01 05"));
+        QCOMPARE(uint8_t(frame[14 + 47]), uint8_t(0xFF));
+        uint8_t check = 0;
+        for (int i = 4; i < 14 + 48; ++i)
+            check ^= uint8_t(frame[i]);
+        QCOMPARE(uint8_t(frame[14 + 48]), check);
+        QCOMPARE(identification.mid(14, 8), QByteArray(8, '\0'));
+    }
+
     void wholeOutputInFiveReports()
     {
         uint8_t *record = bytesOf(editImage.outputs[9]);
