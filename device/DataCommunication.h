@@ -11,14 +11,27 @@
 
 #include "device/BufDataProce.h"
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 
-class LinkTransport; // the report transport of the link, defined by the I/O side
+class HidDevice;
+using LinkTransport = HidDevice; // the report transport of the link (device/HidDevice.h)
+
+// Time limits of the I/O loop; tests shorten them.
+struct LinkTimings
+{
+    int pauseMs = 3;           // after each normal step
+    int writeWaitMs = 20;      // first wait on a report write; a pending write is then waited for
+    int readWaitMs = 3000;     // for each report read
+    int zeroReportWaitMs = 10; // extra wait while every report of an answer was all zero
+    int answerBudgetMs = 5000; // from a step's start to a recognised answer
+};
 
 // The header of the last answer frame that passed the check (the address byte is not kept).
 struct AnswerHeader
@@ -41,15 +54,21 @@ public:
     explicit DataCommunication(QObject *parent = nullptr);
     ~DataCommunication() override;
 
-    // The transport the loop reads and writes reports through; set before start().
+    // The transport the loop reads and writes reports through; set before start(). Without
+    // one the loop uses the link's device handle, deviceHandle.
     void setTransport(LinkTransport *transport) { linkTransport = transport; }
-    LinkTransport *transport() const { return linkTransport; }
+    LinkTransport *transport() const { return linkTransport ? linkTransport : linkDevice(); }
+
+    // The loop's time limits; set before start().
+    void setTimings(const LinkTimings &timings) { linkTimings = timings; }
+    LinkTimings timings() const { return linkTimings; }
 
     BufDataProce *packetProcessor() const { return bufDataProce; }
 
     // --- I/O loop (DataCommunicationLoop.cpp) ---
     // Clears the queues, sets stopRequested, requests interruption and cancels pending
-    // transfers. Does not wait.
+    // transfers and pauses. Does not wait. The transport stays cancelled: close it once the
+    // thread has ended.
     void Stop();
     void NormalStep();
     bool SendPacket();
@@ -149,4 +168,12 @@ private:
     int headCommand = 0;
 
     LinkTransport *linkTransport = nullptr;
+
+    // I/O loop helpers (DataCommunicationLoop.cpp).
+    static LinkTransport *linkDevice();
+    bool linkUsable() const; // ioEnabled, and no stop requested
+    bool pauseFor(int ms);   // false when a stop ended the pause
+    LinkTimings linkTimings;
+    QMutex stopMutex;
+    QWaitCondition stopCondition;
 };

@@ -1,0 +1,175 @@
+#pragma once
+
+// A device link against the simulator, set up the way the main window sets one up: open the
+// device on the virtual bus, purge it, make it the link's device handle, raise the link
+// flags, create the I/O thread, queue the identification and start it. Signals are received
+// by a context object in the GUI thread (queued, as the main window receives them), so the
+// counters are only touched there. Used by the link tests and the link benchmark.
+
+#include "device/DataCommunication.h"
+#include "device/DataModel.h"
+#include "device/HidDevice.h"
+#include "device/LinkQueues.h"
+#include "tools/devsim/DevSimServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+class LinkHarness
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    QTemporaryDir bus;
+    std::unique_ptr<DevSim::Server> sim;
+    DataCommunication *comm = nullptr;
+    QObject context; // receives the link's signals in the GUI thread
+
+    int closed = 0;   // USB_Closed
+    int dataOver = 0; // reDataOver
+    int lamps = 0;    // reLampDataOver
+    Clock::time_point closedAt;
+    Clock::time_point dataOverAt;
+
+    LinkHarness() { qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path())); }
+    ~LinkHarness()
+    {
+        stopLink();
+        sim.reset();
+    }
+
+    // Factory defaults, no request pending, no link, empty queues.
+    static void resetModel()
+    {
+        InitDataModel();
+        QMutexLocker lock(&dataLock);
+        RequestFlags = RequestFlagData{};
+        std::memset(&sentSystemArea, 0, sizeof sentSystemArea);
+        ClearQueuesLocked();
+        connectReadDone = false;
+        deviceVersion.clear();
+    }
+
+    bool startSim(const DevSim::Faults &faults = DevSim::Faults(), quint32 settingsSeed = 7)
+    {
+        DevSim::ServerOptions options;
+        options.directory = bus.path();
+        options.modelSeed = settingsSeed;
+        sim = std::make_unique<DevSim::Server>(options);
+        sim->setFaults(faults);
+        return sim->start();
+    }
+
+    // Opens the simulator's device as the link's device handle; false when it cannot.
+    bool openDevice(QString *error = nullptr)
+    {
+        std::unique_ptr<HidDevice> device = Hid::open(sim->socketPath(), error);
+        if (!device)
+            return false;
+        device->purge();
+        Hid::setDeviceHandle(std::move(device));
+        QMutexLocker lock(&dataLock);
+        RequestFlags.ioEnabled = 1;
+        return true;
+    }
+
+    void startLink(const LinkTimings &timings = LinkTimings())
+    {
+        {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.linked = 1;
+        }
+        comm = new DataCommunication;
+        comm->setTimings(timings);
+        QObject::connect(comm, &DataCommunication::USB_Closed, &context, [this] {
+            ++closed;
+            closedAt = Clock::now();
+        });
+        QObject::connect(comm, &DataCommunication::reDataOver, &context, [this] {
+            ++dataOver;
+            dataOverAt = Clock::now();
+        });
+        QObject::connect(comm, &DataCommunication::reLampDataOver, &context, [this] { ++lamps; });
+        comm->StartConnect();
+        comm->start(QThread::TimeCriticalPriority);
+    }
+
+    bool connect(const LinkTimings &timings = LinkTimings())
+    {
+        if (!openDevice())
+            return false;
+        startLink(timings);
+        return true;
+    }
+
+    // Ends the link as the main window does: stop, wait for the thread, close the handle.
+    // Returns how long the stop and wait took, in ms.
+    qint64 stopLink()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (comm) {
+            comm->Stop();
+            comm->wait();
+        }
+        const qint64 took = clock.elapsed();
+        delete comm;
+        comm = nullptr;
+        Hid::closeDeviceHandle();
+        QMutexLocker lock(&dataLock);
+        RequestFlags.linked = 0;
+        RequestFlags.ioEnabled = 0;
+        return took;
+    }
+
+    // Runs the GUI thread's events until `done` holds or the time is up.
+    template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(200);
+        }
+        return true;
+    }
+
+    // First channel record in which the simulator's live settings and editImage differ, as
+    // text; empty when they agree byte for byte.
+    QString liveDifference() const
+    {
+        const DevSim::Model model = sim->snapshot();
+        QMutexLocker lock(&dataLock);
+        for (int c = 0; c < InputCount; ++c) {
+            if (model.input(0, c) != QByteArray(reinterpret_cast<const char *>(&editImage.inputs[c]), sizeof(InputChannel)))
+                return QStringLiteral("input %1").arg(c);
+        }
+        for (int c = 0; c < OutputCount; ++c) {
+            if (model.output(0, c) != QByteArray(reinterpret_cast<const char *>(&editImage.outputs[c]), sizeof(OutputChannel)))
+                return QStringLiteral("output %1").arg(c);
+        }
+        if (model.systemBlock() != QByteArray(reinterpret_cast<const char *>(&SystemArea.block), sizeof(SystemBlockData)))
+            return QStringLiteral("system block");
+        return QString();
+    }
+
+    // Write requests the simulator received, optionally only of one data type.
+    QList<DevSim::Received> writes(int dataType = -1) const
+    {
+        QList<DevSim::Received> out;
+        for (const DevSim::Received &r : sim->received()) {
+            if (r.frame.kind == DevSim::Write && (dataType < 0 || r.frame.dataType == dataType))
+                out.append(r);
+        }
+        return out;
+    }
+};

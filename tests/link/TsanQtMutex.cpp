@@ -1,0 +1,71 @@
+// ThreadSanitizer cannot see QMutex in an uninstrumented Qt: its lock and unlock are futex
+// operations inside the library. These definitions take precedence over the library's and
+// forward to it, telling ThreadSanitizer the happens-before order that each lock carries,
+// so that the link tests report real races only. Built into the link tests of TSan builds.
+
+#include <QMutex>
+#include <QThread>
+
+#include <dlfcn.h>
+
+extern "C" void __tsan_acquire(void *addr);
+extern "C" void __tsan_release(void *addr);
+
+namespace {
+
+template <typename F> F realFunction(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
+{
+    static const auto real = realFunction<void (*)(QMutex *)>("_ZN6QMutex4lockEv");
+    real(this);
+    __tsan_acquire(this);
+}
+
+bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
+{
+    static const auto real = realFunction<bool (*)(QMutex *, int)>("_ZN6QMutex7tryLockEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        __tsan_acquire(this);
+    return locked;
+}
+
+void QMutex::unlock() noexcept
+{
+    static const auto real = realFunction<void (*)(QMutex *)>("_ZN6QMutex6unlockEv");
+    __tsan_release(this);
+    real(this);
+}
+
+// A thread's end reaches QThread::wait through the library's own locks as well. The I/O loop
+// asks isInterruptionRequested() as its last act, so that is where its work is released.
+bool QThread::isInterruptionRequested() const
+{
+    static const auto real = realFunction<bool (*)(const QThread *)>("_ZNK7QThread23isInterruptionRequestedEv");
+    __tsan_release(const_cast<QThread *>(this));
+    return real(this);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto real = realFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(this, deadline);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+// Qt's own queued-event hand-over between threads (allocating an event in one thread and
+// freeing it in another) and the test library's watchdog thread are synchronised inside the
+// uninstrumented libraries.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n"
+           "called_from_lib:libQt5Test.so.5\n";
+}
