@@ -396,7 +396,9 @@ void EQFilter::recompute()
     const double pixelsPerDecade = plotWidth / 3; // whole pixels per decade, as the axis helpers use
     for (int k = 0; k < GridPoints; ++k) {
         const float y = GainToPixelF(totalCurve[k], plotHeight);
-        const bool finite = !IsNaN(y) && !IsInfinite(y);
+        // The helper clamps an infinite level to the float range; a non-finite sum still
+        // counts as non-finite.
+        const bool finite = !IsNaN(y) && !IsInfinite(y) && std::isfinite(totalCurve[k]);
         if (finite)
             totalPlot[k + 1].setY(y);
         const float x = float(g.decades[k] * pixelsPerDecade) + PlotLeft;
@@ -610,7 +612,11 @@ bool EQFilter::dragBandwidth(int x, int, int i)
     if (i < 0 || i >= MaxBands || !(bwLeftDrag || bwRightDrag))
         return true;
     const double f = PixelToFreq(x - PlotLeft, plotWidth);
-    const double n = bwLeftDrag ? 2 * std::log2(freq[i] / f) : 2 * std::log2(f / freq[i]);
+    double n = 0;
+    if (bwLeftDrag)
+        n = 2 * std::log2(freq[i] / f);
+    if (bwRightDrag)
+        n = 2 * std::log2(f / freq[i]);
     setBandwidth(i, n);
     return true;
 }

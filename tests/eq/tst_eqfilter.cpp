@@ -454,8 +454,7 @@ void TestEQFilter::nonFiniteSumStaysOnZeroLine()
     filter.setView(outputPlot, 6, EQFilter::OutputSide);
     int nonFinite = 0;
     for (int k = 0; k < FreqGridSize; ++k) {
-        const float y = GainToPixelF(filter.totalCurve[k], outputPlot.height());
-        if (std::isfinite(y))
+        if (std::isfinite(filter.totalCurve[k]))
             continue;
         ++nonFinite;
         QCOMPARE(filter.curvePolygon[k].y(), double(filter.zeroLineY));

@@ -1,0 +1,45 @@
+#pragma once
+
+// The EQ button of a channel strip: a flat push button that draws, over its skinned look, a
+// miniature of the channel's summed EQ and crossover response. Every paint re-reads the
+// channel from editImage, so the strip only has to call update() after an edit.
+
+#include <QColor>
+#include <QPushButton>
+#include <QRect>
+
+#include <cstdint>
+
+class EQFilter;
+
+class EQButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit EQButton(QWidget *parent = nullptr);
+
+    // Side 3 input, 4 output; the third value is kept for the strips and not used.
+    void setChannel(int side, int channel, int reserved);
+    // Flattens (false) or restores (true) every band gain of the bound channel in editImage.
+    void setBypass(bool restore);
+
+    EQFilter *filter;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int channel = 0;
+    int side = 3;
+    uint8_t reserved = 0;
+    QColor enabledColour{0x34, 0xcb, 0x37};
+    QColor disabledColour{0x50, 0x50, 0x50};
+    QRect plotArea;
+
+signals:
+    void rightButtonClicked(QPoint globalPos);
+
+public slots:
+    void CustomRightButtonClicked(const QPoint &pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,507 @@
+// The EQ graph, the strip's EQ button and the marker pulse, driven by real mouse events on
+// an offscreen display.
+
+#include "controls/CCFStatic.h"
+#include "controls/Circlewidget.h"
+#include "controls/EQButton.h"
+#include "controls/EQFilter.h"
+#include "device/DataModel.h"
+#include "device/ValueHelpers.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const QSize graphSize(1161, 278); // the input EQ dialog's graph
+
+QPoint centreOf(const QRectF &r) { return r.center().toPoint(); }
+
+void moveTo(QWidget *w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent e(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void press(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void release(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent e(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Point, press, drag to `to` with the left button, release.
+void dragFrom(QWidget *w, QPoint from, QPoint to)
+{
+    moveTo(w, from);
+    press(w, from);
+    moveTo(w, to, Qt::LeftButton);
+    release(w, to);
+}
+
+QImage grab(QWidget *w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    w->render(&image);
+    return image;
+}
+
+bool isGreen(QRgb c) { return qGreen(c) > qRed(c) + 30 && qGreen(c) > qBlue(c) + 30; }
+
+} // namespace
+
+class TestEQGraph : public QObject
+{
+    Q_OBJECT
+
+private:
+    CCFStatic *makeGraph(int mode, int channel)
+    {
+        auto *graph = new CCFStatic;
+        graph->resize(graphSize);
+        graph->setMouseTracking(true);
+        graph->setFocusPolicy(Qt::NoFocus);
+        graph->initPlot(QRect(QPoint(3, 70), graphSize), mode, channel);
+        graph->setGEQMode(false, false);
+        graph->setCurrentBand(-1);
+        return graph;
+    }
+
+private slots:
+    void init() { InitDataModel(); }
+
+    void initPlotBindsChannel();
+    void pressBeforeHoverDoesNothing();
+    void hoverPressDragWritesEditImage_data();
+    void hoverPressDragWritesEditImage();
+    void bandwidthHandleInGeqMode();
+    void bandwidthAfterOtherHandleDoesNotCollapse();
+    void crossoverNeedsLeftButton();
+    void releaseEndsDrag();
+    void pointingSetsCursor();
+    void dialogOperations();
+    void splineEndsOnLastPoint();
+    void paintsCurveAndMarkers();
+
+    void buttonFlatChannelIsOneLine();
+    void buttonColourFollowsEnabled();
+    void buttonFollowsEdits();
+    void buttonRightClick();
+    void buttonBypass();
+
+    void pulseCycle();
+    void pulseStopsWhenCollapsed();
+    void pulseCursor();
+};
+
+void TestEQGraph::initPlotBindsChannel()
+{
+    QScopedPointer<CCFStatic> g(makeGraph(3, 4));
+    QCOMPARE(g->bandCount, 10);
+    QCOMPARE(g->hIndex, 10);
+    QCOMPARE(g->lIndex, 11);
+    QCOMPARE(g->plotRect, QRect(QPoint(46, 10), QPoint(1161 - 25, 278 - 30)));
+    QCOMPARE(g->filter->plotWidth, 1161 - 70);
+    QCOMPARE(g->filter->plotHeight, 278 - 39);
+    QCOMPARE(g->gridX[0], 46);
+    QCOMPARE(g->gridX[26], FreqToPixel(10000, 1091) + 46);
+    g->initPlot(QRect(0, 0, 900, 300), 4, 2);
+    QCOMPARE(g->bandCount, 31);
+    QCOMPARE(g->lIndex, 32);
+    g->initPlot(QRect(0, 0, 900, 300), 9, 2); // unknown side: counts stay
+    QCOMPARE(g->bandCount, 31);
+    QVERIFY(g->eqView);
+    QVERIFY(g->crossoverView);
+}
+
+void TestEQGraph::pressBeforeHoverDoesNothing()
+{
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+    const DeviceImage before = editImage;
+    const QPoint marker = centreOf(g->filter->markerRect[17]);
+    press(g.data(), marker);
+    moveTo(g.data(), marker + QPoint(0, -60), Qt::LeftButton);
+    release(g.data(), marker);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(g->filter->dragIndex, -1);
+    QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
+
+    // setCurrentBand(-1) forgets the hover as well.
+    moveTo(g.data(), marker);
+    QCOMPARE(g->hoverIndex, 17);
+    g->setCurrentBand(-1);
+    press(g.data(), marker);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestEQGraph::hoverPressDragWritesEditImage_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("code");
+    QTest::newRow("output band to the top") << 4 << 17 << -400 << 720;
+    QTest::newRow("output band to the bottom") << 4 << 17 << 400 << 480;
+    QTest::newRow("input band to the bottom") << 3 << 5 << 400 << 480;
+}
+
+void TestEQGraph::hoverPressDragWritesEditImage()
+{
+    QFETCH(int, mode);
+    QFETCH(int, band);
+    QFETCH(int, dy);
+    QFETCH(int, code);
+    QScopedPointer<CCFStatic> g(makeGraph(mode, 1));
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+    const QPoint marker = centreOf(g->filter->markerRect[band]);
+    moveTo(g.data(), marker);
+    QCOMPARE(g->hoverIndex, band);
+    QCOMPARE(g->currentBand, band);
+    press(g.data(), marker);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), band);
+    QCOMPARE(g->filter->dragIndex, band);
+    moveTo(g.data(), marker + QPoint(0, dy), Qt::LeftButton);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toInt(), band);
+    const EqBand &b = mode == 3 ? editImage.inputs[1].bands[band] : editImage.outputs[1].bands[band];
+    QCOMPARE(int(b.gain), code);
+    QVERIFY(qAbs(int(b.freq) - 1000) < 40);
+    release(g.data(), marker + QPoint(0, dy));
+    QCOMPARE(g->filter->dragIndex, -1);
+}
+
+void TestEQGraph::bandwidthHandleInGeqMode()
+{
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->setGEQMode(true, false);
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+    const QRect handle = g->filter->bwRightRect[17];
+    moveTo(g.data(), handle.center());
+    QCOMPARE(g->hoverIndex, 17);
+    QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
+    press(g.data(), handle.center());
+    QVERIFY(g->filter->bwRightDrag);
+    QVERIFY(!g->filter->bwLeftDrag);
+    QCOMPARE(spy.count(), 1);
+    // Two octaves further right: the widest bandwidth; frequency and gain stay.
+    moveTo(g.data(), handle.center() + QPoint(g->filter->plotWidth / 3 * 0.602, 0), Qt::LeftButton);
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(int(editImage.outputs[0].bands[17].bwIndex) > 250);
+    QCOMPARE(int(editImage.outputs[0].bands[17].freq), 1000);
+    QCOMPARE(int(editImage.outputs[0].bands[17].gain), 600);
+}
+
+void TestEQGraph::bandwidthAfterOtherHandleDoesNotCollapse()
+{
+    // An upper-handle press followed by a lower-handle press of band 0: the second drag must
+    // widen band 0, not collapse it (a flag of the first press must not survive).
+    editImage.inputs[0].bands[0].freq = 200;
+    QScopedPointer<CCFStatic> g(makeGraph(3, 0));
+    const QRect upper = g->filter->bwRightRect[4];
+    dragFrom(g.data(), upper.center(), upper.center() + QPoint(30, 0));
+    QVERIFY(int(editImage.inputs[0].bands[4].bwIndex) > 133);
+
+    const QRect lower = g->filter->bwLeftRect[0];
+    moveTo(g.data(), lower.center());
+    QCOMPARE(g->hoverIndex, 0);
+    press(g.data(), lower.center());
+    QVERIFY(g->filter->bwLeftDrag);
+    QVERIFY(!g->filter->bwRightDrag);
+    moveTo(g.data(), lower.center() + QPoint(-20, 0), Qt::LeftButton);
+    release(g.data(), lower.center() + QPoint(-20, 0));
+    QVERIFY2(int(editImage.inputs[0].bands[0].bwIndex) > 133,
+             qPrintable(QString::number(int(editImage.inputs[0].bands[0].bwIndex))));
+}
+
+void TestEQGraph::crossoverNeedsLeftButton()
+{
+    Crossover &x = editImage.outputs[2].crossover;
+    x.hpFreq = 100;
+    x.hpSlope = 3;
+    x.lpFreq = 5000;
+    x.lpSlope = 3;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 2));
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+    const QPoint h = centreOf(g->filter->hRect);
+    moveTo(g.data(), h);
+    QCOMPARE(g->hoverIndex, 31);
+    // A right-button press selects and emits, but the move without the left button only points.
+    press(g.data(), h, Qt::RightButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 31);
+    moveTo(g.data(), h + QPoint(100, 0), Qt::RightButton);
+    QCOMPARE(int(x.hpFreq), 100);
+    release(g.data(), h + QPoint(100, 0), Qt::RightButton);
+
+    // The left button drags H, and it stops at L.
+    dragFrom(g.data(), h, h + QPoint(900, 0));
+    QCOMPARE(int(x.hpFreq), 5000);
+    QVERIFY(spy.count() >= 3);
+    const QPoint l = centreOf(g->filter->lRect);
+    dragFrom(g.data(), l, QPoint(0, l.y()));
+    QCOMPARE(int(x.lpFreq), 5000);
+}
+
+void TestEQGraph::releaseEndsDrag()
+{
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    const QPoint m = centreOf(g->filter->markerRect[10]);
+    dragFrom(g.data(), m, m + QPoint(0, -30));
+    const int gain = editImage.outputs[0].bands[10].gain;
+    QVERIFY(gain > 600);
+    // After the release, moving with the button held (no press on a marker) edits nothing.
+    moveTo(g.data(), m + QPoint(0, 60), Qt::LeftButton);
+    QCOMPARE(int(editImage.outputs[0].bands[10].gain), gain);
+}
+
+void TestEQGraph::pointingSetsCursor()
+{
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    moveTo(g.data(), centreOf(g->filter->markerRect[12]));
+    QCOMPARE(g->cursor().shape(), Qt::SizeAllCursor);
+    QCOMPARE(g->circle->cursor().shape(), Qt::SizeAllCursor);
+    moveTo(g.data(), centreOf(g->filter->lRect));
+    QCOMPARE(g->currentBand, 32);
+    QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
+    // Leaving every marker keeps the selection.
+    moveTo(g.data(), QPoint(600, 40));
+    QCOMPARE(g->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(g->currentBand, 32);
+    g->setGEQMode(true, false);
+    moveTo(g.data(), centreOf(g->filter->markerRect[12]));
+    QCOMPARE(g->cursor().shape(), Qt::SizeVerCursor);
+    QCOMPARE(g->circle->cursor().shape(), Qt::SizeVerCursor);
+}
+
+void TestEQGraph::dialogOperations()
+{
+    LinkTables.outputGroup[0] = LinkTables.outputGroup[1] = 1;
+    LinkTables.outputOptions[LinkEq] = 1;
+    editImage.outputs[0].bands[4].gain = 660;
+    editImage.outputs[1].bands[4].gain = 500;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->setCurrentBand(4);
+    g->setAllBypass(false);
+    QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
+    QCOMPARE(g->filter->labelText(4).right(5), QStringLiteral("0.0dB"));
+    QCOMPARE(g->currentBand, 4);
+    g->setAllBypass(true);
+    QCOMPARE(int(editImage.outputs[0].bands[4].gain), 660);
+    QVERIFY(g->filter->bandCurve[4][FreqToGridIndex(50)] > 5);
+    g->setBypass(true);
+    QCOMPARE(g->filter->flatFlag, 1);
+    g->setBypass(false);
+    g->resetEQ();
+    QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
+    QCOMPARE(int(editImage.outputs[1].bands[4].gain), 600);
+    QCOMPARE(g->filter->bandCurve[4][FreqToGridIndex(50)], 0.0);
+    editImage.outputs[0].bands[4].gain = 700;
+    g->setGEQMode(true, true);
+    QVERIFY(g->filter->geqMode);
+    QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
+}
+
+void TestEQGraph::splineEndsOnLastPoint()
+{
+    const QPolygonF pts({QPointF(0, 0), QPointF(10, 10), QPointF(20, 0), QPointF(30, 10)});
+    const QPainterPath path = CCFStatic::cardinalSpline(pts);
+    // Start, then middle and end of each pair (a repeated point adds no length to a path).
+    QCOMPARE(path.elementCount(), 1 + 3 * 2);
+    QCOMPARE(QPointF(path.elementAt(0)), pts[0]);
+    QCOMPARE(path.currentPosition(), pts.last());
+    // Middle of the first pair: tangents 0.5 * (p1 - p0) = (5, 5) and 0.5 * (p2 - p0) = (10, 0).
+    QCOMPARE(QPointF(path.elementAt(1)), QPointF(5 + 0.625 - 1.25, 5 + 0.625));
+    QCOMPARE(QPointF(path.elementAt(2)), pts[1]);
+    // Middle of the last pair: tangents (10, 0) and 0.5 * (p3 - p2) = (5, 5).
+    QCOMPARE(QPointF(path.elementAt(5)), QPointF(25 + 1.25 - 0.625, 5 - 0.625));
+
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->grab();
+    QCOMPARE(g->curvePath.currentPosition(), g->filter->curvePolygon.last());
+    QVERIFY(qAbs(g->curvePath.currentPosition().x() - (g->filter->plotWidth / 3 * 3 + 46)) < 1e-3);
+    QVERIFY(CCFStatic::cardinalSpline(QPolygonF()).isEmpty());
+}
+
+void TestEQGraph::paintsCurveAndMarkers()
+{
+    editImage.outputs[0].bands[17].gain = 720;
+    editImage.outputs[0].crossover.hpSlope = 8;
+    editImage.outputs[0].crossover.lpSlope = 8;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->setStyleSheet(QStringLiteral("CCFStatic{background:#000;}"));
+    QImage img = grab(g.data());
+    // The curve on the shoulder of the +12 dB peak, an octave above it (about +3.9 dB), and the
+    // translucent fill between it and the 0 dB line.
+    const QPointF shoulder = g->filter->curvePolygon[FreqToGridIndex(2000)];
+    bool onCurve = false;
+    for (int dy = -2; dy <= 2; ++dy)
+        onCurve = onCurve || isGreen(img.pixel(qRound(shoulder.x()), qRound(shoulder.y()) + dy));
+    QVERIFY(onCurve);
+    const QRgb fill = img.pixel(qRound(shoulder.x()) + 3, (qRound(shoulder.y()) + g->filter->zeroLineY) / 2); // off the grid line
+    QVERIFY(isGreen(fill));
+    QVERIFY(qGreen(fill) < 0x80); // translucent, not the curve's full green
+    const QRgb above = img.pixel(qRound(shoulder.x()) + 3, qRound(shoulder.y()) - 8);
+    QVERIFY(!isGreen(above));
+    // Unselected markers are grey discs.
+    const QPoint m = centreOf(g->filter->markerRect[3]);
+    const QRgb grey = img.pixel(m + QPoint(-5, 0));
+    QVERIFY(qAbs(qRed(grey) - 0x57) < 10 && qAbs(qGreen(grey) - 0x55) < 10);
+    QVERIFY(g->circle->geometry().isEmpty());
+
+    // Selecting a marker places the pulse over it, 41 x 41, with the marker's text.
+    g->setCurrentBand(31);
+    g->grab();
+    const QRectF h = g->filter->hRect;
+    QCOMPARE(g->circle->geometry(), QRect(int(h.x() - 12), int(h.y() - 12), 41, 41));
+    QCOMPARE(g->circle->text, QStringLiteral("H"));
+    QVERIFY(g->circle->timer->isActive());
+    g->setCurrentBand(-1);
+    g->grab();
+    QVERIFY(g->circle->geometry().isEmpty());
+}
+
+void TestEQGraph::buttonFlatChannelIsOneLine()
+{
+    editImage.inputs[5].crossover.hpFreq = 20;
+    editImage.inputs[5].crossover.lpFreq = 20000;
+    EQButton button;
+    button.setStyleSheet(QStringLiteral("EQButton{background:#000;border:none;}"));
+    button.resize(46, 22);
+    button.setChannel(3, 5, 0);
+    const QImage img = grab(&button);
+    QCOMPARE(button.filter->plotWidth, 46);
+    QCOMPARE(button.filter->plotHeight, 22);
+    int greenRows = 0;
+    for (int y = 0; y < 22; ++y) {
+        bool green = false;
+        for (int xx = 5; xx < 40; ++xx)
+            green = green || isGreen(img.pixel(xx, y));
+        greenRows += green;
+        if (green)
+            QVERIFY2(qAbs(y - 11) <= 1, qPrintable(QString::number(y)));
+    }
+    QVERIFY(greenRows >= 1);
+}
+
+void TestEQGraph::buttonColourFollowsEnabled()
+{
+    editImage.outputs[3].bands[10].gain = 720; // 200 Hz
+    editImage.outputs[3].crossover.hpSlope = 8;
+    editImage.outputs[3].crossover.lpSlope = 8;
+    EQButton button;
+    button.setStyleSheet(QStringLiteral("EQButton{background:#000;border:none;}"));
+    button.resize(46, 22);
+    button.setChannel(4, 3, 0);
+    const int x = FreqToPixel(200, 46);
+    QVERIFY(isGreen(grab(&button).pixel(x, 6)));
+    button.setEnabled(false);
+    const QRgb c = grab(&button).pixel(x, 6);
+    QVERIFY(!isGreen(c));
+    QVERIFY(qRed(c) > 10 && qAbs(qRed(c) - qGreen(c)) < 4 && qAbs(qGreen(c) - qBlue(c)) < 4); // grey
+}
+
+void TestEQGraph::buttonFollowsEdits()
+{
+    EQButton button;
+    button.resize(46, 22);
+    button.setChannel(4, 7, 0);
+    button.grab();
+    const double before = button.filter->totalCurve[FreqToGridIndex(1000)];
+    editImage.outputs[7].bands[17].gain = 480;
+    button.grab();
+    QVERIFY(button.filter->totalCurve[FreqToGridIndex(1000)] < before - 11);
+}
+
+void TestEQGraph::buttonRightClick()
+{
+    EQButton button;
+    button.resize(46, 22);
+    QSignalSpy spy(&button, &EQButton::rightButtonClicked);
+    button.CustomRightButtonClicked(QPoint(3, 4));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toPoint(), button.mapToGlobal(QPoint(3, 4)));
+    QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(button.isFlat());
+}
+
+void TestEQGraph::buttonBypass()
+{
+    editImage.outputs[9].bands[5].gain = 660;
+    EQButton button;
+    button.resize(46, 22);
+    button.setChannel(4, 9, 0);
+    button.setBypass(false); // before any paint
+    QCOMPARE(int(editImage.outputs[9].bands[5].gain), 600);
+    QCOMPARE(int(switchOffImage.outputs[9].bands[5].gain), 660);
+    button.setBypass(true);
+    QCOMPARE(int(editImage.outputs[9].bands[5].gain), 660);
+}
+
+void TestEQGraph::pulseCycle()
+{
+    Circlewidget pulse;
+    pulse.setGeometry(0, 0, 41, 41);
+    QCOMPARE(pulse.radius, 5);
+    QCOMPARE(pulse.opacityStep, 7);
+    QList<QPair<int, int>> steps;
+    for (int i = 0; i < 16; ++i) {
+        pulse.nextAnimationFrame();
+        steps.append({pulse.radius, pulse.opacityStep});
+    }
+    // Radius 6..20 one pixel per step, opacity 0.7 up to radius 13, then down to 0 at 20.
+    for (int i = 0; i < 15; ++i) {
+        QCOMPARE(steps[i].first, 6 + i);
+        QCOMPARE(steps[i].second, steps[i].first <= 13 ? 7 : 7 - (steps[i].first - 13));
+    }
+    QCOMPARE(steps[15], qMakePair(5, 7));
+    pulse.setText(QStringLiteral("12"));
+    QImage img(41, 41, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    pulse.render(&img);
+    QVERIFY(isGreen(img.pixel(20, 13))); // the solid 16 x 16 disc
+}
+
+void TestEQGraph::pulseStopsWhenCollapsed()
+{
+    Circlewidget pulse;
+    pulse.setGeometry(QRect());
+    pulse.setAnimating(true);
+    QVERIFY(pulse.timer->isActive());
+    QCOMPARE(pulse.timer->interval(), 60);
+    pulse.nextAnimationFrame();
+    QVERIFY(!pulse.timer->isActive());
+    pulse.setGeometry(0, 0, 41, 41);
+    pulse.setAnimating(true);
+    QVERIFY(pulse.timer->isActive());
+    QTRY_VERIFY(pulse.radius > 5);
+    pulse.setAnimating(false);
+    QVERIFY(!pulse.timer->isActive());
+}
+
+void TestEQGraph::pulseCursor()
+{
+    Circlewidget pulse;
+    pulse.setCursorShape(3);
+    QCOMPARE(pulse.cursor().shape(), Qt::SizeVerCursor);
+    pulse.setCursorShape(0);
+    QCOMPARE(pulse.cursor().shape(), Qt::SizeVerCursor);
+    pulse.setCursorShape(1);
+    QCOMPARE(pulse.cursor().shape(), Qt::SizeHorCursor);
+    pulse.setCursorShape(2);
+    QCOMPARE(pulse.cursor().shape(), Qt::SizeAllCursor);
+}
+
+QTEST_MAIN(TestEQGraph)
+#include "tst_eqgraph.moc"
