@@ -13,6 +13,10 @@ extern "C" void __tsan_release(void *addr);
 
 namespace {
 
+// Every unlock also releases here and every ended wait() acquires it: a thread's work up to its
+// last unlock then happens before the wait that sees it end, whatever the thread's loop asks.
+char threadEndToken;
+
 template <typename F> F realFunction(const char *name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -40,6 +44,7 @@ void QMutex::unlock() noexcept
 {
     static const auto real = realFunction<void (*)(QMutex *)>("_ZN6QMutex6unlockEv");
     __tsan_release(this);
+    __tsan_release(&threadEndToken);
     real(this);
 }
 
@@ -56,8 +61,10 @@ bool QThread::wait(QDeadlineTimer deadline)
 {
     static const auto real = realFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool ended = real(this, deadline);
-    if (ended)
+    if (ended) {
         __tsan_acquire(this);
+        __tsan_acquire(&threadEndToken);
+    }
     return ended;
 }
 
