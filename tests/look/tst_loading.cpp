@@ -1,5 +1,6 @@
 // The round progress indicator and the loading veil over the main window.
 
+#include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"
@@ -59,6 +60,7 @@ private slots:
     void fullDiscEmptiesAfter300ms();
     void animationSwing();
     void animationKeepsLastCount();
+    void captionText();
     void veilHidesAfterLastStep();
     void watchdogHidesWithoutFade();
     void stepAboveMaximumLeavesItToWatchdog();
@@ -153,6 +155,47 @@ void TestLoading::animationKeepsLastCount()
     QVERIFY(!bar.isAnimating());
     QCOMPARE(filledQuadrants(bar), QStringLiteral("1100"));
     QCOMPARE(bar.sweepAngle(), 180);
+}
+
+// Columns of the inner square that hold text pixels (the caption colour is #DDDDDD).
+static QPair<int, int> textExtent(QCustomProgressbar &bar)
+{
+    const QImage shot = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int left = -1, right = -1;
+    for (int x = 45; x < 155; ++x)
+        for (int y = 70; y < 130; ++y)
+            if (qGray(shot.pixel(x, y)) > 160) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+void TestLoading::captionText()
+{
+    QCustomProgressbar bar;
+    bar.resize(200, 200);
+    bar.setMaxRange(35);
+    currentLanguage = 2;
+    QVERIFY(textExtent(bar).first >= 0); // the counting view's own text
+
+    bar.setText(QStringLiteral("Upgrading"));
+    bar.startAnimation();
+    const QPair<int, int> chinese = textExtent(bar);
+    currentLanguage = 1;
+    const QPair<int, int> english = textExtent(bar);
+    bar.setText(QString());
+    const QPair<int, int> none = textExtent(bar);
+    bar.stopAnimation();
+    currentLanguage = 2;
+
+    QCOMPARE(none.first, -1); // an empty caption replaces the counting text
+    QVERIFY(chinese.first >= 0 && english.first >= 0);
+    // The English interface draws the caption a point smaller.
+    QVERIFY2(english.second - english.first < chinese.second - chinese.first,
+             qPrintable(QStringLiteral("%1 vs %2").arg(english.second - english.first).arg(chinese.second - chinese.first)));
 }
 
 void TestLoading::veilHidesAfterLastStep()

@@ -17,6 +17,7 @@ private slots:
     void loadTheme_data();
     void loadTheme();
     void languageSwitch();
+    void missingCatalogueChangesNothing();
     void languageFromSetting_data();
     void languageFromSetting();
     void initLanguageFromSettings_data();
@@ -93,6 +94,28 @@ void TestThemeLanguage::languageSwitch()
     QCOMPARE(spy.count(), 5);
     QCOMPARE(lang->language(), 7);
     QCOMPARE(QCoreApplication::translate("QMsgBox", chinese), QString::fromUtf8(chinese));
+    lang->setLanguage(2);
+}
+
+// The resources linked into every program, named by the build.
+int qInitResources_quorvel_skin();
+int qCleanupResources_quorvel_skin();
+
+void TestThemeLanguage::missingCatalogueChangesNothing()
+{
+    SetLanguage *lang = SetLanguage::instance();
+    lang->setLanguage(2);
+    QSignalSpy spy(lang, &SetLanguage::LanguageChaned);
+    qCleanupResources_quorvel_skin();
+    lang->setLanguage(1);
+    qInitResources_quorvel_skin();
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(lang->language(), 2);
+    QCOMPARE(QCoreApplication::translate("QMsgBox", "警告"), QStringLiteral("警告"));
+    // With the catalogue back the switch works again.
+    lang->setLanguage(1);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(QCoreApplication::translate("QMsgBox", "警告"), QStringLiteral("Warning"));
     lang->setLanguage(2);
 }
 
