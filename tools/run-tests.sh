@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Lets a fresh clone reuse the compiler cache of an earlier one.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 build() { # build <dir> <cmake args...>
   local dir=$1; shift
