@@ -231,7 +231,8 @@ void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
     if (!hasReply)
         return;
     const std::chrono::microseconds step(std::max(0, f.reportIntervalUs));
-    Clock::time_point t = readyAt + std::chrono::milliseconds(std::max(0, f.latencyMs)) - step;
+    // Each answer report takes its own interval on the wire, the first one included.
+    Clock::time_point t = readyAt + std::chrono::milliseconds(std::max(0, f.latencyMs));
     const int busy = f.busyCount + (extraBusy ? f.busyBurst : 0);
     for (int i = 0; i < busy; ++i)
         schedule(busyFrame(frame).encode(), t, step, false);
