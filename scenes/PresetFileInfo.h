@@ -124,7 +124,7 @@ public:
     QString fileType = QStringLiteral("single");
     int blockLength = 32768;
 
-    // Larger files are refused unread: a whole-machine file is about 200 KiB.
+    // Larger files are refused unread: a whole-machine file is under 200 KiB.
     static constexpr qint64 maxFileSize = 8 * 1024 * 1024;
 
     // Writes a single scene (single true) or the whole machine; false when the file could not
