@@ -49,11 +49,28 @@ void messageBoxButton(QPainter &p, const QRectF &r, bool hover)
     p.drawRoundedRect(face, 3, 3);
 }
 
-// The USB plug with a broken cable, for lost and failed connections.
+// A USB plug crossed out, for lost and failed connections.
 void usbBadge(QPainter &p, const QRectF &r)
 {
     badge(p, r, Palette::warn, Glyph::None);
-    glyph(p, r.adjusted(4, 4, -4, -4), Glyph::UsbOff, Qt::white, 3);
+    const qreal s = r.width();
+    auto at = [&](qreal x, qreal y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(at(0.36, 0.34), at(0.64, 0.62)), s * 0.04, s * 0.04); // plug body
+    p.drawRect(QRectF(at(0.41, 0.20), at(0.59, 0.34)));                             // metal head
+    p.setBrush(Palette::warn);
+    p.drawRect(QRectF(at(0.44, 0.24), at(0.48, 0.28)));
+    p.drawRect(QRectF(at(0.52, 0.24), at(0.56, 0.28)));
+    p.setPen(QPen(Qt::white, s * 0.07, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(0.5, 0.62), at(0.5, 0.82)); // cable
+    // The slash: dark core on a white rim so it reads on the orange disc.
+    p.setPen(QPen(Qt::white, s * 0.13, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(0.24, 0.24), at(0.76, 0.76));
+    p.setPen(QPen(Palette::error.darker(130), s * 0.07, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(0.24, 0.24), at(0.76, 0.76));
+    p.restore();
 }
 
 void upgradeBadge(QPainter &p, const QRectF &r, bool ok)
