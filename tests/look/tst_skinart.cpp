@@ -224,7 +224,7 @@ void TestSkinArt::catalogueComplete()
                 source = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
                 const QString type = xml.attributes().value(QLatin1String("type")).toString();
-                const QString text = xml.readElementText();
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (!type.isEmpty() || text.trimmed().isEmpty())
                     faults << QStringLiteral("%1 unfinished \"%2\"").arg(where, source);
                 const QString key = context + QLatin1Char('\x1f') + source;
