@@ -16,6 +16,7 @@ private slots:
     void unknownSkinChangesNothing();
     void loadTheme_data();
     void loadTheme();
+    void missingStyleSheetStillSetsRoots();
     void languageSwitch();
     void missingCatalogueChangesNothing();
     void languageFromSetting_data();
@@ -62,6 +63,24 @@ void TestThemeLanguage::loadTheme()
     qApp->setStyleSheet(QString());
 }
 
+// The resources linked into every program, named by the build.
+int qInitResources_quorvel_skin();
+int qCleanupResources_quorvel_skin();
+
+void TestThemeLanguage::missingStyleSheetStillSetsRoots()
+{
+    int defaultSkin = 0;
+    ThemeLoader::loadTheme(defaultSkin);
+    qApp->setStyleSheet(QString());
+    qCleanupResources_quorvel_skin();
+    int second = 1;
+    ThemeLoader::loadTheme(second);
+    qInitResources_quorvel_skin();
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QCOMPARE(skinRoot, QStringLiteral(":/Theme/JQ/"));
+    QCOMPARE(inputRoot, QStringLiteral(":/Theme/JQ/InputMusic/"));
+}
+
 void TestThemeLanguage::languageSwitch()
 {
     SetLanguage *lang = SetLanguage::instance();
@@ -96,10 +115,6 @@ void TestThemeLanguage::languageSwitch()
     QCOMPARE(QCoreApplication::translate("QMsgBox", chinese), QString::fromUtf8(chinese));
     lang->setLanguage(2);
 }
-
-// The resources linked into every program, named by the build.
-int qInitResources_quorvel_skin();
-int qCleanupResources_quorvel_skin();
 
 void TestThemeLanguage::missingCatalogueChangesNothing()
 {
