@@ -1,14 +1,30 @@
+#include "app/GlobalConfig.h"
+#include "app/ThemeLoader.h"
 #include "device/DataModel.h"
+#include "mainwindow/Marlune.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     InitDataModel();
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Quorvel"));
-    window.resize(400, 200);
+    // The locale codec stays the system's: it also encodes file names. Device texts carry
+    // their own explicit codec.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(makerName));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(makerWebAddress));
+    QCoreApplication::setApplicationName(QString::fromLatin1(productName));
+
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    LoadStartupSettings();
+    QCoreApplication::processEvents();
+
+    Marlune window;
+    app.installEventFilter(&window);
+    window.RefreshAll();
     window.show();
+    QTimer::singleShot(700, &window, &Marlune::SLOT_AutoConnectUSB);
     return app.exec();
 }

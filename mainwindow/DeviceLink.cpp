@@ -185,6 +185,7 @@ void DeviceLink::StartDeviceLink()
     // written before the device has been identified and read.
     comm->StartConnect();
     comm->start(QThread::TimeCriticalPriority);
+    emit linkStarted(comm);
 }
 
 void DeviceLink::StopCommThread()
@@ -227,14 +228,21 @@ void DeviceLink::onDeviceArrived(const QString &)
 
 void DeviceLink::onDeviceRemoved(const QString &path)
 {
+    if (devicePath.isEmpty() || path.compare(devicePath, Qt::CaseInsensitive) != 0)
+        return;
     bool ours;
     {
         QMutexLocker lock(&dataLock);
         ours = RequestFlags.ioEnabled && RequestFlags.linked;
     }
-    if (!ours || devicePath.isEmpty() || path.compare(devicePath, Qt::CaseInsensitive) != 0)
+    if (ours) {
+        emit linkedDeviceRemoved();
         return;
-    emit linkedDeviceRemoved();
+    }
+    // The failed transfer may have ended the link before the removal was reported; the
+    // device is gone either way.
+    if (!isLinked())
+        devicePath.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ signals:
     // Emitted after the thread object is created and before it starts, so that its signals can
     // be wired before anything arrives.
     void commCreated(DataCommunication *comm);
+    // The thread runs and the identification read is queued.
+    void linkStarted(DataCommunication *comm);
     // The handle was closed (the link is down).
     void deviceClosed();
     // A device arrived while no link is up and no upgrade runs.

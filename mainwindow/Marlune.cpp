@@ -66,6 +66,8 @@ Marlune::Marlune(QWidget *parent)
 
     link = new DeviceLink(this);
     connect(link, &DeviceLink::commCreated, this, &Marlune::wireComm);
+    connect(link, &DeviceLink::linkStarted, this,
+            [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui->QLabel_CurEffName, &QLabel::clear);
     connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
     connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
@@ -239,8 +241,9 @@ void Marlune::SLOT_ResetInCtrl_Postion()
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
-        if (icon && inputStrips[i])
-            icon->move(0, verticalCentre(inputStrips[i]) - icon->height() / 2);
+        // Until the strips exist, their rows are where they will stand.
+        const int centre = inputStrips[i] ? verticalCentre(inputStrips[i]) : InputStripPitch * i + (StripHeight - 1) / 2;
+        icon->move(0, centre - icon->height() / 2);
     }
     if (sourceIcons[3])
         sourceIcons[3]->move(0, 480);
@@ -563,8 +566,6 @@ void Marlune::wireComm(DataCommunication *comm)
     connect(comm, &DataCommunication::showProcessBar, this, &Marlune::SLOT_showProcessBar, Qt::QueuedConnection);
     connect(comm, &DataCommunication::submitPersent, loadDisplay, &LoadDisplayDlg::setPersent, Qt::QueuedConnection);
     connect(comm, &DataCommunication::sendDownPresetFile, this, &Marlune::SLOT_PresetFile_Func, Qt::QueuedConnection);
-    // The identification read is queued by then; the indicator counts against it.
-    QTimer::singleShot(0, comm, [this, comm] { loadDisplay->setMaxRange(comm->SequenceCount()); });
 }
 
 void Marlune::StopCommThread()

@@ -88,8 +88,8 @@ void usbFace(QPainter &p, const QRectF &r, bool hover, bool linked)
     p.setPen(QPen(linked ? Palette::accent.darker(130) : Palette::border, 1));
     p.setBrush(g);
     p.drawRoundedRect(face, 3, 3);
-    glyph(p, QRectF(r.left() + 3, r.top() + 3, r.height() - 6, r.height() - 6), linked ? Glyph::Usb : Glyph::UsbOff,
-          Qt::white, 1.4);
+    glyph(p, QRectF(r.left() + 4, r.top() + 4, r.height() - 8, r.height() - 8), linked ? Glyph::Usb : Glyph::UsbOff,
+          Qt::white, 1.3);
 }
 
 // Bridge button face: two channel bars joined by a bracket.
@@ -145,9 +145,9 @@ void registerMainWindow()
     add(QStringLiteral("Public/Main/Main_max_Sel_Focus"), {20, 20},
         [](QPainter &p, const QRectF &r) { windowButton(p, r, Glyph::Restore, true); });
 
-    add(QStringLiteral("Public/USB_Link_Normal"), {80, 20}, [](QPainter &p, const QRectF &r) { usbFace(p, r, false, false); });
-    add(QStringLiteral("Public/USB_Link_Focus"), {80, 20}, [](QPainter &p, const QRectF &r) { usbFace(p, r, true, false); });
-    add(QStringLiteral("Public/USB_Link_Sel"), {80, 20}, [](QPainter &p, const QRectF &r) { usbFace(p, r, false, true); });
+    add(QStringLiteral("Public/USB_Link_Normal"), {100, 20}, [](QPainter &p, const QRectF &r) { usbFace(p, r, false, false); });
+    add(QStringLiteral("Public/USB_Link_Focus"), {100, 20}, [](QPainter &p, const QRectF &r) { usbFace(p, r, true, false); });
+    add(QStringLiteral("Public/USB_Link_Sel"), {100, 20}, [](QPainter &p, const QRectF &r) { usbFace(p, r, false, true); });
 
     add(QStringLiteral("MainGain/Audio_Mix_Normal"), {76, 26}, [](QPainter &p, const QRectF &r) { bridgeFace(p, r, false); });
     add(QStringLiteral("MainGain/Audio_Mix_Focus"), {76, 26}, [](QPainter &p, const QRectF &r) { bridgeFace(p, r, true); });

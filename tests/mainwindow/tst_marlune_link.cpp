@@ -1,0 +1,697 @@
+// Start-up settings, the device claim and the whole link as the main window runs it, against
+// the simulated device on a private virtual bus. Message boxes are answered through their seam.
+
+#include "app/GlobalConfig.h"
+#include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
+#include "controls/NumSpin.h"
+#include "controls/QCustomProgressbar.h"
+#include "controls/myPushButton.h"
+#include "device/DataCommunication.h"
+#include "device/HidDevice.h"
+#include "mainwindow/DeviceLink.h"
+#include "mainwindow/LoadDisplayDlg.h"
+#include "mainwindow/Marlune.h"
+#include "mainwindow/MsgBoxDlg.h"
+#include "mainwindow/ShowMsgBox.h"
+#include "tools/devsim/DevSimServer.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct ShownBox
+{
+    QString title;
+    QString text;
+    int elapsedMs = -1; // only when the box was run for real
+};
+
+QList<ShownBox> boxes;
+bool runBoxesForReal = false;
+
+int answerBox(QMsgBox &box)
+{
+    ShownBox shown;
+    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
+    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
+    int result = 0;
+    if (runBoxesForReal) {
+        QElapsedTimer timer;
+        timer.start();
+        result = box.exec();
+        shown.elapsedMs = int(timer.elapsed());
+    }
+    boxes << shown;
+    return result;
+}
+
+QStringList boxTexts()
+{
+    QStringList texts;
+    for (const ShownBox &b : qAsConst(boxes))
+        texts << b.text;
+    return texts;
+}
+
+QSettings usbStore()
+{
+    return QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupUsb));
+}
+
+QString storedClaim()
+{
+    return usbStore().value(QString::fromLatin1(settingsKeyUsbPath)).toString();
+}
+
+int closeUsbLines = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void countCloseUsb(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("CloseUSB"))
+        ++closeUsbLines;
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// The window ends the application's event loop as it closes; run and end one here, as main
+// would, so that the next test's event loops run again.
+void endEventLoopAgain()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+bool isLinked()
+{
+    QMutexLocker lock(&dataLock);
+    return RequestFlags.linked != 0;
+}
+
+} // namespace
+
+class TestMarluneLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startupLanguage_data();
+    void startupLanguage();
+    void staleClaimRemovedWhenWindowIsBuilt();
+    void linkSettings_data();
+    void linkSettings();
+    void linkSettingsSavedBack();
+
+    void noDeviceManualConnectComplainsAutomaticIsSilent();
+    void messagesCloseThemselves();
+    void connectIdentifiesAndReadsEverything();
+    void connectButtonToggles();
+    void removalEndsLinkAndResetsTemperature();
+    void removalOfAnotherDeviceChangesNothing();
+    void arrivalConnects();
+    void arrivalOfForeignDeviceComplains();
+    void deviceHeldElsewhereCannotBeClaimed();
+    void claimedPathIsSkipped();
+    void wrongIdentificationEndsLink();
+    void closingEndsLink_data();
+    void closingEndsLink();
+
+    void temperatureColourAndGuard();
+    void outOfRangeTemperatureWarnsOnce();
+    void fullReadCompletesModel();
+    void effectName_data();
+    void effectName();
+    void outputCountHidesStrips();
+
+private:
+    Marlune *makeWindow();
+    bool startServer(quint32 seed = 1);
+    bool connectAndRead();
+    QLabel *effectLabel() const { return w->findChild<QLabel *>("QLabel_CurEffName"); }
+    myPushButton *connectButton() const { return w->findChild<myPushButton *>("QBtn_USB_Connect"); }
+    NumSpin *temperatureBox() const { return w->findChild<NumSpin *>("spinBox_temp"); }
+
+    QTemporaryDir bus;
+    std::unique_ptr<DevSim::Server> server;
+    Marlune *w = nullptr;
+};
+
+void TestMarluneLink::initTestCase()
+{
+    QVERIFY(bus.isValid());
+    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    msgBoxTestRunner = answerBox;
+    previousHandler = qInstallMessageHandler(countCloseUsb);
+    Marlune::closeFadeMs = 20;
+}
+
+void TestMarluneLink::init()
+{
+    InitDataModel();
+    devicePath.clear();
+    devicePaths.clear();
+    upgradeArmed = false;
+    boxes.clear();
+    runBoxesForReal = false;
+    closeUsbLines = 0;
+    Marlune::temperatureGuardMs = 4000;
+    QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting)).clear();
+    usbStore().clear();
+}
+
+void TestMarluneLink::cleanup()
+{
+    delete w;
+    w = nullptr;
+    server.reset();
+    SetLanguage::instance()->setLanguage(2);
+    QLocale::setDefault(QLocale::system());
+}
+
+Marlune *TestMarluneLink::makeWindow()
+{
+    w = new Marlune;
+    w->RefreshAll();
+    w->show();
+    return w;
+}
+
+bool TestMarluneLink::startServer(quint32 seed)
+{
+    DevSim::ServerOptions options;
+    options.directory = bus.path();
+    options.modelSeed = seed;
+    server = std::make_unique<DevSim::Server>(options);
+    return server->start();
+}
+
+bool TestMarluneLink::connectAndRead()
+{
+    connectButton()->click();
+    DataCommunication *comm = w->deviceLink()->comm();
+    if (!comm)
+        return false;
+    QSignalSpy done(comm, &DataCommunication::reDataOver);
+    return done.wait(5000);
+}
+
+// --- Start-up -------------------------------------------------------------------------------
+
+void TestMarluneLink::startupLanguage_data()
+{
+    QTest::addColumn<QVariant>("storedLang");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QVariant>("guideFlag");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("firstRun");
+
+    QTest::newRow("0 on a Chinese system") << QVariant(0) << "zh_CN" << QVariant(true) << 2 << false;
+    QTest::newRow("0 on an English system") << QVariant(0) << "en_US" << QVariant(false) << 1 << true;
+    QTest::newRow("missing on a German system") << QVariant() << "de_DE" << QVariant() << 1 << true;
+    QTest::newRow("missing on a Taiwanese system") << QVariant() << "zh_TW" << QVariant() << 2 << true;
+    QTest::newRow("2 on an English system") << QVariant(2) << "en_US" << QVariant(true) << 2 << false;
+    QTest::newRow("1 on a Chinese system") << QVariant(1) << "zh_CN" << QVariant(false) << 1 << true;
+}
+
+void TestMarluneLink::startupLanguage()
+{
+    QFETCH(QVariant, storedLang);
+    QFETCH(QString, locale);
+    QFETCH(QVariant, guideFlag);
+    QFETCH(int, language);
+    QFETCH(bool, firstRun);
+
+    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
+    if (storedLang.isValid())
+        setting.setValue(QString::fromLatin1(settingsKeyLang), storedLang);
+    if (guideFlag.isValid())
+        setting.setValue(QString::fromLatin1(settingsKeyCloseGuide), guideFlag);
+    setting.sync();
+    QLocale::setDefault(QLocale(locale));
+
+    LoadStartupSettings();
+    QCOMPARE(currentLanguage, language);
+    QCOMPARE(::firstRun, firstRun);
+    QCOMPARE(int(SystemBlock.guideClosed), firstRun ? 0 : 1);
+    // The resolved language is not written back.
+    QCOMPARE(setting.value(QString::fromLatin1(settingsKeyLang)), storedLang);
+
+    makeWindow();
+    const QString optical = language == 1 ? QStringLiteral("Optical") : QStringLiteral("光纤");
+    QCOMPARE(inputNames[0], optical);
+    QCOMPARE(w->findChild<QPushButton *>("QBtn_Mixer")->text(), language == 1 ? QStringLiteral("Mixer") : QStringLiteral("合频"));
+}
+
+void TestMarluneLink::staleClaimRemovedWhenWindowIsBuilt()
+{
+    usbStore().setValue(QString::fromLatin1(settingsKeyUsbPath), bus.filePath("0483-5750-0200-gone.sock"));
+    makeWindow();
+    QVERIFY(!usbStore().contains(QString::fromLatin1(settingsKeyUsbPath)));
+}
+
+void TestMarluneLink::linkSettings_data()
+{
+    QTest::addColumn<QVariant>("boolSetLink");
+    QTest::addColumn<QString>("inputText");
+    QTest::addColumn<QString>("outputText");
+    QTest::addColumn<QString>("inputOptions");
+    QTest::addColumn<QString>("outputOptions");
+    QTest::addColumn<QString>("storedInput");
+
+    QTest::newRow("nothing stored") << QVariant() << "" << "" << "110010" << "110010" << "014";
+    QTest::newRow("false, stored texts ignored") << QVariant(false) << "2" << "3" << "110010" << "110010" << "2";
+    QTest::newRow("true, texts used") << QVariant(true) << "25" << "0a5" << "001001" << "100001" << "25";
+    QTest::newRow("true, digits above 5 ignored") << QVariant(true) << "79" << "3" << "000000" << "000100" << "79";
+}
+
+void TestMarluneLink::linkSettings()
+{
+    QFETCH(QVariant, boolSetLink);
+    QFETCH(QString, inputText);
+    QFETCH(QString, outputText);
+    QFETCH(QString, inputOptions);
+    QFETCH(QString, outputOptions);
+    QFETCH(QString, storedInput);
+
+    QSettings setLink(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetLink));
+    setLink.clear();
+    if (boolSetLink.isValid())
+        setLink.setValue(QString::fromLatin1(settingsKeySetLink), boolSetLink);
+    if (!inputText.isEmpty())
+        setLink.setValue(QString::fromLatin1(settingsKeyInputLink), inputText);
+    if (!outputText.isEmpty())
+        setLink.setValue(QString::fromLatin1(settingsKeyOutputLink), outputText);
+    setLink.sync();
+    std::memset(LinkTables.inputOptions, 0, sizeof LinkTables.inputOptions);
+    std::memset(LinkTables.outputOptions, 0, sizeof LinkTables.outputOptions);
+
+    LoadRegistrySettings();
+
+    auto flags = [](const uint8_t *options) {
+        QString s;
+        for (int i = 0; i < LinkOptionCount; ++i)
+            s += options[i] ? '1' : '0';
+        return s;
+    };
+    QCOMPARE(flags(LinkTables.inputOptions), inputOptions);
+    QCOMPARE(flags(LinkTables.outputOptions), outputOptions);
+    setLink.sync();
+    QCOMPARE(setLink.value(QString::fromLatin1(settingsKeyInputLink)).toString(), storedInput);
+    QVERIFY(!firmwareFolder.isEmpty());
+}
+
+void TestMarluneLink::linkSettingsSavedBack()
+{
+    makeWindow();
+    inputLinkText = QStringLiteral("02");
+    outputLinkText = QStringLiteral("5");
+    w->SLOT_Write_Regedit();
+    QSettings setLink(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetLink));
+    QCOMPARE(setLink.value(QString::fromLatin1(settingsKeyInputLink)).toString(), QStringLiteral("02"));
+    QCOMPARE(setLink.value(QString::fromLatin1(settingsKeyOutputLink)).toString(), QStringLiteral("5"));
+    QCOMPARE(setLink.value(QString::fromLatin1(settingsKeySetLink)).toBool(), true);
+}
+
+// --- Connecting -----------------------------------------------------------------------------
+
+void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
+{
+    makeWindow();
+    w->SLOT_AutoConnectUSB();
+    QVERIFY(boxes.isEmpty());
+
+    connectButton()->click();
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.first().title, QStringLiteral("警告"));
+    QVERIFY(!connectButton()->isSelected());
+    QVERIFY(!isLinked());
+    // Nothing found also forgets any old claim and names the product in the store.
+    QCOMPARE(usbStore().value(QString::fromLatin1(settingsKeyUsbName)).toString(), QStringLiteral("Quorvel"));
+}
+
+void TestMarluneLink::messagesCloseThemselves()
+{
+    makeWindow();
+    runBoxesForReal = true;
+    connectButton()->click();
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY2(boxes.first().elapsedMs >= 1900 && boxes.first().elapsedMs < 3300, qPrintable(QString::number(boxes.first().elapsedMs)));
+    QVERIFY(startServer());
+    QTRY_VERIFY(isLinked()); // its arrival connects on its own; end that link quietly
+    w->SLOT_USB_UnLink(false);
+    boxes.clear();
+    runBoxesForReal = false;
+    QVERIFY(connectAndRead());
+    runBoxesForReal = true;
+    server->unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 8000);
+    QCOMPARE(boxes.first().text, QStringLiteral("USB连接已断开！"));
+    QVERIFY2(boxes.first().elapsedMs >= 2100 && boxes.first().elapsedMs < 3500, qPrintable(QString::number(boxes.first().elapsedMs)));
+}
+
+void TestMarluneLink::connectIdentifiesAndReadsEverything()
+{
+    QVERIFY(startServer(7));
+    makeWindow();
+    LoadDisplayDlg *indicator = w->loadingIndicator();
+    QVERIFY(indicator->isHidden());
+
+    connectButton()->click();
+    DataCommunication *comm = w->deviceLink()->comm();
+    QVERIFY(comm);
+    QVERIFY(connectButton()->isSelected());
+    QSignalSpy steps(comm, &DataCommunication::submitPersent);
+    QSignalSpy done(comm, &DataCommunication::reDataOver);
+    QVERIFY(done.wait(5000));
+    QVERIFY(boxes.isEmpty());
+
+    // The bulk read is numbered 1..45 and the indicator counts against that.
+    QTRY_COMPARE(steps.size(), 45);
+    QCOMPARE(steps.last().at(0).toInt(), 45);
+    QCOMPARE(indicator->maxRange(), 45);
+    QCOMPARE(indicator->progressWidget()->progress(), 45);
+    QTRY_VERIFY(indicator->isHidden());
+
+    const DevSim::Model device = server->snapshot();
+    {
+        QMutexLocker lock(&dataLock);
+        for (int c = 0; c < InputCount; ++c)
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(&editImage.inputs[c]), sizeof(InputChannel)), device.input(0, c));
+        for (int c = 0; c < OutputCount; ++c)
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(&editImage.outputs[c]), sizeof(OutputChannel)), device.output(0, c));
+        // What was read counts as sent, so nothing read is written back as an edit.
+        QVERIFY(std::memcmp(editImage.inputs, sentImage.inputs, sizeof editImage.inputs) == 0);
+        QVERIFY(std::memcmp(editImage.outputs, sentImage.outputs, sizeof editImage.outputs) == 0);
+    }
+    QCOMPARE(storedClaim(), server->socketPath());
+    QCOMPARE(devicePath, server->socketPath());
+    QVERIFY(server->isConnected());
+
+    // The meter polls that follow show the device temperature.
+    QTRY_VERIFY(temperatureBox()->value() >= 37 && temperatureBox()->value() <= 43);
+}
+
+void TestMarluneLink::connectButtonToggles()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QPointer<DataCommunication> comm = w->deviceLink()->comm();
+
+    connectButton()->click();
+    QVERIFY(!isLinked());
+    QVERIFY(!connectButton()->isSelected());
+    QVERIFY(comm.isNull() || comm->isFinished());
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxes.last().title, QStringLiteral("USB连接已断开"));
+    QVERIFY(storedClaim().isEmpty());
+    QTRY_VERIFY(!server->isConnected());
+
+    QVERIFY(connectAndRead());
+    QVERIFY(connectButton()->isSelected());
+    QCOMPARE(boxes.size(), 1);
+}
+
+void TestMarluneLink::removalEndsLinkAndResetsTemperature()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QTRY_VERIFY(temperatureBox()->value() > 0);
+
+    server->unplug();
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QVERIFY(!isLinked());
+    QCOMPARE(temperatureBox()->value(), 0);
+    QVERIFY(!connectButton()->isSelected());
+    QVERIFY(storedClaim().isEmpty());
+    QVERIFY(devicePath.isEmpty());
+    QVERIFY(w->loadingIndicator()->isHidden());
+    QVERIFY(effectLabel()->text().isEmpty());
+    QCOMPARE(closeUsbLines, 1);
+    // The link is over: a second failure report changes nothing.
+    QTest::qWait(200);
+    QCOMPARE(boxes.size(), 1);
+}
+
+void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
+{
+    QVERIFY(startServer());
+    DevSim::ServerOptions other;
+    other.directory = bus.path();
+    other.name = QStringLiteral("sim2");
+    DevSim::Server second(other);
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QVERIFY(second.start());
+    QTest::qWait(100);
+    second.unplug();
+    QTest::qWait(300);
+    QVERIFY(isLinked());
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(connectButton()->isSelected());
+}
+
+void TestMarluneLink::arrivalConnects()
+{
+    makeWindow();
+    QVERIFY(startServer());
+    QTRY_VERIFY(isLinked());
+    QTRY_VERIFY(server->isConnected());
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(connectButton()->isSelected());
+}
+
+void TestMarluneLink::arrivalOfForeignDeviceComplains()
+{
+    makeWindow();
+    DevSim::ServerOptions foreign;
+    foreign.directory = bus.path();
+    foreign.name = QStringLiteral("keyboard");
+    foreign.vendorId = 0x046d;
+    DevSim::Server keyboard(foreign);
+    QVERIFY(keyboard.start());
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY(!isLinked());
+}
+
+void TestMarluneLink::deviceHeldElsewhereCannotBeClaimed()
+{
+    QVERIFY(startServer());
+    // Another running copy holds the device; it has also removed our claim, as each copy does
+    // when it starts.
+    std::unique_ptr<HidDevice> otherCopy = Hid::open(server->socketPath());
+    QVERIFY(otherCopy);
+    makeWindow();
+    connectButton()->click();
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY(!isLinked());
+    QVERIFY(devicePath.isEmpty());
+    QVERIFY(storedClaim().isEmpty());
+}
+
+void TestMarluneLink::claimedPathIsSkipped()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    // A claim written after this window was built belongs to a copy that runs now.
+    usbStore().setValue(QString::fromLatin1(settingsKeyUsbPath), server->socketPath());
+    connectButton()->click();
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY(!server->isConnected());
+    QCOMPARE(storedClaim(), server->socketPath());
+}
+
+void TestMarluneLink::wrongIdentificationEndsLink()
+{
+    QVERIFY(startServer());
+    DevSim::Faults faults;
+    faults.identification = QStringLiteral("XXQZ-PV1.00");
+    server->setFaults(faults);
+    makeWindow();
+    connectButton()->click();
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QVERIFY(!isLinked());
+    QVERIFY(storedClaim().isEmpty());
+    QCOMPARE(server->requestCount(), 1);
+}
+
+void TestMarluneLink::closingEndsLink_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << "button";
+    QTest::newRow("window manager") << "close";
+    QTest::newRow("end of session") << "quit";
+}
+
+void TestMarluneLink::closingEndsLink()
+{
+    QFETCH(QString, how);
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QPointer<DataCommunication> comm = w->deviceLink()->comm();
+    QVERIFY(comm);
+
+    if (how == "button") {
+        w->findChild<QPushButton *>("btnMenu_Close")->click();
+        QTRY_VERIFY(w->isHidden());
+        endEventLoopAgain();
+    } else if (how == "close") {
+        QVERIFY(!w->close()); // the fade runs first
+        QTRY_VERIFY(w->isHidden());
+        endEventLoopAgain();
+    } else {
+        QMetaObject::invokeMethod(qApp, "aboutToQuit");
+    }
+    QVERIFY(comm.isNull() || comm->isFinished());
+    QVERIFY(!deviceHandle);
+    QVERIFY(!isLinked());
+    QVERIFY(storedClaim().isEmpty());
+    QTRY_VERIFY(!server->isConnected());
+    QCOMPARE(closeUsbLines, 1);
+    QVERIFY(boxes.isEmpty());
+    delete w;
+    w = nullptr;
+    QCOMPARE(closeUsbLines, 1);
+}
+
+// --- Data refresh ---------------------------------------------------------------------------
+
+void TestMarluneLink::temperatureColourAndGuard()
+{
+    Marlune::temperatureGuardMs = 150;
+    makeWindow();
+    NumSpin *box = temperatureBox();
+    w->ShowTemperature(59, false);
+    QCOMPARE(box->value(), 59);
+    QVERIFY(box->styleSheet().contains("#14f433"));
+    QVERIFY(w->temperatureGuarded());
+
+    // Unforced updates wait for the guard; the next meter answer after it shows the new value.
+    {
+        QMutexLocker lock(&dataLock);
+        MeterData[MeterTemperature] = 60;
+    }
+    w->SLOT_ReLampDataOver();
+    QCOMPARE(box->value(), 59);
+    QTRY_VERIFY(!w->temperatureGuarded());
+    w->SLOT_ReLampDataOver();
+    QCOMPARE(box->value(), 60);
+    QVERIFY(box->styleSheet().contains("#f00"));
+
+    // Forced writes pass the guard.
+    w->ShowTemperature(0, true);
+    QCOMPARE(box->value(), 0);
+}
+
+void TestMarluneLink::outOfRangeTemperatureWarnsOnce()
+{
+    makeWindow();
+    int warnings = 0;
+    NumSpin::setRangeWarningHandler([&](const QString &, const QString &) {
+        ++warnings;
+        // Meter answers keep arriving while the warning box is open.
+        w->ShowTemperature(200, true);
+        w->ShowTemperature(201, true);
+    });
+    w->ShowTemperature(180, true);
+    NumSpin::setRangeWarningHandler(nullptr);
+    QCOMPARE(warnings, 1);
+}
+
+void TestMarluneLink::fullReadCompletesModel()
+{
+    makeWindow();
+    {
+        QMutexLocker lock(&dataLock);
+        const uint8_t sources[5] = {0, 0, 1, 1, 1};
+        std::memcpy(SystemBlock.sourceEnabled, sources, 5);
+        std::memset(SystemBlock.inputPairFlags, 0, 8);
+        SystemBlock.inputPairFlags[7] = 0;
+        editImage.outputs[3].chGain = 321;
+        editImage.inputs[5].linkGroup = 2;
+        editImage.outputs[9].linkGroup = 3;
+    }
+    w->SLOT_ReDataOver();
+    QMutexLocker lock(&dataLock);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(int(SystemBlock.sourceEnabled[i]), 1);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(int(SystemBlock.inputPairFlags[i]), 1);
+    QCOMPARE(int(SystemBlock.inputPairFlags[7]), 0);
+    QCOMPARE(int(switchOffImage.outputs[3].chGain), 321);
+    QCOMPARE(int(bypassImage.outputs[3].chGain), 321);
+    QCOMPARE(LinkTables.inputGroup[5], 2);
+    QCOMPARE(LinkTables.outputGroup[9], 3);
+    QCOMPARE(int(RequestFlags.writeAllChannels), 0);
+}
+
+void TestMarluneLink::effectName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("当前音效：自定义");
+    QTest::newRow("custom") << QByteArray("Custom") << QStringLiteral("当前音效：自定义");
+    QTest::newRow("named") << QByteArray("Rock") << QStringLiteral("当前音效：Rock");
+    QTest::newRow("GBK") << QByteArray("\xd2\xf4\xc0\xd6") << QStringLiteral("当前音效：音乐");
+}
+
+void TestMarluneLink::effectName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    makeWindow();
+    {
+        QMutexLocker lock(&dataLock);
+        std::memset(editImage.groupName, 0, sizeof editImage.groupName);
+        std::memcpy(editImage.groupName, name.constData(), size_t(name.size()));
+    }
+    w->SLOT_Show_CurEffName();
+    QCOMPARE(effectLabel()->text(), shown);
+    QVERIFY(effectLabel()->isHidden());
+}
+
+void TestMarluneLink::outputCountHidesStrips()
+{
+    makeWindow();
+    QList<QWidget *> strips;
+    for (int c = 0; c < OutputCount; ++c) {
+        strips << new QWidget;
+        strips.last()->resize(400, 40);
+        w->setOutputStrip(c, strips.last());
+    }
+    extern QList<int> shownOutputs;
+    for (int count : {8, 200, 0}) {
+        {
+            QMutexLocker lock(&dataLock);
+            SystemBlock.outputCount = uint8_t(count);
+        }
+        w->RefreshAll();
+        const int shown = qMin(count, OutputCount);
+        for (int c = 0; c < OutputCount; ++c)
+            QCOMPARE(strips[c]->isHidden(), c >= shown);
+        QTRY_COMPARE(shownOutputs.size(), shown);
+        if (shown > 1)
+            QCOMPARE(strips[shown - 1]->y(), int(59.5 * (shown - 1)));
+    }
+}
+
+QTEST_MAIN(TestMarluneLink)
+#include "tst_marlune_link.moc"
