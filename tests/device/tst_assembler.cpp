@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!feedReport(*link, first));
         QVERIFY(feedReport(*link, frame.mid(3)));
         QCOMPARE(queued(), 0);
-        // The run is broken by the report boundary only if a byte in between breaks it.
+        // A sync run that another byte interrupts starts nothing, across reports too.
         queueRequests({0});
         QVERIFY(!feedReport(*link, QByteArray(63, '\x01') + frame.left(1)));
         QVERIFY(!feedReport(*link, bytes("05") + frame.mid(1)));
