@@ -148,7 +148,7 @@ void glyph(QPainter &p, const QRectF &r, Glyph g, const QColor &colour, qreal li
     QPen pen(colour, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    const qreal l = b.left(), t = b.top(), rr = b.right(), bb = b.bottom();
+    const qreal l = b.left(), t = b.top();
     const QPointF c = b.center();
     auto at = [&](qreal x, qreal y) { return QPointF(l + x * s, t + y * s); };
     switch (g) {
@@ -252,8 +252,6 @@ void glyph(QPainter &p, const QRectF &r, Glyph g, const QColor &colour, qreal li
         p.drawPolyline(QPolygonF({at(0.62, 0.0), at(0.78, 0.07), at(0.7, 0.24)}));
         break;
     }
-    Q_UNUSED(rr)
-    Q_UNUSED(bb)
     p.restore();
 }
 
