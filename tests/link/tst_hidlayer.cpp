@@ -326,6 +326,23 @@ private slots:
         QCOMPARE(device->read(report, 1000), HidDevice::Ok); // the transport itself goes on
     }
 
+    // The real bus answers without devices too: an empty or foreign list, no crash, and a
+    // path that is no hidraw node is not identified.
+    void hidrawBusWithoutDevices()
+    {
+        qputenv("QUORVEL_HID_BUS", QByteArray());
+        QVERIFY(!Hid::usesVirtualBus());
+        for (const HidDeviceInfo &info : Hid::enumerate())
+            QVERIFY(info.path.startsWith(QLatin1String("/dev/")));
+        HidDeviceInfo info;
+        QVERIFY(!Hid::identify(QStringLiteral("/dev/null"), &info));
+        QVERIFY(!Hid::open(QString()));
+        HidNotifier notifier;
+        if (!notifier.start())
+            qInfo("no udev monitor here");
+        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+    }
+
     void notifications_data()
     {
         QTest::addColumn<bool>("filtered");

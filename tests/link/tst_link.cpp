@@ -395,6 +395,62 @@ private slots:
         QVERIFY(Hid::open(link->sim->socketPath()));
     }
 
+    // Storing, recalling and deleting device programs through the request flags: the device
+    // ends up with the stored records, a recall brings a program's records into the live
+    // images (and the device's live settings), a delete writes the cleared name.
+    void programStoreRecallDelete()
+    {
+        QVERIFY(connected());
+        {
+            QMutexLocker lock(&dataLock);
+            std::memcpy(presetImages[1].inputs, editImage.inputs, sizeof editImage.inputs);
+            std::memcpy(presetImages[1].outputs, editImage.outputs, sizeof editImage.outputs);
+            std::memcpy(presetImages[1].groupName, "Stored\0", 7);
+            RequestFlags.programSlot = 2;
+            RequestFlags.storeProgram = 1;
+            RequestFlags.requestPending = 1;
+        }
+        const auto storedEqual = [this] {
+            const DevSim::Model model = link->sim->snapshot();
+            QMutexLocker lock(&dataLock);
+            for (int c = 0; c < InputCount; ++c) {
+                if (model.input(2, c) != QByteArray(reinterpret_cast<const char *>(&presetImages[1].inputs[c]), sizeof(InputChannel)))
+                    return false;
+            }
+            for (int c = 0; c < OutputCount; ++c) {
+                if (model.output(2, c) != QByteArray(reinterpret_cast<const char *>(&presetImages[1].outputs[c]), sizeof(OutputChannel)))
+                    return false;
+            }
+            return model.name(2).startsWith(QByteArray("Stored\0", 7));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(storedEqual(), 5000);
+
+        const DevSim::Model before = link->sim->snapshot();
+        {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.programSlot = 3;
+            RequestFlags.recallProgram = 1;
+            RequestFlags.requestPending = 1;
+        }
+        QVERIFY(link->waitUntil([this] { return link->dataOver == 2 || link->closed > 0; }, 5000));
+        QCOMPARE(link->dataOver, 2);
+        QTRY_COMPARE(link->liveDifference(), QString());
+        {
+            QMutexLocker lock(&dataLock);
+            for (int c = 0; c < OutputCount; ++c) {
+                QCOMPARE(QByteArray(reinterpret_cast<const char *>(&editImage.outputs[c]), sizeof(OutputChannel)), before.output(3, c));
+            }
+        }
+
+        {
+            QMutexLocker lock(&dataLock);
+            std::memset(presetImages[0].groupName, 0, 16);
+            RequestFlags.deleteProgram = 1;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link->sim->snapshot().name(1), QByteArray(16, '\0'), 3000);
+        QCOMPARE(link->closed, 0);
+    }
+
     // Thousands of random edits of channel values against a device that answers busy now and
     // then and sometimes corrupts its answers: nothing is lost, the link never fails, and the
     // device ends up holding exactly editImage.
