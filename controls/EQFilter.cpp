@@ -76,40 +76,35 @@ void accumulateSection(const Section &sec, double *ratio)
     }
 }
 
-// Natural logarithm of two positive normal numbers at once, without branches or calls:
-// ln x = e ln 2 + 2 atanh((m - 1) / (m + 1)) with m in [sqrt(1/2), sqrt(2)); the series is cut
-// where its error is below 1e-14, and ln 1 is exactly 0. It runs on every grid point of every
-// band at every drag step, where the library's scalar log was most of the cost.
-typedef double Double2 __attribute__((vector_size(16)));
-typedef long long Int2 __attribute__((vector_size(16)));
-typedef unsigned long long Uint2 __attribute__((vector_size(16)));
+// Power ratio to dB at every grid point. The natural logarithm is computed four lanes at a time
+// without branches or calls: ln x = e ln 2 + 2 atanh((m - 1) / (m + 1)) with m in
+// [sqrt(1/2), sqrt(2)); the series is cut where its error is below 1e-14, and ln 1 is exactly 0.
+// It runs on every grid point of every band at every drag step, where the library's scalar log
+// was most of the cost; an AVX2 copy is chosen at load time where the processor has it.
+typedef double Double4 __attribute__((vector_size(32)));
+typedef long long Int4 __attribute__((vector_size(32)));
+typedef unsigned long long Uint4 __attribute__((vector_size(32)));
 
-inline Double2 log2Lanes(Double2 x)
+__attribute__((target_clones("avx2", "default"))) void ratioToDb(const double *ratio, double *out)
 {
-    const Double2 one = {1.0, 1.0};
-    const Uint2 bits = reinterpret_cast<Uint2>(x);
-    // Mantissa into [1, 2); the biased exponent as a double via 2^52 + exponent bits.
-    Double2 m = reinterpret_cast<Double2>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    Double2 e = reinterpret_cast<Double2>((bits >> 52) | 0x4330000000000000ull) - (4503599627370496.0 + 1023.0);
-    const Int2 high = m > 1.4142135623730951;
-    const Double2 h = reinterpret_cast<Double2>(high & reinterpret_cast<Int2>(one)); // 1.0 or 0.0
-    m *= one - 0.5 * h;
-    e += h;
-    const Double2 s = (m - 1.0) / (m + 1.0);
-    const Double2 z = s * s;
-    const Double2 series =
-        1.0 + z * (1.0 / 3 + z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11 + z * (1.0 / 13 + z / 15))))));
-    return e * 0.6931471805599453 + 2.0 * s * series;
-}
-
-void ratioToDb(const double *ratio, double *out)
-{
+    const Double4 one = {1.0, 1.0, 1.0, 1.0};
     int k = 0;
-    for (; k + 1 < EQFilter::GridPoints; k += 2) {
-        Double2 x;
-        std::memcpy(&x, ratio + k, sizeof x);
-        const Double2 y = TenOverLn10 * log2Lanes(x);
-        std::memcpy(out + k, &y, sizeof y);
+    for (; k + 3 < EQFilter::GridPoints; k += 4) {
+        Uint4 bits;
+        std::memcpy(&bits, ratio + k, sizeof bits);
+        // Mantissa into [1, 2); the biased exponent as a double via 2^52 + exponent bits.
+        Double4 m = reinterpret_cast<Double4>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+        Double4 e = reinterpret_cast<Double4>((bits >> 52) | 0x4330000000000000ull) - (4503599627370496.0 + 1023.0);
+        const Int4 high = m > 1.4142135623730951;
+        const Double4 h = reinterpret_cast<Double4>(high & reinterpret_cast<Int4>(one)); // 1.0 or 0.0
+        m *= one - 0.5 * h;
+        e += h;
+        const Double4 s = (m - 1.0) / (m + 1.0);
+        const Double4 z = s * s;
+        const Double4 series =
+            1.0 + z * (1.0 / 3 + z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11 + z * (1.0 / 13 + z / 15))))));
+        const Double4 db = TenOverLn10 * (e * 0.6931471805599453 + 2.0 * s * series);
+        std::memcpy(out + k, &db, sizeof db);
     }
     for (; k < EQFilter::GridPoints; ++k)
         out[k] = TenOverLn10 * std::log(ratio[k]);
