@@ -359,6 +359,9 @@ void TestEQGraph::paintsCurveAndMarkers()
     const QRgb grey = img.pixel(m + QPoint(-5, 0));
     QVERIFY(qAbs(qRed(grey) - 0x57) < 10 && qAbs(qGreen(grey) - 0x55) < 10);
     QVERIFY(g->circle->geometry().isEmpty());
+    // The 20 Hz marker is centred on the plot's left edge and its left half, in the margin, is drawn.
+    const QRgb margin = img.pixel(41, centreOf(g->filter->markerRect[0]).y());
+    QVERIFY(qAbs(qRed(margin) - 0x57) < 10 && qAbs(qBlue(margin) - 0x56) < 10);
 
     // Selecting a marker places the pulse over it, 41 x 41, with the marker's text.
     g->setCurrentBand(31);
