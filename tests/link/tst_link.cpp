@@ -73,11 +73,27 @@ private slots:
 
     void cleanup() { link.reset(); }
 
+    void connectReadsAllSettings_data()
+    {
+        QTest::addColumn<int>("latencyMs");
+        QTest::addColumn<int>("intervalUs");
+        QTest::addColumn<int>("busyCount");
+        QTest::newRow("prompt device") << 0 << 1000 << 0;
+        QTest::newRow("slow device, busy before every answer") << 3 << 1500 << 2;
+    }
+
     // Identification, then the 45 reads of the bulk read in order, nothing written, and the
     // live images equal to the device's settings.
     void connectReadsAllSettings()
     {
-        QVERIFY(connected());
+        QFETCH(int, latencyMs);
+        QFETCH(int, intervalUs);
+        QFETCH(int, busyCount);
+        DevSim::Faults faults;
+        faults.latencyMs = latencyMs;
+        faults.reportIntervalUs = intervalUs;
+        faults.busyCount = busyCount;
+        QVERIFY(connected(LinkTimings(), faults));
         const QList<DevSim::Received> got = link->sim->received();
         QVERIFY(got.size() >= 46);
         const DevSim::Frame &ident = got[0].frame;
@@ -332,6 +348,40 @@ private slots:
             QCOMPARE(link->sim->requestCount(), 5);
     }
 
+    // An answer of a kind the program does not know ends the step without popping the
+    // request: the same request is sent again, and the connect read still completes.
+    void unknownAnswerKindResendsRequest()
+    {
+        DevSim::Faults faults;
+        faults.unknownKindEvery = 4;
+        QVERIFY(connected(LinkTimings(), faults));
+        const QList<DevSim::Received> got = link->sim->received();
+        int resent = 0;
+        for (int n = 4; n + 1 <= got.size() && n <= 46; n += 4) {
+            const DevSim::Frame &a = got[n - 1].frame;
+            const DevSim::Frame &b = got[n].frame;
+            QCOMPARE(a.encode(), b.encode());
+            ++resent;
+        }
+        QVERIFY(resent >= 10);
+        QCOMPARE(link->liveDifference(), QString());
+    }
+
+    // Reports of nothing but zeros cost the extra wait each while no data has come, and are
+    // no answer.
+    void zeroReportsCostExtraWait()
+    {
+        DevSim::Faults faults;
+        faults.zeroReports = 2;
+        LinkTimings timings;
+        timings.zeroReportWaitMs = 15;
+        QVERIFY(connected(timings, faults));
+        const QList<DevSim::Received> got = link->sim->received();
+        const qint64 gap = msSince(got[0].firstReport, got[1].firstReport);
+        QVERIFY2(gap >= 2 * 15 + 3, qPrintable(QString::number(gap)));
+        QCOMPARE(link->liveDifference(), QString());
+    }
+
     // Stop ends a read that waits for a silent device at once; the queues are empty and
     // nothing more is written.
     void stopEndsBlockedRead()
@@ -364,16 +414,30 @@ private slots:
         QVERIFY2(took < 100, qPrintable(QString::number(took)));
     }
 
+    void unplugEndsLink_data()
+    {
+        QTest::addColumn<bool>("byDevice");
+        QTest::newRow("unplugged") << false;
+        QTest::newRow("device disconnects after an answer") << true;
+    }
+
     // Unplugging the device fails the waiting read: the link ends at once, and the removal
     // is announced.
     void unplugEndsLink()
     {
+        QFETCH(bool, byDevice);
         QVERIFY(connected());
         HidNotifier notifier;
         QVERIFY(notifier.start());
         QSignalSpy removed(&notifier, &HidNotifier::deviceRemoved);
         const auto before = std::chrono::steady_clock::now();
-        link->sim->unplug();
+        if (byDevice) {
+            DevSim::Faults faults;
+            faults.disconnectAfter = link->sim->requestCount() + 3;
+            link->sim->setFaults(faults);
+        } else {
+            link->sim->unplug();
+        }
         QVERIFY(link->waitUntil([this] { return link->closed > 0; }, 2000));
         QVERIFY2(msSince(before, link->closedAt) < 500, "well before the read wait");
         QTRY_COMPARE(removed.size(), 1);

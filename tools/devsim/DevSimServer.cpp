@@ -190,7 +190,7 @@ void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
     Faults f;
     Frame reply;
     bool hasReply = false;
-    bool drop = false, corrupt = false, extraBusy = false;
+    bool drop = false, corrupt = false, extraBusy = false, unknownKind = false;
     {
         std::lock_guard<std::mutex> g(lock);
         entry.frame = frame;
@@ -218,6 +218,7 @@ void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
             corrupt = (f.corruptEvery > 0 && entry.number % f.corruptEvery == 0)
                 || (f.corruptProbability > 0 && chance(rng) < f.corruptProbability);
             extraBusy = f.busyProbability > 0 && chance(rng) < f.busyProbability;
+            unknownKind = f.unknownKindEvery > 0 && entry.number % f.unknownKindEvery == 0;
         }
     }
     if (notify)
@@ -236,6 +237,10 @@ void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
     const int busy = f.busyCount + (extraBusy ? f.busyBurst : 0);
     for (int i = 0; i < busy; ++i)
         schedule(busyFrame(frame).encode(), t, step, false);
+    for (int i = 0; i < f.zeroReports; ++i)
+        schedule(QByteArray(ReportData, '\0'), t, step, false);
+    if (unknownKind)
+        reply.kind = 0x55; // the program sends the request again
     const bool unplugAfter = f.disconnectAfter >= 0 && entry.number >= f.disconnectAfter;
     if (corrupt) {
         QByteArray bad = reply.encode();

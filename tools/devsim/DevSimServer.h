@@ -32,6 +32,8 @@ struct Faults
     bool repeatAfterCorrupt = true; // a corrupted answer is followed by the correct one
     double dropProbability = 0;   // chance that a request gets no answer at all
     int dropEvery = 0;            // every n-th request gets no answer (0: none)
+    int unknownKindEvery = 0;     // every n-th answer has a kind the program does not know (0: none)
+    int zeroReports = 0;          // all-zero reports sent before every answer
     int silenceAfter = -1;        // requests after the first n get no answer (-1: never)
     int disconnectAfter = -1;     // unplug once n requests have been answered (-1: never)
     QString identification = QStringLiteral("MPQZ-PV1.00");

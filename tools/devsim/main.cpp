@@ -66,6 +66,11 @@ int main(int argc, char *argv[])
                                         QStringLiteral("p"), QStringLiteral("0"));
     const QCommandLineOption dropEvery(QStringLiteral("drop-every"), QStringLiteral("Every n-th request is not answered."),
                                        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption unknownKind(QStringLiteral("unknown-kind-every"),
+                                         QStringLiteral("Every n-th answer has an unknown kind."), QStringLiteral("n"),
+                                         QStringLiteral("0"));
+    const QCommandLineOption zeroReports(QStringLiteral("zero-reports"), QStringLiteral("All-zero reports before every answer."),
+                                         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption silence(QStringLiteral("silence-after"), QStringLiteral("Answer nothing after n requests."),
                                      QStringLiteral("n"), QStringLiteral("-1"));
     const QCommandLineOption disconnect(QStringLiteral("disconnect-after"), QStringLiteral("Unplug after answering n requests."),
@@ -76,7 +81,7 @@ int main(int argc, char *argv[])
                                        QStringLiteral("1"));
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")}, QStringLiteral("Print every request."));
     parser.addOptions({bus, name, seed, latency, interval, busy, busyChance, busyForever, corruptChance, corruptEvery, noRepeat,
-                       dropChance, dropEvery, silence, disconnect, ident, faultSeed, verbose});
+                       dropChance, dropEvery, unknownKind, zeroReports, silence, disconnect, ident, faultSeed, verbose});
     parser.process(app);
 
     DevSim::ServerOptions options;
@@ -103,6 +108,8 @@ int main(int argc, char *argv[])
     faults.repeatAfterCorrupt = !parser.isSet(noRepeat);
     faults.dropProbability = parser.value(dropChance).toDouble();
     faults.dropEvery = parser.value(dropEvery).toInt();
+    faults.unknownKindEvery = parser.value(unknownKind).toInt();
+    faults.zeroReports = parser.value(zeroReports).toInt();
     faults.silenceAfter = parser.value(silence).toInt();
     faults.disconnectAfter = parser.value(disconnect).toInt();
     faults.identification = parser.value(ident);
