@@ -206,6 +206,8 @@ bool DeviceLink::CloseDevice()
         std::memset(outReport, 0, sizeof outReport);
     }
     setLinkFlags(false, false);
+    // A recall or scene write cut off by the lost link must not skew the next one.
+    ResetLinkSession();
     ReleaseDeviceClaim();
     emit deviceClosed();
     return true;

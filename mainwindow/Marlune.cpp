@@ -256,10 +256,11 @@ void Marlune::SLOT_ResetInCtrl_Postion()
 
 void Marlune::SLOT_Update_Input_ICO_Postion()
 {
-    if (inputStrips[3])
-        ui->Input_Front_ICO->setGeometry(7, inputStrips[3]->y() + 2, 38, 672);
-    if (inputStrips[17])
-        ui->Input_Rear_ICO->setGeometry(7, inputStrips[17]->y() + 2, 38, 70);
+    // Until the strips exist, their rows are where they will stand.
+    const int front = inputStrips[3] ? inputStrips[3]->y() : InputStripPitch * 3;
+    const int rear = inputStrips[17] ? inputStrips[17]->y() : InputStripPitch * 17;
+    ui->Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
+    ui->Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
 }
 
 void Marlune::SLOT_ResetOutCtrl_Postion()

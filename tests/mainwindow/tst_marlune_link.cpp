@@ -98,6 +98,32 @@ bool isLinked()
     return RequestFlags.linked != 0;
 }
 
+// Counts a signal of the I/O thread as the window sees it: delivered queued to this thread
+// (a QSignalSpy would be called in the I/O thread itself).
+class QueuedCount : public QObject
+{
+public:
+    template <typename Signal>
+    QueuedCount(DataCommunication *comm, Signal signal)
+    {
+        connect(comm, signal, this, [this](auto... args) {
+            ++count;
+            int values[] = {0, int(args)...};
+            last = values[sizeof...(args)];
+        }, Qt::QueuedConnection);
+    }
+    bool wait(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (count == 0 && timer.elapsed() < ms)
+            QTest::qWait(5);
+        return count > 0;
+    }
+    int count = 0;
+    int last = 0;
+};
+
 } // namespace
 
 class TestMarluneLink : public QObject
@@ -112,6 +138,7 @@ private slots:
     void startupLanguage_data();
     void startupLanguage();
     void staleClaimRemovedWhenWindowIsBuilt();
+    void languageSwitchRetranslates();
     void linkSettings_data();
     void linkSettings();
     void linkSettingsSavedBack();
@@ -207,7 +234,7 @@ bool TestMarluneLink::connectAndRead()
     DataCommunication *comm = w->deviceLink()->comm();
     if (!comm)
         return false;
-    QSignalSpy done(comm, &DataCommunication::reDataOver);
+    QueuedCount done(comm, &DataCommunication::reDataOver);
     return done.wait(5000);
 }
 
@@ -256,6 +283,23 @@ void TestMarluneLink::startupLanguage()
     const QString optical = language == 1 ? QStringLiteral("Optical") : QStringLiteral("光纤");
     QCOMPARE(inputNames[0], optical);
     QCOMPARE(w->findChild<QPushButton *>("QBtn_Mixer")->text(), language == 1 ? QStringLiteral("Mixer") : QStringLiteral("合频"));
+}
+
+void TestMarluneLink::languageSwitchRetranslates()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    SetLanguage::instance()->setLanguage(1);
+    QCOMPARE(inputNames[3], QStringLiteral("IN 1"));
+    QCOMPARE(outputNames[15], QStringLiteral("OUT 16"));
+    QCOMPARE(w->findChild<QLabel *>("MCUPresetlabel")->text(), QStringLiteral("Equipment temperature"));
+    QCOMPARE(w->findChild<QPushButton *>("QB_File_Menu")->text(), QStringLiteral("File (F)"));
+    QVERIFY(effectLabel()->text().startsWith(QStringLiteral("Now sound effects: ")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel"));
+    SetLanguage::instance()->setLanguage(2);
+    QCOMPARE(inputNames[3], QStringLiteral("输入1"));
+    QVERIFY(effectLabel()->text().startsWith(QStringLiteral("当前音效：")));
 }
 
 void TestMarluneLink::staleClaimRemovedWhenWindowIsBuilt()
@@ -376,14 +420,14 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     DataCommunication *comm = w->deviceLink()->comm();
     QVERIFY(comm);
     QVERIFY(connectButton()->isSelected());
-    QSignalSpy steps(comm, &DataCommunication::submitPersent);
-    QSignalSpy done(comm, &DataCommunication::reDataOver);
+    QueuedCount steps(comm, &DataCommunication::submitPersent);
+    QueuedCount done(comm, &DataCommunication::reDataOver);
     QVERIFY(done.wait(5000));
     QVERIFY(boxes.isEmpty());
 
     // The bulk read is numbered 1..45 and the indicator counts against that.
-    QTRY_COMPARE(steps.size(), 45);
-    QCOMPARE(steps.last().at(0).toInt(), 45);
+    QTRY_COMPARE(steps.count, 45);
+    QCOMPARE(steps.last, 45);
     QCOMPARE(indicator->maxRange(), 45);
     QCOMPARE(indicator->progressWidget()->progress(), 45);
     QTRY_VERIFY(indicator->isHidden());
@@ -435,9 +479,20 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
     QVERIFY(connectAndRead());
     QTRY_VERIFY(temperatureBox()->value() > 0);
 
+    {
+        // A recall and a scene write in progress when the device goes.
+        QMutexLocker lock(&dataLock);
+        RequestFlags.emptyProgramRecalled = 1;
+        sceneWriteBusy = 1;
+    }
     server->unplug();
     QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
+    {
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(RequestFlags.emptyProgramRecalled), 0);
+        QCOMPARE(sceneWriteBusy, 0);
+    }
     QCOMPARE(temperatureBox()->value(), 0);
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(storedClaim().isEmpty());

@@ -122,7 +122,7 @@ void sourceDisc(QPainter &p, const QRectF &r, const QColor &colour, const std::f
 
 void registerMainWindow()
 {
-    add(QStringLiteral("Public/HeadNav"), {8, 50}, headBand);
+    add(QStringLiteral("Public/HeadNav"), {8, 32}, headBand); // the height of the top row
     add(QStringLiteral("Public/Main/Logo"), {86, 28}, logo);
 
     add(QStringLiteral("Public/File_Btn_Normal"), {50, 20}, [](QPainter &p, const QRectF &r) { menuFace(p, r, false); });
