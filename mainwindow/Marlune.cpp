@@ -86,6 +86,9 @@ Marlune::Marlune(QWidget *parent)
     setMouseTracking(true);
     mainWindow = this;
 
+    temperatureGuardTimer = new QTimer(this);
+    temperatureGuardTimer->setSingleShot(true);
+    connect(temperatureGuardTimer, &QTimer::timeout, this, [this] { temperatureGuard = false; });
     ui->spinBox_temp->setType(18);
     ui->spinBox_temp->setRange(0, 150);
 
@@ -766,7 +769,7 @@ void Marlune::ShowTemperature(int t, bool forced)
     if (outOfRange && temperatureWarningOpen)
         return;
     temperatureGuard = true;
-    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
+    temperatureGuardTimer->start(temperatureGuardMs); // counted from the latest write
     temperatureWarningOpen = outOfRange;
     ui->spinBox_temp->setValueChecked(t);
     if (outOfRange)

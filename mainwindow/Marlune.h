@@ -12,6 +12,7 @@
 
 namespace Ui { class Marlune; }
 class QPropertyAnimation;
+class QTimer;
 class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
@@ -138,6 +139,7 @@ private:
     int restoreCount = 0;
 
     bool temperatureGuard = false;
+    QTimer *temperatureGuardTimer = nullptr;
     bool temperatureWarningOpen = false;
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released

@@ -253,6 +253,9 @@ void TestMarluneFrame::windowFrame()
     QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel"));
     QCOMPARE(mainWindow, w);
     QVERIFY(w->testAttribute(Qt::WA_Mapped));
+    w->findChild<QPushButton *>("btnMenu_Min")->click();
+    QVERIFY(w->isMinimized());
+    w->showNormal();
     QCOMPARE(w->findChild<InOutput_Ico *>("Input_Front_ICO")->bracketType(), 1);
     QCOMPARE(w->findChild<InOutput_Ico *>("Input_Rear_ICO")->bracketType(), 2);
 }

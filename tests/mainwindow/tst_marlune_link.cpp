@@ -651,9 +651,17 @@ void TestMarluneLink::temperatureColourAndGuard()
     QCOMPARE(box->value(), 60);
     QVERIFY(box->styleSheet().contains("#f00"));
 
-    // Forced writes pass the guard.
+    // Forced writes pass the guard, and the guard runs from the latest write.
+    Marlune::temperatureGuardMs = 300;
+    w->ShowTemperature(50, true);
+    QTest::qWait(200);
     w->ShowTemperature(0, true);
     QCOMPARE(box->value(), 0);
+    QTest::qWait(200);
+    QVERIFY(w->temperatureGuarded());
+    w->ShowTemperature(45, false);
+    QCOMPARE(box->value(), 0);
+    QTRY_VERIFY(!w->temperatureGuarded());
 }
 
 void TestMarluneLink::outOfRangeTemperatureWarnsOnce()
