@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -108,9 +109,11 @@ void BM_EditToWire(benchmark::State &state)
         std::vector<double> latencies;
         latencies.reserve(size_t(edits));
         for (int i = 0; i < edits; ++i) {
-            // Let the edit fall anywhere in the loop's cycle.
-            QThread::usleep(1000 + rng() % 9000);
-            QCoreApplication::processEvents();
+            // Let the edit fall anywhere in the loop's cycle, with the GUI thread serving its
+            // events meanwhile as the main window's would.
+            QEventLoop idle;
+            QTimer::singleShot(int(1 + rng() % 10), Qt::PreciseTimer, &idle, &QEventLoop::quit);
+            idle.exec();
             link.sim->clearReceived();
             const int seenBefore = writesSeen.load();
             const int channel = int(rng() % OutputCount);

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 
 #include <cstring>
+#include <sys/prctl.h>
 
 LinkTransport *DataCommunication::linkDevice()
 {
@@ -42,6 +43,8 @@ bool DataCommunication::pauseFor(int ms)
 
 void DataCommunication::run()
 {
+    // The loop paces the device in milliseconds: let its waits end when due, not up to 50 us late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     while (!isInterruptionRequested()) {
         bool linked;
         bool upgrade;

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <random>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -331,6 +332,8 @@ void Server::Private::topUpBusy()
 
 void Server::Private::run()
 {
+    // A device keeps its own time: wake for each report when it is due, not up to 50 us late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     while (!quit.load()) {
         pollfd fds[3];
         nfds_t count = 0;
