@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -52,6 +53,14 @@ public:
     }
     void accept() { connFd = ::accept(listenFd, nullptr, nullptr); }
     void send(const QByteArray &message) { ::send(connFd, message.constData(), size_t(message.size()), MSG_NOSIGNAL); }
+    int drain() // reads every message waiting; returns how many
+    {
+        char buffer[128];
+        int n = 0;
+        while (::recv(connFd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+            ++n;
+        return n;
+    }
 
 private:
     QByteArray path;
@@ -341,6 +350,69 @@ private slots:
         if (!notifier.start())
             qInfo("no udev monitor here");
         qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+    }
+
+    void pendingWrite_data()
+    {
+        QTest::addColumn<bool>("deviceCatchesUp");
+        QTest::newRow("device reads again") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    // A write the device does not take stays pending past the first wait and is waited for
+    // until the device takes it, or until another thread cancels it.
+    void pendingWrite()
+    {
+        QFETCH(bool, deviceCatchesUp);
+        const QString path = bus.filePath(QStringLiteral("0483-5750-0200-stuck.sock"));
+        RawDevice raw(path);
+        std::unique_ptr<HidDevice> device;
+        std::thread opener([&] { device = Hid::open(path); });
+        raw.accept();
+        opener.join();
+        QVERIFY(device);
+        const QByteArray report(HidReportSize, '\0');
+        const auto *bytes = reinterpret_cast<const uint8_t *>(report.constData());
+        std::atomic<int> written{0};
+        std::atomic<int> result{-1};
+        HidDevice *handle = device.get();
+        std::thread writer([&] {
+            for (;;) {
+                const HidDevice::Status s = handle->write(bytes, 20);
+                if (s != HidDevice::Ok) {
+                    result = s;
+                    return;
+                }
+                if (++written > 100000) { // the connection never filled up
+                    result = 100;
+                    return;
+                }
+            }
+        });
+        // The device reads nothing: the connection fills and a write stays pending.
+        QTRY_VERIFY(written.load() > 0);
+        QElapsedTimer filling;
+        filling.start();
+        int stable;
+        do {
+            stable = written.load();
+            QTest::qWait(60);
+        } while (stable != written.load() && filling.elapsed() < 5000);
+        QCOMPARE(written.load(), stable);
+        QCOMPARE(result.load(), -1); // still waiting, well past the 20 ms first wait
+        QElapsedTimer clock;
+        clock.start();
+        if (deviceCatchesUp) {
+            QVERIFY(raw.drain() > 0);
+            QTRY_VERIFY(written.load() > stable); // the pending write completed
+            device->cancel();
+        } else {
+            device->cancel();
+        }
+        writer.join();
+        QCOMPARE(result.load(), int(HidDevice::Cancelled));
+        if (!deviceCatchesUp)
+            QVERIFY(clock.elapsed() < 100);
     }
 
     void notifications_data()
