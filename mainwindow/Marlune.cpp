@@ -625,8 +625,10 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
             upgradeFailed = true;
         }
     }
-    if (upgradeFailed)
+    if (upgradeFailed) {
         upgradeArmed = false;
+        ledChaserOn = false;
+    }
     CloseDevice();
     loadDisplay->hide();
     if (upgradeFailed)

@@ -16,6 +16,7 @@
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMutexLocker>
@@ -154,12 +155,15 @@ private slots:
     void deviceHeldElsewhereCannotBeClaimed();
     void claimedPathIsSkipped();
     void wrongIdentificationEndsLink();
+    void lostLinkDuringUpgradeReportsFailure();
     void closingEndsLink_data();
     void closingEndsLink();
 
     void temperatureColourAndGuard();
     void outOfRangeTemperatureWarnsOnce();
     void fullReadCompletesModel();
+    void emptyProgramRecalledIsWrittenBack();
+    void processBarCoversWindow();
     void effectName_data();
     void effectName();
     void outputCountHidesStrips();
@@ -587,6 +591,33 @@ void TestMarluneLink::wrongIdentificationEndsLink()
     QCOMPARE(server->requestCount(), 1);
 }
 
+void TestMarluneLink::lostLinkDuringUpgradeReportsFailure()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    upgradeArmed = true;
+    ledChaserOn = true;
+    {
+        QMutexLocker lock(&dataLock);
+        RequestFlags.upgradeMode = 1;
+    }
+    runBoxesForReal = true; // this one stays until it is answered
+    QTimer::singleShot(2600, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    emit w->deviceLink()->comm()->USB_Closed();
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("固件更新失败")});
+    QCOMPARE(boxes.first().title, QStringLiteral("固件更新失败"));
+    QVERIFY(boxes.first().elapsedMs >= 2500);
+    QVERIFY(!isLinked());
+    QVERIFY(!upgradeArmed);
+    QVERIFY(!ledChaserOn);
+    QMutexLocker lock(&dataLock);
+    QCOMPARE(RequestFlags.upgradeMode, 0);
+}
+
 void TestMarluneLink::closingEndsLink_data()
 {
     QTest::addColumn<QString>("how");
@@ -704,6 +735,43 @@ void TestMarluneLink::fullReadCompletesModel()
     QCOMPARE(LinkTables.inputGroup[5], 2);
     QCOMPARE(LinkTables.outputGroup[9], 3);
     QCOMPARE(int(RequestFlags.writeAllChannels), 0);
+}
+
+void TestMarluneLink::emptyProgramRecalledIsWrittenBack()
+{
+    makeWindow();
+    {
+        QMutexLocker lock(&dataLock);
+        RequestFlags.emptyProgramRecalled = 1;
+        editImage.outputs[2].crossover.hpFreq = 1234;
+        editImage.outputs[2].mixLevels[0] = 77;
+    }
+    w->SLOT_ReDataOver();
+    QMutexLocker lock(&dataLock);
+    QCOMPARE(int(RequestFlags.requestPending), 1);
+    QCOMPARE(int(RequestFlags.writeAllChannels), 1);
+    // Crossover and mix come from the output's position again, and the device gets them all.
+    QVERIFY(editImage.outputs[2].crossover.hpFreq != 1234 || editImage.outputs[2].mixLevels[0] != 77);
+    QVERIFY(std::memcmp(&editImage, &sentImage, sizeof editImage) == 0);
+}
+
+void TestMarluneLink::processBarCoversWindow()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    LoadDisplayDlg *indicator = w->loadingIndicator();
+    QTRY_VERIFY(indicator->isHidden());
+    w->SLOT_showProcessBar();
+    QVERIFY(indicator->isVisible());
+    QCOMPARE(indicator->geometry(), QRect(0, 0, w->width(), w->height()));
+    QCOMPARE(indicator->maxRange(), w->deviceLink()->comm()->SequenceCount());
+    w->resize(w->width() + 40, w->height() + 30);
+    QTRY_COMPARE(indicator->geometry(), QRect(0, 0, w->width(), w->height()));
+    // A lost link takes the veil away at once.
+    server->unplug();
+    QTRY_VERIFY(!isLinked());
+    QVERIFY(indicator->isHidden());
 }
 
 void TestMarluneLink::effectName_data()
