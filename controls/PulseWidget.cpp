@@ -1,29 +1,32 @@
-#include "controls/ChannelAnimationFrame.h"
+#include "controls/PulseWidget.h"
 
 #include <QPainter>
 #include <QTimer>
 
-ChannelAnimationFrame::ChannelAnimationFrame(QWidget *parent)
+PulseWidget::PulseWidget(int intervalMs, const QColor &color, Shape shape, QWidget *parent)
     : QWidget(parent)
     , m_timer(new QTimer(this))
+    , m_intervalMs(intervalMs)
+    , m_color(color)
+    , m_shape(shape)
 {
-    connect(m_timer, &QTimer::timeout, this, &ChannelAnimationFrame::nextAnimationFrame);
+    connect(m_timer, &QTimer::timeout, this, &PulseWidget::nextAnimationFrame);
 }
 
-void ChannelAnimationFrame::setAnimating(bool on)
+void PulseWidget::setAnimating(bool on)
 {
     if (on)
-        m_timer->start(120);
+        m_timer->start(m_intervalMs);
     else
         m_timer->stop();
 }
 
-bool ChannelAnimationFrame::isAnimating() const
+bool PulseWidget::isAnimating() const
 {
     return m_timer->isActive();
 }
 
-void ChannelAnimationFrame::nextAnimationFrame()
+void PulseWidget::nextAnimationFrame()
 {
     if (m_falling) {
         if (m_step > 2)
@@ -39,12 +42,15 @@ void ChannelAnimationFrame::nextAnimationFrame()
     update();
 }
 
-void ChannelAnimationFrame::paintEvent(QPaintEvent *)
+void PulseWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     painter.setOpacity(m_step * 0.1);
-    painter.drawRect(rect());
+    if (m_shape == Ellipse)
+        painter.drawEllipse(rect());
+    else
+        painter.drawRect(rect());
 }
