@@ -9,6 +9,10 @@
 int main(int argc, char *argv[])
 {
     InitDataModel();
+    // Everything is drawn by the raster engine; not loading the X server's GL stack halves the
+    // time to the first window and the resident memory.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     // The locale codec stays the system's: it also encodes file names. Device texts carry
     // their own explicit codec.
