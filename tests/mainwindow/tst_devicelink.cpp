@@ -7,6 +7,7 @@
 #include "device/HidDevice.h"
 #include "mainwindow/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
+#include "tests/support/QueuedCount.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -31,32 +32,6 @@ bool linkedFlag()
     QMutexLocker lock(&dataLock);
     return RequestFlags.linked != 0;
 }
-
-// Counts a signal of the I/O thread as the window sees it: delivered queued to this thread
-// (a QSignalSpy would be called in the I/O thread itself).
-class QueuedCount : public QObject
-{
-public:
-    template <typename Signal>
-    QueuedCount(DataCommunication *comm, Signal signal)
-    {
-        connect(comm, signal, this, [this](auto... args) {
-            ++count;
-            int values[] = {0, int(args)...};
-            last = values[sizeof...(args)];
-        }, Qt::QueuedConnection);
-    }
-    bool wait(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (count == 0 && timer.elapsed() < ms)
-            QTest::qWait(5);
-        return count > 0;
-    }
-    int count = 0;
-    int last = 0;
-};
 
 } // namespace
 
