@@ -165,7 +165,7 @@ int NumSpin::typedValue(const QString &text) const
     case 9:
         return truncToInt(m_offset - x);
     case 10:
-        return truncToInt(x) + m_offset;
+        return truncToInt(std::trunc(x) + m_offset); // added before the int conversion: no overflow
     case 13:
         return truncToInt(x) / 2 + m_offset;
     default: // 1, 7, 11, 18

@@ -181,6 +181,9 @@ private slots:
         QTest::newRow("temperature") << temperature << 0 << "45" << 45;
         QTest::newRow("nothing numeric reads as 0") << chGain << 600 << "-" << 600;
         QTest::newRow("huge number does not overflow") << eqGain << 600 << "999999999" << 720;
+        // The pattern's "." admits a digit: 19 digits pass, beyond the int range before the offset.
+        QTest::newRow("level dB huge number clamps to top") << levelDb << 0 << "9999999999999999999" << 60;
+        QTest::newRow("phase huge number clamps to top") << phase << 20 << "9999999999999999999" << 200;
     }
     void typedText()
     {
