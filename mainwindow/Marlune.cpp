@@ -567,9 +567,21 @@ void Marlune::wireComm(DataCommunication *comm)
     connect(comm, &DataCommunication::readSysDataOver, this, &Marlune::SLOT_ReSystemOver);
     connect(comm, &DataCommunication::reLampDataOver, this, &Marlune::SLOT_ReLampDataOver);
     connect(comm, &DataCommunication::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
-    connect(comm, &DataCommunication::showProcessBar, this, &Marlune::SLOT_showProcessBar, Qt::QueuedConnection);
-    connect(comm, &DataCommunication::submitPersent, loadDisplay, &LoadDisplayDlg::setPersent, Qt::QueuedConnection);
-    connect(comm, &DataCommunication::sendDownPresetFile, this, &Marlune::SLOT_PresetFile_Func, Qt::QueuedConnection);
+    // Progress the thread posted just before it was stopped arrives after the link has ended:
+    // it must not bring the veil back over a window without a link.
+    const auto current = [this, comm] { return link->comm() == comm && link->isLinked(); };
+    connect(comm, &DataCommunication::showProcessBar, this, [this, current] {
+        if (current())
+            SLOT_showProcessBar();
+    }, Qt::QueuedConnection);
+    connect(comm, &DataCommunication::submitPersent, loadDisplay, [this, current](int step) {
+        if (current())
+            loadDisplay->setPersent(step);
+    }, Qt::QueuedConnection);
+    connect(comm, &DataCommunication::sendDownPresetFile, this, [this, current](bool refresh) {
+        if (current())
+            SLOT_PresetFile_Func(refresh);
+    }, Qt::QueuedConnection);
 }
 
 void Marlune::StopCommThread()

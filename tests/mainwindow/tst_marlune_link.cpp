@@ -139,6 +139,8 @@ private slots:
     void fullReadCompletesModel();
     void emptyProgramRecalledIsWrittenBack();
     void processBarCoversWindow();
+    void lateProgressOfEndedLinkLeavesVeilHidden_data();
+    void lateProgressOfEndedLinkLeavesVeilHidden();
     void effectName_data();
     void effectName();
     void outputCountHidesStrips();
@@ -746,6 +748,42 @@ void TestMarluneLink::processBarCoversWindow()
     // A lost link takes the veil away at once.
     server->unplug();
     QTRY_VERIFY(!isLinked());
+    QVERIFY(indicator->isHidden());
+}
+
+void TestMarluneLink::lateProgressOfEndedLinkLeavesVeilHidden_data()
+{
+    QTest::addColumn<QString>("pending");
+    QTest::newRow("identification accepted") << "showProcessBar";
+    QTest::newRow("answer numbered 3") << "submitPersent";
+    QTest::newRow("write of all channels queued") << "sendDownPresetFile";
+}
+
+// The I/O thread may post progress just before the link is stopped; it is delivered after the
+// link has ended and must not bring the veil back over a window without a link.
+void TestMarluneLink::lateProgressOfEndedLinkLeavesVeilHidden()
+{
+    QFETCH(QString, pending);
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    LoadDisplayDlg *indicator = w->loadingIndicator();
+    QTRY_VERIFY(indicator->isHidden());
+
+    DataCommunication *comm = w->deviceLink()->comm();
+    // These connections are queued: emitted here, they wait in the event queue like the
+    // thread's own.
+    if (pending == "showProcessBar")
+        emit comm->showProcessBar();
+    else if (pending == "submitPersent")
+        emit comm->submitPersent(3);
+    else
+        emit comm->sendDownPresetFile(true);
+    w->SLOT_USB_UnLink(false);
+    QVERIFY(!isLinked());
+    QVERIFY(indicator->isHidden());
+
+    QTest::qWait(50);
     QVERIFY(indicator->isHidden());
 }
 
