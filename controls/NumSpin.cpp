@@ -61,7 +61,16 @@ NumSpin::NumSpin(QWidget *parent)
     setKeyboardTracking(false);
     m_validator = new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9]{0,9}.?[0-9]{0,9}")), this);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_edited = true;
+        m_typedText = text;
+    });
+}
+
+bool NumSpin::isTypedText(const QString &text) const
+{
+    // A value the program set since then has replaced what the user typed.
+    return m_edited && text == m_typedText;
 }
 
 void NumSpin::setRangeWarningHandler(std::function<void(const QString &, const QString &)> handler)
@@ -178,7 +187,7 @@ int NumSpin::valueFromText(const QString &text) const
     // Every path of the base class that reads the editor (focus out, Return, a key step after
     // typing) comes here. A text the user did not touch is the display of the held value:
     // reading it back through a rounded unit would change a value nobody edited.
-    if (!m_edited && text == textFromValue(value()))
+    if (!isTypedText(text) && text == textFromValue(value()))
         return value();
     return typedValue(text);
 }
@@ -213,10 +222,10 @@ void NumSpin::setValueChecked(int v)
 void NumSpin::commitText()
 {
     const QString text = lineEdit()->text();
-    if (m_edited) {
-        m_edited = false;
+    const bool typed = isTypedText(text);
+    m_edited = false;
+    if (typed)
         setValue(typedValue(text));
-    }
     // Show the held value in the unit again, also when the typed text was clamped.
     setValue(value());
     emit spinValue_Changed(value(), channel);

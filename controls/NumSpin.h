@@ -63,6 +63,7 @@ private:
     int typedValue(const QString &text) const;
     int gridStep(int v, bool up) const;
     double divisor() const;
+    bool isTypedText(const QString &text) const;
 
     QRegularExpressionValidator *m_validator;
     int m_type = 0;
@@ -72,4 +73,5 @@ private:
     int m_offset = 0;
     bool m_stepUp = false;
     bool m_edited = false; // the user typed since the box took focus or since the last commit
+    QString m_typedText;   // the editor's text after the user's last change
 };

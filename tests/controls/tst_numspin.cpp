@@ -250,6 +250,42 @@ private slots:
         QCOMPARE(valueChanged.count(), 0);
     }
 
+    // A value the program sets while the user is typing replaces the typed text; leaving the box
+    // then keeps that value instead of reading its rounded display back.
+    void programValueReplacesTypedText_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("programValue");
+        QTest::newRow("channel gain, new value") << chGain << 600 << 605;
+        QTest::newRow("channel gain, same value") << chGain << 605 << 605;
+        QTest::newRow("delay cm") << delayCm << 0 << 101;
+        QTest::newRow("delay inch, same value") << delayInch << 101 << 101;
+    }
+    void programValueReplacesTypedText()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(int, start);
+        QFETCH(int, programValue);
+        Window w;
+        configure(*w.spin, setup);
+        w.spin->setValue(start);
+        QSignalSpy changed(w.spin, SIGNAL(spinValue_Changed(int, int)));
+
+        w.type("5");
+        w.spin->setValue(programValue);
+        QCOMPARE(w.spin->text(), w.spin->textFromValue(programValue));
+        w.leaveBox();
+        QCOMPARE(w.spin->value(), programValue);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), programValue);
+
+        // Typing after the program's value is an edit again.
+        w.type("5");
+        w.leaveBox();
+        QCOMPARE(w.spin->value(), w.spin->valueFromText(QStringLiteral("5")));
+    }
+
     void returnCommitsTypedText()
     {
         Window w;
