@@ -651,12 +651,14 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
 
 void Marlune::onLinkedDeviceRemoved()
 {
+    // Forget the path before the message box: the device may come back, and be linked again,
+    // while the box runs its event loop.
+    devicePath.clear();
     SLOT_USB_UnLink(true);
     {
         QMutexLocker lock(&dataLock);
         RequestFlags.upgradeMode = 0;
     }
-    devicePath.clear();
 }
 
 void Marlune::SLOT_Write_Regedit()

@@ -27,7 +27,9 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,12 +42,16 @@ struct ShownBox
 
 QList<ShownBox> boxes;
 bool runBoxesForReal = false;
+// Runs once while the next box is shown, as events would in the box's own event loop.
+std::function<void()> whileBoxShown;
 
 int answerBox(QMsgBox &box)
 {
     ShownBox shown;
     shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
     shown.text = box.findChild<QLabel *>("QMSG_content")->text();
+    if (whileBoxShown)
+        std::exchange(whileBoxShown, nullptr)();
     int result = 0;
     if (runBoxesForReal) {
         QElapsedTimer timer;
@@ -125,6 +131,7 @@ private slots:
     void connectButtonToggles();
     void removalEndsLinkAndResetsTemperature();
     void removalOfAnotherDeviceChangesNothing();
+    void deviceBackWhileRemovalIsReportedKeepsItsPath();
     void arrivalConnects();
     void arrivalOfForeignDeviceComplains();
     void deviceHeldElsewhereCannotBeClaimed();
@@ -502,6 +509,32 @@ void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
     QVERIFY(isLinked());
     QVERIFY(boxes.isEmpty());
     QVERIFY(connectButton()->isSelected());
+}
+
+// The removal message is a modal box; the device may come back (under the same path) while it
+// shows, and the new link must keep its device's path so that its own removal is seen.
+void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    DeviceLink *link = w->deviceLink();
+    const QString path = server->socketPath();
+
+    whileBoxShown = [&] {
+        QTRY_VERIFY(!server->isConnected());
+        link->onDeviceArrived(path);
+    };
+    link->onDeviceRemoved(path);
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QVERIFY(isLinked());
+    QCOMPARE(devicePath, path);
+    QCOMPARE(storedClaim(), path);
+
+    link->onDeviceRemoved(path);
+    QVERIFY(!isLinked());
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(devicePath.isEmpty());
 }
 
 void TestMarluneLink::arrivalConnects()
