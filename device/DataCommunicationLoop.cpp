@@ -67,14 +67,16 @@ void DataCommunication::run()
 
 void DataCommunication::Stop()
 {
-    {
-        QMutexLocker lock(&dataLock);
-        ClearQueuesLocked();
-    }
+    // Stopped before the queues are cleared: the loop thread may be queueing the bulk read
+    // of an identification answer right now, and a stopped link queues nothing.
     {
         QMutexLocker lock(&stopMutex);
         stopRequested.store(true);
         stopCondition.wakeAll();
+    }
+    {
+        QMutexLocker lock(&dataLock);
+        ClearQueuesLocked();
     }
     requestInterruption();
     if (LinkTransport *device = transport())

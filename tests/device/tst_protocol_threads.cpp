@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <random>
+#include <thread>
 
 using namespace ProtocolFixture;
 
@@ -179,6 +180,40 @@ private slots:
         QVERIFY(edits > 100);
         QVERIFY(loop.passes.load() > 10);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(editImage.groupName), 6), QByteArray("Custom"));
+    }
+
+    // The identification answer queues the bulk read in the loop thread. A stop at that very
+    // moment must still leave the queues empty: nothing may be queued once the link is stopped.
+    void stopDuringIdentificationLeavesQueuesEmpty()
+    {
+        const QByteArray identification = answerFrame(DataAnswer, 0, DataSystem, SysIdentify, 0, QByteArray("MPQZ-PV1.00"));
+        std::mt19937 rng(TestSupport::testSeed(5));
+        int leftOver = 0;
+        int rounds = 0;
+        QElapsedTimer timer;
+        timer.start();
+        // The window is narrow: many rounds, bounded in time for the slower sanitizer builds.
+        for (; rounds < 20000 && timer.elapsed() < 1500; ++rounds) {
+            resetModel();
+            DataCommunication link;
+            link.StartConnect();
+            std::atomic<bool> go{false};
+            std::thread loop([&] {
+                while (!go.load()) {
+                }
+                feedReport(link, identification);
+            });
+            // Stops spread over the time the answer takes to be parsed and acted on.
+            const int delay = int(rng() % 4000);
+            go = true;
+            for (volatile int i = 0; i < delay; ++i) {
+            }
+            link.Stop();
+            loop.join();
+            if (queued() != 0)
+                ++leftOver;
+        }
+        QVERIFY2(leftOver == 0, qPrintable(QStringLiteral("%1 of %2 stops left frames queued").arg(leftOver).arg(rounds)));
     }
 };
 
