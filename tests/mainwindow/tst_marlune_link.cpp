@@ -613,10 +613,13 @@ void TestMarluneLink::lostLinkDuringUpgradeReportsFailure()
         RequestFlags.upgradeMode = 1;
     }
     runBoxesForReal = true; // this one stays until it is answered
-    QTimer::singleShot(2600, [] {
-        if (QWidget *box = QApplication::activeModalWidget())
-            box->close();
-    });
+    // Answered 2.6 s after it shows, well past the 2.2 s at which a transient box closes itself.
+    whileBoxShown = [] {
+        QTimer::singleShot(2600, Qt::PreciseTimer, qApp, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+    };
     emit w->deviceLink()->comm()->USB_Closed();
     QCOMPARE(boxTexts(), QStringList{QStringLiteral("固件更新失败")});
     QCOMPARE(boxes.first().title, QStringLiteral("固件更新失败"));
