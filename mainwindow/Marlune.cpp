@@ -836,16 +836,11 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
 void LoadStartupSettings()
 {
     QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
-    const int stored = setting.value(QString::fromLatin1(settingsKeyLang), 0).toInt();
     const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
     {
         QMutexLocker lock(&dataLock);
         SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
     }
     firstRun = !guideWasClosed;
-
-    SetLanguage *language = SetLanguage::instance();
-    currentLanguage = LanguageFromSetting(stored, QLocale());
-    if (currentLanguage == 1)
-        language->setLanguage(1);
+    InitLanguage();
 }
