@@ -2,6 +2,8 @@
 
 #include "device/DataModel.h"
 
+#include "ui_Marlune.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPixmap>
@@ -10,7 +12,6 @@
 
 #include <array>
 
-namespace Ui { class Marlune; }
 class QPropertyAnimation;
 class QTimer;
 class ChannelAnimationFrame;
@@ -116,7 +117,7 @@ private:
     void toggleMaximised();
     void setConnectButtonSelected(bool selected);
 
-    Ui::Marlune *ui;
+    Ui::Marlune ui;
     std::array<QWidget *, InputCount> inputStrips{};
     std::array<QWidget *, OutputCount> outputStrips{};
     QWidget *masterPanel = nullptr;

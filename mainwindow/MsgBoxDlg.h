@@ -1,12 +1,10 @@
 #pragma once
 
+#include "ui_MsgBoxDlg.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QString>
-
-namespace Ui {
-class QMsgBox;
-}
 
 // The skinned message box. Built and run by ShowMsgBox (mainwindow/ShowMsgBox.h); callers
 // choose a kind (title and icon), a button set and an optional auto-close time.
@@ -37,7 +35,7 @@ private:
     void applyButtonSet();
 
     int result_ = 0;
-    Ui::QMsgBox *form;
+    Ui::QMsgBox form;
     int buttonSet_;
     int autoCloseMs;
     int kind;
