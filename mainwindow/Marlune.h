@@ -18,6 +18,9 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class OutputDlg;
+class OutputTitleDlg;
+class QPushButton;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -31,11 +34,11 @@ public:
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
     void setInputStrip(int channel, QWidget *strip);
-    void setOutputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
     void setAnalyser(QWidget *analyser);
     QWidget *inputStrip(int channel) const;
-    QWidget *outputStrip(int channel) const;
+    OutputDlg *outputStrip(int channel) const;
+    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
 
     // Frame
     bool isMaximisedFrame() const { return maximised; }
@@ -67,6 +70,11 @@ public:
     void ShowOutputStrips();
     void ResetInputFrame();
     void ResetOutputFrame();
+
+    // Bridged output pairs (n = 12 or 14)
+    void UpdateBridgeButtonTexts();
+    void UpdateBridgeOverlays(int n);
+    void ApplyBridgeView(int n);
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -95,11 +103,21 @@ public slots:
     void SLOT_showProcessBar();
     void SLOT_PresetFile_Func(bool refresh);
 
+    // Output strips
+    void SLOT_OutputAnimationFrame(int output);
+    void UpdateOutLink_Ctrl(int output);
+    void SLOT_CHMute_Clicked(int output, int origin);
+    void SLOT_CHMute_Clicked(int output);
+    void SLOT_Show_SetPhaseDlg(int mode, int output);
+    void SLOT_Show_OutputModeSelect_Dlg();
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
     void on_QBtn_USB_Connect_clicked();
+    void on_QBtn_BTL_one_clicked();
+    void on_QBtn_BTL_two_clicked();
     void wireComm(DataCommunication *comm);
     void onLinkedDeviceRemoved();
     void shutdown();
@@ -116,10 +134,13 @@ protected:
 private:
     void toggleMaximised();
     void setConnectButtonSelected(bool selected);
+    void createOutputStrips();
+    void bridgeClicked(int n, QPushButton *button);
 
     Ui::Marlune ui;
     std::array<QWidget *, InputCount> inputStrips{};
-    std::array<QWidget *, OutputCount> outputStrips{};
+    std::array<OutputDlg *, OutputCount> outputStrips{};
+    OutputTitleDlg *outputTitleBar = nullptr;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
+#include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 
 #include <QLabel>
@@ -13,10 +14,8 @@ int OutputColumnPositions[7] = {};
 
 namespace {
 
-constexpr int GainMax = 660;
 constexpr int GainStep = 10;
 constexpr int GainOffset = 60;
-constexpr int OutputSide = 4;
 
 } // namespace
 
@@ -26,10 +25,10 @@ OutputDlg::OutputDlg(QWidget *parent)
     ui.setupUi(this);
 
     ui.QCHGain->setType(3);
-    ui.QCHGain->setRange(0, GainMax);
+    ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
     ui.QCHGain->setStep(GainStep);
     ui.QCHGain->setOffset(GainOffset);
-    ui.QSlider_CH_Gain->setRange(0, GainMax);
+    ui.QSlider_CH_Gain->setRange(ChannelGainMin, ChannelGainMax);
     ui.QSlider_CH_Gain->step = GainStep;
     setSliderImages(true);
 
@@ -193,28 +192,26 @@ void OutputDlg::SLOT_SliderGain(int v)
 
 void OutputDlg::editGain(int v, GainSource source)
 {
-    QList<int> changed;
-    bool bridged;
+    TouchedChannels touched;
+    int ownPartner = -1;
     {
         QMutexLocker lock(&dataLock);
-        OutputChannel &rec = editImage.outputs[m_channel];
-        const int old = rec.chGain;
-        if (v == old)
-            return;
-        rec.chGain = uint16_t(v);
-        changed = LinkedGainEdit(m_channel, v - old);
-        bridged = IsOutputBridged(m_channel);
-        if (bridged)
-            SyncBridgedOutput(m_channel);
+        touched = SetChannelGain(OutputSide, m_channel, v);
+        if (IsOutputBridged(m_channel))
+            ownPartner = m_channel + 1;
     }
-    for (int i : changed)
-        emit Update_Controls(i);
+    if (touched.isEmpty())
+        return; // the value it already had: nothing written, nothing emitted
+    // The linked outputs (with their bridged partners) first, this strip's own partner last.
+    for (int n : touched)
+        if (n != m_channel && n != ownPartner)
+            emit Update_Controls(n);
     if (source == GainSource::Spin)
         ui.QSlider_CH_Gain->setValue(v, false);
     else
         ui.QCHGain->setValueChecked(v);
-    if (bridged)
-        emit Update_Controls(m_channel + 1);
+    if (ownPartner >= 0)
+        emit Update_Controls(ownPartner);
 }
 
 // --- Buttons ------------------------------------------------------------------------------------

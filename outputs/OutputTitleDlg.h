@@ -1,11 +1,10 @@
 #pragma once
 
+#include "outputs/SetLinkDlg.h"
 #include "ui_OutputTitleDlg.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class SetLinkDlg;
 
 // The caption row above the output strips: column captions placed over the strips' measured
 // columns, the button that resets the outputs' speaker positions, and the output link options
