@@ -18,6 +18,7 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class FramelessWindow;
 class OutputDlg;
 class OutputTitleDlg;
 class QPushButton;
@@ -40,10 +41,11 @@ public:
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
 
-    // Frame
-    bool isMaximisedFrame() const { return maximised; }
+    // Frame (drag, resize and maximise are the frameless helper's)
+    FramelessWindow *frame() const { return frameHelper; }
+    bool isMaximisedFrame() const;
     bool HitTestEdge(const QPoint &globalPos);
-    int edge() const { return edgeRegion; }
+    int edge() const;
 
     // Layout
     void LayoutMasterPanel();
@@ -124,15 +126,12 @@ private slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void toggleMaximised();
+    void showMaximisedState(bool maximised);
     void setConnectButtonSelected(bool selected);
     void createOutputStrips();
     void bridgeClicked(int n, QPushButton *button);
@@ -150,15 +149,7 @@ private:
     LoadDisplayDlg *loadDisplay = nullptr;
     DeviceLink *link = nullptr;
 
-    bool maximised = false;
-    bool dragging = false;
-    bool resizing = false;
-    int edgeRegion = 8;
-    QRect normalGeometry;
-    QPoint pressGlobal;
-    QPoint pressWindowPos;
-    int restoreOffset = 0;
-    int restoreCount = 0;
+    FramelessWindow *frameHelper = nullptr;
 
     bool temperatureGuard = false;
     QTimer *temperatureGuardTimer = nullptr;

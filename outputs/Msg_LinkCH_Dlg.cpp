@@ -1,10 +1,14 @@
 #include "outputs/Msg_LinkCH_Dlg.h"
 
+#include "controls/FramelessWindow.h"
+
 Msg_LinkCH_Dlg::Msg_LinkCH_Dlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    FramelessOptions frame;
+    frame.dragBottom = 29; // the title strip
+    FramelessWindow::install(this, frame);
 }
 
 void Msg_LinkCH_Dlg::on_QRB_LeftToRight_clicked()

@@ -1,5 +1,7 @@
 #include "outputs/SetLinkDlg.h"
 
+#include "controls/FramelessWindow.h"
+
 #include "app/GlobalConfig.h"
 #include "device/DataModel.h"
 
@@ -10,7 +12,9 @@ SetLinkDlg::SetLinkDlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    FramelessOptions frame;
+    frame.dragBottom = 24; // the title strip
+    FramelessWindow::install(this, frame);
     for (int i = 0; i < LinkOptionCount; ++i)
         m_boxes << findChild<QCheckBox *>(QStringLiteral("QCB_Config%1").arg(i));
 }

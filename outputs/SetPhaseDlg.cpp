@@ -1,5 +1,7 @@
 #include "outputs/SetPhaseDlg.h"
 
+#include "controls/FramelessWindow.h"
+
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
@@ -10,7 +12,9 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    FramelessOptions frame;
+    frame.dragBottom = 24; // the title strip
+    FramelessWindow::install(this, frame);
     ui.label_phase_pic->lower();
 
     m_normalPicture = QPixmap(outputRoot + "SetPhase_Normal");
