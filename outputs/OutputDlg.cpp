@@ -123,7 +123,8 @@ void OutputDlg::UpdateCtrls()
         QMutexLocker lock(&dataLock);
         position = SystemBlock.outputPositions[m_channel];
     }
-    const bool enabled = position != 0;
+    // A code beyond the table (from the device or a file) counts as no speaker, as it is shown.
+    const bool enabled = position != 0 && position < SpeakerPositionCount;
     for (QWidget *w : std::initializer_list<QWidget *>{ui.QB_Link, ui.QB_Delay, ui.QB_Mute, ui.QB_Phase,
                                                         ui.QEQButton, ui.QCHGain, ui.QSlider_CH_Gain})
         w->setEnabled(enabled);
@@ -316,6 +317,8 @@ void OutputDlg::UnlinkBridgePartner()
 
 void OutputDlg::MeasureColumnPositions()
 {
+    // The strip may just have been given its geometry: place its children first.
+    layout()->activate();
     auto centre = [](const QWidget *w) {
         const QRect r = w->geometry();
         return (r.left() + r.right()) / 2;
