@@ -124,7 +124,8 @@ void OutputDlg::UpdateCtrls()
         position = SystemBlock.outputPositions[m_channel];
     }
     // A code beyond the table (from the device or a file) counts as no speaker, as it is shown.
-    const bool enabled = position != 0 && position < SpeakerPositionCount;
+    // A covered partner strip takes no focus, keys or wheel: its record follows its master.
+    const bool enabled = position != 0 && position < SpeakerPositionCount && !m_overlayShown;
     for (QWidget *w : std::initializer_list<QWidget *>{ui.QB_Link, ui.QB_Delay, ui.QB_Mute, ui.QB_Phase,
                                                         ui.QEQButton, ui.QCHGain, ui.QSlider_CH_Gain})
         w->setEnabled(enabled);
@@ -278,11 +279,12 @@ void OutputDlg::On_RightButton_Clicked(QPoint globalPos)
 
 void OutputDlg::ShowBridgeOverlay(bool on)
 {
-    m_overlayShown = on;
     if (!m_bridgeOverlay)
         return;
+    m_overlayShown = on;
     if (!on) {
         m_bridgeOverlay->hide();
+        UpdateCtrls();
         return;
     }
     m_bridgeOverlay->setGeometry(0, 0, width(), height());

@@ -412,6 +412,9 @@ void TestOutputStrips::bridgingCopiesUnlinksAndCovers()
     QVERIFY(strip(13)->bridgeOverlay()->isVisible());
     QCOMPARE(strip(13)->bridgeOverlay()->geometry(), strip(13)->rect());
     QVERIFY(!part<CustomButton>(13, "QB_Link")->isChecked());
+    // Neither keys nor the wheel reach the covered gain controls.
+    QVERIFY(!part<QWidget>(13, "QCHGain")->isEnabled());
+    QVERIFY(!part<QWidget>(13, "QSlider_CH_Gain")->isEnabled());
     QCOMPARE(part<CustomButton>(13, "QB_Link")->text(), QString());
     QCOMPARE(currentOutputChannel, 12); // the covered strip gave the current output to its master
     QCOMPARE(GuiTest::find<QPushButton>(w, QStringLiteral("QBtn_BTL_one"))->text(), QStringLiteral("桥接"));
@@ -459,6 +462,7 @@ void TestOutputStrips::releasingAlwaysReleases()
     QCOMPARE(int(SystemBlock.bridge), 0);
     QVERIFY(!strip(15)->isOverlayShown());
     QCOMPARE(two->text(), QStringLiteral("立体声"));
+    QVERIFY(part<QWidget>(15, "QCHGain")->isEnabled());
 }
 
 void TestOutputStrips::bridgedMasterGainRefreshesPartner()
