@@ -14,7 +14,8 @@
 // Every function works on editImage (and bypassImage / switchOffImage where it says so) and
 // LinkTables and does not lock: the caller holds dataLock around the whole edit, as with the
 // other model helpers. A side other than InputSide/OutputSide, a channel or band out of range,
-// or an edit that changes nothing, writes nothing and returns an empty list.
+// or an edit that changes nothing, writes nothing and returns an empty list. So does an edit of
+// output 13 or 15 while its pair is bridged: that record only follows output 12 or 14.
 //
 // Every function returns the channels it wrote (the "touched" list): the edited channel first,
 // then the others in ascending order, bridged partners included (a partner right after its
@@ -125,7 +126,8 @@ TouchedChannels SetCrossoverSwitch(int side, int ch, bool high, bool off, int re
 TouchedChannels SetDelay(int ch, int samples);
 // Speaker position 0..36 of an analog input (channel 3..18) or an output, with what derives from
 // it: an input's crossover defaults and its routing to the outputs, an output's crossover and mix
-// levels. Positions are not carried to linked channels.
+// levels. Positions are not carried to linked channels. The second output of a bridged pair takes
+// the position, while its record stays a copy of the first's.
 TouchedChannels SetSpeakerPosition(int side, int ch, int code);
 
 // ---- Paste
