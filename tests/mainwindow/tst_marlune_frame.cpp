@@ -5,6 +5,7 @@
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
 #include "mainwindow/Marlune.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -607,5 +608,5 @@ void TestMarluneFrame::resizeRelaysOutAfter50ms()
     QCOMPARE(inStrips[1]->width(), w->findChild<QWidget *>("InputWidgetContents")->width());
 }
 
-QTEST_MAIN(TestMarluneFrame)
+QUORVEL_TEST_MAIN(TestMarluneFrame)
 #include "tst_marlune_frame.moc"
