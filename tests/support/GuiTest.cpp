@@ -120,11 +120,12 @@ void hoverLeave(QWidget *w)
     QApplication::sendEvent(w, &leave);
 }
 
-void wheel(QWidget *w, int delta, QPoint local)
+bool wheel(QWidget *w, int delta, QPoint local)
 {
     QWheelEvent event(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
+    return event.isAccepted();
 }
 
 // --- Keys ---------------------------------------------------------------------------------

@@ -67,7 +67,8 @@ void dragToGlobal(QWidget *w, QPoint fromLocal, QPoint toGlobal);
 void hoverEnter(QWidget *w);
 void hoverLeave(QWidget *w);
 // One wheel turn over the widget: delta in eighths of a degree (120 = one notch).
-void wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
+// Returns whether the widget accepted the event.
+bool wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
 
 // --- Keys ---------------------------------------------------------------------------------
 // A key press and release through the window handle of w's window, as a user's key arrives:
