@@ -5,6 +5,7 @@
 // and recorded through their test seams, so no test ever waits on a box nobody can see.
 
 #include "TestIsolation.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QList>
@@ -130,10 +131,8 @@ struct RangeWarnings
 // Installs the message-box and range-warning seams for the whole process.
 void installSeams();
 
-// --- Waiting ------------------------------------------------------------------------------
-
-// Processes events until cond is true or ms have passed; returns cond's last value.
-bool waitFor(const std::function<bool()> &cond, int ms = 5000);
+// Waiting on a condition: TestSupport::waitFor (TestSupport.h).
+using TestSupport::waitFor;
 
 } // namespace GuiTest
 
