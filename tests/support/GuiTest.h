@@ -137,14 +137,4 @@ using TestSupport::waitFor;
 } // namespace GuiTest
 
 // QTEST_MAIN with the process isolated before the application exists and the box seams set.
-#define QUORVEL_TEST_MAIN(TestObject)                                                                                  \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        TestSupport::isolateProcess();                                                                                 \
-        QApplication app(argc, argv);                                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        GuiTest::installSeams();                                                                                       \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
-    }
+#define QUORVEL_TEST_MAIN(TestObject) QUORVEL_TEST_MAIN_WITH(QApplication, TestObject, GuiTest::installSeams())
