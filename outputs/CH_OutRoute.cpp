@@ -73,7 +73,7 @@ CH_OutRoute::CH_OutRoute(QWidget *parent)
     m_muteButton->setTextColors(white, white, red, red);
     m_delayLabel->setText(tr("延时"));
 
-    m_gainSpin->setType(3);
+    m_gainSpin->setType(SpinStepped);
     m_gainSpin->setRange(0, GainMax);
     m_gainSpin->setStep(GainStep);
     m_gainSpin->setOffset(GainOffset);
@@ -81,7 +81,7 @@ CH_OutRoute::CH_OutRoute(QWidget *parent)
     m_gainSlider->setBuddy(m_gainSpin, true);
     m_gainSlider->setRangeValue(0, GainMax);
     m_gainSlider->setPageStep(1);
-    m_delaySpin->setType(DelayUnitMs);
+    m_delaySpin->setType(SpinDelayMs);
     m_delaySpin->setRange(0, MaxDelaySamples);
 
     Refresh();
