@@ -1,0 +1,97 @@
+#include "printing/ConfigPrint_Dlg.h"
+
+#include "app/ThemeLoader.h"
+#include "printing/PrintForm.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
+    : QDialog(parent)
+{
+    ui.setupUi(this);
+    maximised = false;
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+
+    ui.btnMenu_Max->setPixmapNames(publicRoot + QStringLiteral("Main/Main_max_Normal"), publicRoot + QStringLiteral("Main/Main_max_Focus"),
+                                   publicRoot + QStringLiteral("Main/Main_max_Sel_Normal"),
+                                   publicRoot + QStringLiteral("Main/Main_max_Sel_Focus"), QString(), QString());
+
+    ui.Qlabel_SaveText->hide();
+    ui.QBtn_SaveCurData->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    printForm = new PrintForm(ui.ConfigPrintContents);
+    printForm->show();
+    layout->addWidget(printForm);
+
+    connect(printForm, &PrintForm::reSizeView, this, &ConfigPrint_Dlg::On_ResizePrint_Height);
+    connect(printForm, &PrintForm::saveDataOver, this, &ConfigPrint_Dlg::On_SaveRegDataOver);
+
+    ui.ConfigPrintContents->setMinimumHeight(printForm->height());
+    ui.ConfigPrintContents->setLayout(layout);
+}
+
+void ConfigPrint_Dlg::NextCell()
+{
+    printForm->NextCell();
+}
+
+void ConfigPrint_Dlg::On_ResizePrint_Height(bool grow)
+{
+    QWidget *contents = ui.ConfigPrintContents;
+    contents->setMinimumHeight(contents->height() + (grow ? 30 : -30));
+}
+
+void ConfigPrint_Dlg::On_SaveRegDataOver()
+{
+    ui.Qlabel_SaveText->show();
+    QTimer::singleShot(2000, Qt::CoarseTimer, this, [this] { ui.Qlabel_SaveText->hide(); });
+}
+
+void ConfigPrint_Dlg::on_QBtn_Print_Submit_clicked()
+{
+    printForm->savePickLists(false);
+    printForm->printSheet();
+}
+
+void ConfigPrint_Dlg::on_QBtn_OutputPDF_clicked()
+{
+    printForm->savePickLists(false);
+    printForm->exportPdf();
+}
+
+void ConfigPrint_Dlg::on_QBtn_SaveCFP_clicked()
+{
+    printForm->savePickLists(true);
+}
+
+void ConfigPrint_Dlg::on_QB_minimize_clicked()
+{
+    showMinimized();
+}
+
+void ConfigPrint_Dlg::on_btnMenu_Max_clicked()
+{
+    // TODO(frame): replaced by the shared frameless helper's toggle.
+    maximised = !maximised;
+    ui.btnMenu_Max->setSelected(maximised, true);
+}
+
+void ConfigPrint_Dlg::on_btnMenu_Close_clicked()
+{
+    emit CFP_Close();
+    close();
+}
+
+void ConfigPrint_Dlg::on_QBtn_SaveCurData_clicked()
+{
+    printForm->saveCurrentData();
+}
+
+void ConfigPrint_Dlg::on_QBtn_ClearData_clicked()
+{
+    printForm->clearStoredData();
+}
