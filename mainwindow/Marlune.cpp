@@ -12,6 +12,7 @@
 #include "mainwindow/DeviceLink.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "printing/ConfigPrint_Dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -705,6 +706,14 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
     SLOT_showProcessBar();
     if (refresh)
         RefreshAll();
+}
+
+void Marlune::SLOT_Show_CFP_Dlg()
+{
+    installationSheet = new ConfigPrint_Dlg(nullptr);
+    installationSheet->exec();
+    installationSheet->deleteLater();
+    installationSheet = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

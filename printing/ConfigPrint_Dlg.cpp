@@ -1,8 +1,10 @@
 #include "printing/ConfigPrint_Dlg.h"
 
 #include "app/ThemeLoader.h"
+#include "controls/FramelessWindow.h"
 #include "printing/PrintForm.h"
 
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -10,9 +12,19 @@ ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    maximised = false;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+
+    // Dragged by the title band (3..24, not within 2 pixels of the sides), resized from the
+    // edges, maximised by the button, a double click or a drag to the top of the screen.
+    FramelessOptions frame;
+    frame.dragTop = 3;
+    frame.dragBottom = 24;
+    frame.dragSideMargin = 2;
+    frame.resizable = true;
+    frame.maximisable = true;
+    frame.minimumSize = QSize(1029, 700);
+    frameHelper = FramelessWindow::install(this, frame);
+    connect(frameHelper, &FramelessWindow::maximisedChanged, this,
+            [this](bool maximised) { ui.btnMenu_Max->setSelected(maximised, true); });
 
     ui.btnMenu_Max->setPixmapNames(publicRoot + QStringLiteral("Main/Main_max_Normal"), publicRoot + QStringLiteral("Main/Main_max_Focus"),
                                    publicRoot + QStringLiteral("Main/Main_max_Sel_Normal"),
@@ -75,9 +87,21 @@ void ConfigPrint_Dlg::on_QB_minimize_clicked()
 
 void ConfigPrint_Dlg::on_btnMenu_Max_clicked()
 {
-    // TODO(frame): replaced by the shared frameless helper's toggle.
-    maximised = !maximised;
-    ui.btnMenu_Max->setSelected(maximised, true);
+    frameHelper->toggleMaximised();
+}
+
+bool ConfigPrint_Dlg::isMaximisedWindow() const
+{
+    return frameHelper->isMaximised();
+}
+
+void ConfigPrint_Dlg::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The title band toggles through the frame helper; the rows below it down to y 49 as well.
+    const int y = qRound(event->localPos().y());
+    if (event->button() == Qt::LeftButton && y > frameHelper->options().dragBottom && y <= 49)
+        frameHelper->toggleMaximised();
+    QDialog::mouseDoubleClickEvent(event);
 }
 
 void ConfigPrint_Dlg::on_btnMenu_Close_clicked()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class FramelessWindow;
 class PrintForm;
 
 // The window of the installation and quotation sheet: a frameless, resizable dialog with its
@@ -20,7 +21,7 @@ public:
     void NextCell();
 
     PrintForm *sheet() const { return printForm; }
-    bool isMaximisedWindow() const { return maximised; }
+    bool isMaximisedWindow() const;
 
 signals:
     void CFP_Close();
@@ -37,8 +38,11 @@ public slots:
     void on_QBtn_SaveCurData_clicked();
     void on_QBtn_ClearData_clicked();
 
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     Ui::ConfigPrint_Dlg ui;
     PrintForm *printForm = nullptr;
-    bool maximised = false;
+    FramelessWindow *frameHelper = nullptr;
 };
