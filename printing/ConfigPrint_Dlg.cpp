@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+int ConfigPrint_Dlg::noticeMs = 2000;
+
 ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
@@ -60,7 +62,7 @@ void ConfigPrint_Dlg::On_ResizePrint_Height(bool grow)
 void ConfigPrint_Dlg::On_SaveRegDataOver()
 {
     ui.Qlabel_SaveText->show();
-    QTimer::singleShot(2000, Qt::CoarseTimer, this, [this] { ui.Qlabel_SaveText->hide(); });
+    QTimer::singleShot(noticeMs, Qt::CoarseTimer, this, [this] { ui.Qlabel_SaveText->hide(); });
 }
 
 void ConfigPrint_Dlg::on_QBtn_Print_Submit_clicked()
