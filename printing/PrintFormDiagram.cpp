@@ -128,6 +128,7 @@ void PrintForm::buildInputDiagram()
         auto *caption = new QLabel(inputNames[j], this);
         caption->setObjectName(QStringLiteral("CFP_In_Caption_%1").arg(j));
         caption->setFixedSize(50, 20);
+        caption->setProperty("diagramCaption", true);
         if (j == 0)
             caption->move(190, inputButtons[15]->y() + 19);
         else if (j < FirstAnalogInput)
@@ -195,6 +196,7 @@ void PrintForm::buildOutputDiagram()
         caption->setObjectName(QStringLiteral("CFP_Out_Caption_%1").arg(k));
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(700, 1565 + 35 * r, 50, 20);
+        caption->setProperty("diagramCaption", true);
         outputCaptions[k] = caption;
 
         auto *position = new CH_Map_Button(this);

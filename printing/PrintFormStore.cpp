@@ -4,6 +4,7 @@
 #include "printing/PrintForm.h"
 
 #include "app/GlobalConfig.h"
+#include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/ShowMsgBox.h"
 
@@ -187,7 +188,18 @@ QPixmap PrintForm::pageImage(const QRect &r)
     QPixmap image(area.size() * PaperScale);
     image.setDevicePixelRatio(PaperScale);
     image.fill(Qt::white);
+    // The add and delete buttons of the rows are for the screen, not for the customer's copy.
+    QList<QWidget *> rowButtons;
+    for (myPushButton *b : findChildren<myPushButton *>()) {
+        if (b->objectName().startsWith(QLatin1String("RowAdd_")) && b->isVisibleTo(this))
+            rowButtons << b;
+    }
+    rowButtons << ui.QBtn_AddRow;
+    for (QWidget *w : rowButtons)
+        w->setVisible(false);
     render(&image, QPoint(), QRegion(area), RenderFlags(DrawWindowBackground | DrawChildren));
+    for (QWidget *w : rowButtons)
+        w->setVisible(true);
     return image;
 }
 

@@ -159,6 +159,7 @@ private slots:
     void menuItemSignals();
     void windowNoticeAndFrame();
     void windowButtons();
+    void pageImages();
     void exportPdf();
     void exportPdfProposals();
     void printThroughSeam();
@@ -605,6 +606,26 @@ void TestPrintSheet::windowButtons()
     window.findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
     QCOMPARE(closing.count(), 1);
     QVERIFY(!window.isVisible());
+}
+
+void TestPrintSheet::pageImages()
+{
+    PrintForm sheet;
+    sheet.show();
+    // Logical sizes in sheet pixels; the second PDF page ends with the sheet.
+    const QPixmap one = sheet.pageImage(PrintForm::pdfPageOne());
+    QCOMPARE(one.size() / one.devicePixelRatio(), QSize(999, 1450));
+    const QPixmap two = sheet.pageImage(PrintForm::pdfPageTwo());
+    QCOMPARE(two.size() / two.devicePixelRatio(), QSize(999, 3050 - 1460));
+    // The row buttons stay off the paper and on the screen.
+    const QImage paper = two.toImage();
+    const QPoint add = sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->pos() - QPoint(0, 1460);
+    const int k = int(two.devicePixelRatio());
+    for (int y = add.y(); y < add.y() + 20; ++y)
+        for (int x = add.x(); x < add.x() + 20; ++x)
+            QCOMPARE(QColor(paper.pixel(x * k, y * k)), QColor(Qt::white));
+    QVERIFY(sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->isVisible());
+    QVERIFY(sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0"))->isVisible());
 }
 
 void TestPrintSheet::exportPdf()
