@@ -2,6 +2,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
+#include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/FramelessWindow.h"
@@ -34,11 +35,6 @@
 
 Marlune *mainWindow = nullptr;
 bool firstRun = false;
-QList<int> shownInputs;
-QList<int> shownOutputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-bool rtaDetached = false;
-bool rtaMaximized = false;
-bool rtaFollowsSelection = false;
 
 int Marlune::closeFadeMs = 1000;
 int Marlune::temperatureGuardMs = 4000;
@@ -310,14 +306,14 @@ void Marlune::LayoutMasterPanel()
     if (!masterPanel)
         return;
     int h = ui.MainGainDLG->height();
-    if (analyser && !rtaDetached)
+    if (analyser && !rtaBigWindow)
         h -= analyser->height() + 3;
     masterPanel->setGeometry(0, 0, ui.MainGainDLG->width(), h);
 }
 
 void Marlune::PlaceEmbeddedAnalyser()
 {
-    if (!rtaDetached) {
+    if (!rtaBigWindow) {
         const QWidget *area = ui.MainGainDLG;
         const int y = area->height() >= 1001 ? 915 : area->height() - 75;
         if (analyser)
@@ -542,7 +538,7 @@ void Marlune::ConnectDevice(bool silent)
     if (link->isLinked())
         return;
     if (!link->Connect() && !silent)
-        ShowMsgBox(tr("未找到设备！"), 1, 0, 2000);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2000);
 }
 
 void Marlune::StartDeviceLink()
@@ -635,9 +631,9 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
     CloseDevice();
     loadDisplay->hide();
     if (upgradeFailed)
-        ShowMsgBox(tr("固件更新失败"), 4, 0, 0);
+        ShowMsgBox(tr("固件更新失败"), MsgUpgradeFailed, ButtonsOk, 0);
     else if (showMessage)
-        ShowMsgBox(tr("USB连接已断开！"), 6, 0, 2200);
+        ShowMsgBox(tr("USB连接已断开！"), MsgDisconnected, ButtonsOk, 2200);
 }
 
 void Marlune::onLinkedDeviceRemoved()

@@ -6,7 +6,7 @@
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
-#include "printing/SheetShared.h"
+#include "app/SharedGlobals.h"
 
 #include <QMutexLocker>
 #include <QPainter>
@@ -56,7 +56,7 @@ CarForm::CarForm(QWidget *parent)
         for (int k = 0; k < 16; ++k)
             positions[k] = SystemBlock.outputPositions[k];
     }
-    for (int ch : shownOutputChannels()) {
+    for (int ch : shownOutputs) {
         if (ch >= 0 && ch < 16 && positions[ch] != 0)
             placedChannels.append(ch);
     }

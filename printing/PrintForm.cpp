@@ -206,7 +206,7 @@ void PrintForm::on_QBtn_AddRow_clicked()
 {
     const int n = equipment->rowCount();
     if (n >= MaxRows) {
-        ShowMsgBox(tr("最多不可超过20行！"), 1, 0, 2200);
+        ShowMsgBox(tr("最多不可超过20行！"), MsgWarning, ButtonsOk, 2200);
         return;
     }
     addRowItems(n);
@@ -359,7 +359,7 @@ void PrintForm::On_DelMenu_Item(const QString &text)
     if (removePickEntry(text))
         showPickMenu(menuRowName, menuRow, menuColumn);
     else
-        ShowMsgBox(tr("删除失败"), 1, 0, 0);
+        ShowMsgBox(tr("删除失败"), MsgWarning, ButtonsOk, 0);
 }
 
 void PrintForm::On_DelHeadMenu_Item(const QString &name)
@@ -367,7 +367,7 @@ void PrintForm::On_DelHeadMenu_Item(const QString &name)
     if (removeRowGroup(name))
         showPickMenu(menuRowName, menuRow, menuColumn);
     else
-        ShowMsgBox(tr("删除失败"), 1, 0, 0);
+        ShowMsgBox(tr("删除失败"), MsgWarning, ButtonsOk, 0);
 }
 
 void PrintForm::NextCell()

@@ -9,7 +9,7 @@
 #include "device/SpeakerPositions.h"
 #include "printing/AMP_Button.h"
 #include "printing/SPK_Button.h"
-#include "printing/SheetShared.h"
+#include "app/SharedGlobals.h"
 
 #include <QLabel>
 #include <QMutexLocker>
@@ -80,7 +80,7 @@ void PrintForm::collectShownOutputs()
 {
     QMutexLocker lock(&dataLock);
     outputsDrawn.clear();
-    for (int k : shownOutputChannels()) {
+    for (int k : shownOutputs) {
         if (k >= 0 && k < OutputCount && SystemBlock.outputPositions[k] != 0)
             outputsDrawn.append(k);
     }
@@ -90,7 +90,7 @@ void PrintForm::collectShownInputs()
 {
     QMutexLocker lock(&dataLock);
     inputsDrawn.clear();
-    for (int j : shownInputChannels()) {
+    for (int j : shownInputs) {
         if (j < 0 || j >= InputCount)
             continue;
         if (j < FirstAnalogInput || SystemBlock.inputPositions[j - FirstAnalogInput] != 0)

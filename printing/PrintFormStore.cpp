@@ -142,7 +142,7 @@ void PrintForm::savePickLists(bool notify)
         }
     }
     if (notify)
-        ShowMsgBox(tr("配置信息已保存！"), 1, 0, 2200);
+        ShowMsgBox(tr("配置信息已保存！"), MsgWarning, ButtonsOk, 2200);
 }
 
 void PrintForm::saveCurrentData()
@@ -169,7 +169,7 @@ void PrintForm::clearStoredData()
 {
     QSettings(QLatin1String(settingsOrganisation), regTable).clear();
     QSettings(QLatin1String(settingsOrganisation), regCurrent).clear();
-    ShowMsgBox(tr("存储数据已清空!"), 2, 0, 2200);
+    ShowMsgBox(tr("存储数据已清空!"), MsgNotice, ButtonsOk, 2200);
 }
 
 void PrintForm::On_Save_CFP_Title()
@@ -274,5 +274,5 @@ void PrintForm::exportPdf()
         paintPages(writer, one, two, false, 30);
     }
     file.close();
-    ShowMsgBox(tr("成功导出PDF文件！"), 2, 0, 2200);
+    ShowMsgBox(tr("成功导出PDF文件！"), MsgNotice, ButtonsOk, 2200);
 }

@@ -11,7 +11,7 @@
 #include "printing/CPFMenuItem.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
-#include "printing/SheetShared.h"
+#include "app/SharedGlobals.h"
 #include "mainwindow/Marlune.h"
 
 #include <QDir>
@@ -264,7 +264,7 @@ void TestPrintSheet::rowLimit()
     for (int n = 14; n < 20; ++n)
         add->click();
     QCOMPARE(sheet.equipmentModel()->rowCount(), 20);
-    QCOMPARE(MsgBoxes::instance().count(), 0);
+    QCOMPARE(MsgBoxes::instance().size(), 0);
     auto *last = sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_19"));
     QVERIFY(last);
     QCOMPARE(last->pos(), add->pos() + QPoint(0, 20 * 30));
@@ -272,7 +272,7 @@ void TestPrintSheet::rowLimit()
 
     add->click();
     QCOMPARE(sheet.equipmentModel()->rowCount(), 20);
-    QCOMPARE(MsgBoxes::instance().count(), 1);
+    QCOMPARE(MsgBoxes::instance().size(), 1);
     const GuiTest::ShownBox box = MsgBoxes::instance().boxes.first();
     QCOMPARE(box.text, QStringLiteral("最多不可超过20行！"));
     QCOMPARE(box.kind, 1);
@@ -419,7 +419,7 @@ void TestPrintSheet::pickMenuChoiceAndRemoval()
     // An empty list shows no menu at all.
     sheet.showPickMenu(QStringLiteral("主机"), 1, 1);
     QVERIFY(!sheet.openPickMenu());
-    QCOMPARE(MsgBoxes::instance().count(), 0);
+    QCOMPARE(MsgBoxes::instance().size(), 0);
 }
 
 void TestPrintSheet::headMenuRemovesRowGroup()
@@ -597,7 +597,7 @@ void TestPrintSheet::windowButtons()
     set(*sheet, 1, 1, QStringLiteral("H-3"));
     window.findChild<QPushButton *>(QStringLiteral("QBtn_Print_Submit"))->click();
     QCOMPARE(table().value(QStringLiteral("主机/品牌/型号")).toString(), QStringLiteral("###H-1###H-2###H-3"));
-    QCOMPARE(MsgBoxes::instance().count(), 1);
+    QCOMPARE(MsgBoxes::instance().size(), 1);
 
     window.findChild<QPushButton *>(QStringLiteral("QBtn_ClearData"))->click();
     QVERIFY(table().allKeys().isEmpty());
@@ -672,7 +672,7 @@ void TestPrintSheet::exportPdfProposals()
     table().setValue(QStringLiteral("PDF_Path"), QDir(TestSupport::privateHome()).filePath(QStringLiteral("gone")));
     sheet.exportPdf();
     QCOMPARE(proposed, QStringLiteral("/汽车音响配置报价单"));
-    QCOMPARE(MsgBoxes::instance().count(), 0); // cancelled: no output, no notice
+    QCOMPARE(MsgBoxes::instance().size(), 0); // cancelled: no output, no notice
 
     // A file that cannot be written: no notice, but the folder is remembered.
     const QString blocked = QDir(TestSupport::privateHome()).filePath(QStringLiteral("ro"));
@@ -681,7 +681,7 @@ void TestPrintSheet::exportPdfProposals()
         return blocked + QStringLiteral("/sheet.pdf");
     };
     sheet.exportPdf();
-    QCOMPARE(MsgBoxes::instance().count(), 0);
+    QCOMPARE(MsgBoxes::instance().size(), 0);
     QCOMPARE(table().value(QStringLiteral("PDF_Path")).toString(), blocked);
 }
 

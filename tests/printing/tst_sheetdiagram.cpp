@@ -12,7 +12,7 @@
 #include "printing/CarForm.h"
 #include "printing/PrintForm.h"
 #include "printing/SPK_Button.h"
-#include "printing/SheetShared.h"
+#include "app/SharedGlobals.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "mainwindow/ShowMsgBox.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
-#include "printing/SheetShared.h"
+#include "app/SharedGlobals.h"
 
 #include <QApplication>
 #include <QDir>
