@@ -2,8 +2,10 @@
 
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
+#include "mainwindow/KeyNavigation.h"
 #include "printing/PrintForm.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +48,19 @@ ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
 
     ui.ConfigPrintContents->setMinimumHeight(printForm->height());
     ui.ConfigPrintContents->setLayout(layout);
+
+    // While the sheet exists, Return and Enter move through its cells (once per press, and no
+    // widget of the sheet sees them), and right-button presses reach no widget at all.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankInstallationSheet;
+    keys.keyHandler = [this](QKeyEvent *event) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return false;
+        NextCell();
+        return true;
+    };
+    keys.blocksRightButton = true;
+    KeyNavigation::registerWindow(this, keys);
 }
 
 void ConfigPrint_Dlg::NextCell()

@@ -164,6 +164,7 @@ private slots:
     void exportPdfProposals();
     void printThroughSeam();
     void mainWindowSlot();
+    void keysAndRightButtonThroughMainWindow();
 };
 
 void TestPrintSheet::init()
@@ -722,6 +723,54 @@ void TestPrintSheet::mainWindowSlot()
     QVERIFY(!main.currentSheet());
     QVERIFY(seen);
     QTRY_VERIFY(!seen); // deleted once control is back in the event loop
+}
+
+namespace {
+// Counts the mouse presses that reach it.
+class PressCounter : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+} // namespace
+
+void TestPrintSheet::keysAndRightButtonThroughMainWindow()
+{
+    Marlune main;
+    qApp->installEventFilter(&main);
+    PressCounter other;
+    other.resize(50, 50);
+    other.show();
+
+    {
+        ConfigPrint_Dlg window;
+        window.show();
+        window.activateWindow();
+        PrintForm *sheet = window.sheet();
+        auto *view = sheet->findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+        view->setCurrentIndex(sheet->equipmentModel()->index(3, 1));
+        view->setFocus();
+        // One press moves one cell, although the filter sees it for the window and the widget.
+        GuiTest::key(&window, Qt::Key_Return);
+        QCOMPARE(view->currentIndex(), sheet->equipmentModel()->index(3, 2));
+        GuiTest::key(&window, Qt::Key_Enter);
+        QCOMPARE(view->currentIndex(), sheet->equipmentModel()->index(3, 3));
+
+        // Right-button presses reach no widget while the sheet exists; left ones do.
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(&other, &right);
+        QCOMPARE(other.presses, 0);
+        QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&other, &left);
+        QCOMPARE(other.presses, 1);
+    }
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&other, &right);
+    QCOMPARE(other.presses, 2);
+    qApp->removeEventFilter(&main);
 }
 
 QUORVEL_TEST_MAIN(TestPrintSheet)
