@@ -27,6 +27,7 @@ namespace {
 
 const QString separator = QStringLiteral("###");
 constexpr int CentredCell = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr int ColumnCount = 6;
 // Page images are rendered at this multiple of the screen resolution, so that the paper
 // gets sharp text; their logical size stays in sheet pixels.
 constexpr int PaperScale = 2;
@@ -59,7 +60,7 @@ bool PrintForm::restoreRows()
     std::stable_sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
     for (int row = 0; row < keys.size(); ++row) {
         const QStringList texts = store.value(keys[row]).toStringList();
-        for (int c = 0; c < texts.size(); ++c) {
+        for (int c = 0; c < texts.size() && c < ColumnCount; ++c) { // extra strings of a hand-edited store
             auto *item = new QStandardItem(texts[c]);
             if (c <= 4)
                 item->setTextAlignment(Qt::Alignment(CentredCell));

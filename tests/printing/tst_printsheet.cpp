@@ -312,9 +312,11 @@ void TestPrintSheet::restoredRowsInNumericOrder()
     for (int r = 0; r < 12; ++r)
         rows << QStringList{QStringLiteral("R%1").arg(r), QString(), QString::number(r), QStringLiteral("1"),
                             QStringLiteral("%1.00").arg(r), QString()};
+    rows[11] << QStringLiteral("extra") << QStringLiteral("strings"); // a hand-edited store
     storeRows(rows);
     PrintForm sheet;
     QCOMPARE(sheet.equipmentModel()->rowCount(), 12);
+    QCOMPARE(sheet.equipmentModel()->columnCount(), 6);
     for (int r = 0; r < 12; ++r)
         QCOMPARE(text(sheet, r, 0), QStringLiteral("R%1").arg(r));
     QVERIFY(!sheet.equipmentModel()->item(5, 4)->isEditable());
