@@ -148,25 +148,7 @@ void deleteMark(QPainter &p, const QRectF &r, bool focus)
 void printLogo(QPainter &p, const QRectF &r)
 {
     inSpace(p, r, 120, 25);
-    const QRectF mark(26, 2.5, 20, 20);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Palette::window);
-    p.drawRoundedRect(mark, 3.5, 3.5);
-    QPainterPath wave;
-    const int steps = 24;
-    for (int i = 0; i <= steps; ++i) {
-        const qreal x = mark.left() + 3 + (mark.width() - 6) * i / steps;
-        const qreal t = qreal(i) / steps;
-        const qreal amp = (mark.height() / 2 - 4) * (1 - qAbs(t - 0.5) * 1.4);
-        const qreal y = mark.center().y() - amp * ((i % 4 < 2) ? 1 : -1) * (i % 2 ? 1 : 0.3);
-        if (i == 0)
-            wave.moveTo(x, y);
-        else
-            wave.lineTo(x, y);
-    }
-    p.setPen(QPen(Palette::accentHi, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(wave);
+    waveMark(p, QRectF(26, 2.5, 20, 20), 3.5, 1.3);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
     f.setBold(true);
