@@ -155,6 +155,7 @@ private slots:
     void nextCell_data();
     void nextCell();
     void nextCellInIntention();
+    void typedTextIsCommitted();
     void titlesPersist();
     void menuItemSignals();
     void windowNoticeAndFrame();
@@ -496,6 +497,32 @@ void TestPrintSheet::nextCellInIntention()
     sheet.NextCell();
     QCOMPARE(intention->document()->blockCount(), lines + 1);
     QCOMPARE(view->currentIndex().column(), 2); // the table's cell stays
+}
+
+void TestPrintSheet::typedTextIsCommitted()
+{
+    PrintForm sheet;
+    sheet.show();
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    auto typeInto = [&](int row, int column, const QString &typed) {
+        const QModelIndex index = sheet.equipmentModel()->index(row, column);
+        view->setCurrentIndex(index); // the edit trigger opens the editor
+        auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index));
+        QVERIFY(editor);
+        editor->setText(typed);
+    };
+    // Enter moves on and keeps what was typed; the subtotal follows.
+    typeInto(2, 2, QStringLiteral("3"));
+    sheet.NextCell();
+    QCOMPARE(text(sheet, 2, 2), QStringLiteral("3"));
+    typeInto(2, 3, QStringLiteral("20"));
+    sheet.NextCell();
+    QCOMPARE(text(sheet, 2, 4), QStringLiteral("60.00"));
+    // Saving takes the cell still being edited.
+    typeInto(4, 1, QStringLiteral("OFC 4mm"));
+    sheet.saveCurrentData();
+    QCOMPARE(QSettings(org, QStringLiteral("CP_CurDataTable")).value(QStringLiteral("4")).toStringList().value(1),
+             QStringLiteral("OFC 4mm"));
 }
 
 void TestPrintSheet::titlesPersist()
