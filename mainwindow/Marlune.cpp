@@ -34,7 +34,6 @@
 #include <cmath>
 
 Marlune *mainWindow = nullptr;
-bool firstRun = false;
 
 int Marlune::closeFadeMs = 1000;
 int Marlune::temperatureGuardMs = 4000;
@@ -83,9 +82,6 @@ Marlune::Marlune(QWidget *parent)
     ui.QLabel_CurEffName->hide();
     mainWindow = this;
 
-    temperatureGuardTimer = new QTimer(this);
-    temperatureGuardTimer->setSingleShot(true);
-    connect(temperatureGuardTimer, &QTimer::timeout, this, [this] { temperatureGuard = false; });
     ui.spinBox_temp->setType(18);
     ui.spinBox_temp->setRange(0, 150);
 
@@ -771,8 +767,9 @@ void Marlune::ShowTemperature(int t, bool forced)
     // A range warning is a modal box; meter answers keep arriving while it is open.
     if (outOfRange && temperatureWarningOpen)
         return;
+    // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
-    temperatureGuardTimer->start(temperatureGuardMs); // counted from the latest write
+    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
     temperatureWarningOpen = outOfRange;
     ui.spinBox_temp->setValueChecked(t);
     if (outOfRange)
@@ -827,15 +824,3 @@ void Marlune::SLOT_Show_CFP_Dlg()
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
-
-void LoadStartupSettings()
-{
-    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
-    const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
-    {
-        QMutexLocker lock(&dataLock);
-        SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
-    }
-    firstRun = !guideWasClosed;
-    InitLanguage();
-}
