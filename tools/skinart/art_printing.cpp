@@ -205,9 +205,10 @@ void carTopView(QPainter &p, const QRectF &r)
     p.setBrush(QColor(0xfd, 0xf3, 0xc4));
     p.drawRoundedRect(QRectF(34, 10, 44, 10), 5, 5);
     p.drawRoundedRect(QRectF(172, 10, 44, 10), 5, 5);
+    // Tail lights wrap the rear corners, clear of the boot where the subwoofers sit.
     p.setBrush(QColor(0xd9, 0x4b, 0x45));
-    p.drawRoundedRect(QRectF(30, 484, 48, 8), 4, 4);
-    p.drawRoundedRect(QRectF(172, 484, 48, 8), 4, 4);
+    p.drawRoundedRect(QRectF(21, 458, 14, 26), 5, 5);
+    p.drawRoundedRect(QRectF(215, 458, 14, 26), 5, 5);
 
     // Bonnet lines.
     p.setPen(QPen(QColor(0xb7, 0xbd, 0xc4), 1.2));
