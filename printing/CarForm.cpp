@@ -91,7 +91,7 @@ CarForm::CarForm(QWidget *parent)
         label->setObjectName(QStringLiteral("CFP_CarMapType_%1").arg(k));
         label->setFixedSize(70, 20);
         label->channel = k;
-        label->side = 4;
+        label->side = OutputSide;
         label->updateText();
         label->setBlocked(true);
         label->setVisible(placedChannels.contains(k));

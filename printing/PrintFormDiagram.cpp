@@ -117,7 +117,7 @@ void PrintForm::buildInputDiagram()
         button->setObjectName(QStringLiteral("CFP_In_TypeName_%1").arg(i));
         button->setGeometry(120, 1580 + 29 * i, 62, 20);
         button->channel = i;
-        button->side = 3;
+        button->side = InputSide;
         button->updateText();
         button->setVisible(inputsDrawn.contains(i + FirstAnalogInput));
         button->setBlocked(true);
@@ -203,7 +203,7 @@ void PrintForm::buildOutputDiagram()
         position->setObjectName(QStringLiteral("CFP_Out_TypeName_%1").arg(k));
         position->setGeometry(750, 1575 + 35 * r, 62, 20);
         position->channel = k;
-        position->side = 4;
+        position->side = OutputSide;
         position->updateText();
         position->setBlocked(true);
         outputButtons[k] = position;
