@@ -1,7 +1,7 @@
 // Renders the installation sheet in Chinese and English to PNG files in the given folder
 // (default: the current folder): the window as it opens, the whole sheet, its two pages, and
-// the exported PDF (sheet_<lang>.pdf) for a look at the paper. Runs headless with its own
-// settings under the output folder.
+// the exported PDF (sheet_<lang>.pdf) and the printed pages (sheet_<lang>_printed.pdf) for a
+// look at the paper. Runs headless with its own settings under the output folder.
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMutexLocker>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -128,6 +130,15 @@ int main(int argc, char *argv[])
         const QString pdf = dir + QStringLiteral("/sheet_%1.pdf").arg(tag);
         PrintForm::saveFileNameHook = [pdf](QWidget *, const QString &, const QString &, const QString &) { return pdf; };
         sheet->exportPdf();
+
+        // The printed pages, through a printer writing a PDF file.
+        const QString printed = dir + QStringLiteral("/sheet_%1_printed.pdf").arg(tag);
+        PrintForm::printDialogHook = [printed](QPrintDialog &dialog) {
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(printed);
+            return int(QDialog::Accepted);
+        };
+        sheet->printSheet();
 
         // The pick-list menu of the amplifier row's brand cell, after a save.
         sheet->savePickLists(false);
