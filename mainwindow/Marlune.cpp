@@ -20,6 +20,7 @@
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"
 #include "outputs/SetPhaseDlg.h"
+#include "printing/ConfigPrint_Dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -860,6 +861,14 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
     SLOT_showProcessBar();
     if (refresh)
         RefreshAll();
+}
+
+void Marlune::SLOT_Show_CFP_Dlg()
+{
+    installationSheet = new ConfigPrint_Dlg(nullptr);
+    installationSheet->exec();
+    installationSheet->deleteLater();
+    installationSheet = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class ConfigPrint_Dlg;
 class FramelessWindow;
 class NumSpin;
 class OutputDlg;
@@ -47,6 +48,7 @@ public:
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
+    ConfigPrint_Dlg *currentSheet() const { return installationSheet; }
     bool isMaximisedFrame() const;
     bool HitTestEdge(const QPoint &globalPos);
     int edge() const;
@@ -117,6 +119,7 @@ public slots:
     void SLOT_Show_CurEffName();
     void SLOT_showProcessBar();
     void SLOT_PresetFile_Func(bool refresh);
+    void SLOT_Show_CFP_Dlg();
 
     // Output strips
     void SLOT_OutputAnimationFrame(int output);
@@ -170,6 +173,7 @@ private:
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released
     QPointer<QPropertyAnimation> fadeOut;
+    ConfigPrint_Dlg *installationSheet = nullptr; // while its modal run lasts
 };
 
 // The one main window; children that call it directly use this pointer.

@@ -287,6 +287,30 @@ void badge(QPainter &p, const QRectF &r, const QColor &colour, Glyph g)
           g, Qt::white, std::max<qreal>(2, disc.width() / 10));
 }
 
+void waveMark(QPainter &p, const QRectF &mark, qreal radius, qreal lineWidth)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::window);
+    p.drawRoundedRect(mark, radius, radius);
+    QPainterPath wave;
+    const int steps = 24;
+    for (int i = 0; i <= steps; ++i) {
+        const qreal x = mark.left() + 3 + (mark.width() - 6) * i / steps;
+        const qreal t = qreal(i) / steps;
+        const qreal amp = (mark.height() / 2 - 4) * (1 - qAbs(t - 0.5) * 1.4);
+        const qreal y = mark.center().y() - amp * ((i % 4 < 2) ? 1 : -1) * (i % 2 ? 1 : 0.3);
+        if (i == 0)
+            wave.moveTo(x, y);
+        else
+            wave.lineTo(x, y);
+    }
+    p.setPen(QPen(Palette::accentHi, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(wave);
+    p.restore();
+}
+
 void sliderGroove(QPainter &p, const QRectF &r, Qt::Orientation o, bool active)
 {
     p.save();

@@ -87,6 +87,10 @@ void text(QPainter &p, const QRectF &r, const QString &caption, const QColor &co
 // A round coloured badge with a glyph, for message and status icons.
 void badge(QPainter &p, const QRectF &r, const QColor &colour, Glyph g);
 
+// The maker's mark: a stylised waveform in a dark rounded square (the window's logo, the
+// printed sheet's logo).
+void waveMark(QPainter &p, const QRectF &mark, qreal radius, qreal lineWidth);
+
 // Slider parts: the groove (filled with the accent when active) and the handle.
 void sliderGroove(QPainter &p, const QRectF &r, Qt::Orientation o, bool active);
 void sliderHandle(QPainter &p, const QRectF &r, Qt::Orientation o, State state);

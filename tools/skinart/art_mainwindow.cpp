@@ -26,24 +26,7 @@ void headBand(QPainter &p, const QRectF &r)
 void logo(QPainter &p, const QRectF &r)
 {
     const QRectF mark(r.left() + 2, r.top() + 3, r.height() - 6, r.height() - 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Palette::window);
-    p.drawRoundedRect(mark, 4, 4);
-    QPainterPath wave;
-    const int steps = 24;
-    for (int i = 0; i <= steps; ++i) {
-        const qreal x = mark.left() + 3 + (mark.width() - 6) * i / steps;
-        const qreal t = qreal(i) / steps;
-        const qreal amp = (mark.height() / 2 - 4) * (1 - qAbs(t - 0.5) * 1.4);
-        const qreal y = mark.center().y() - amp * ((i % 4 < 2) ? 1 : -1) * (i % 2 ? 1 : 0.3);
-        if (i == 0)
-            wave.moveTo(x, y);
-        else
-            wave.lineTo(x, y);
-    }
-    p.setPen(QPen(Palette::accentHi, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(wave);
+    waveMark(p, mark, 4, 1.6);
     text(p, QRectF(mark.right() + 4, r.top(), r.width() - mark.width() - 6, r.height()), QStringLiteral("CALVORN"),
          Palette::window, 11, true, Qt::AlignLeft | Qt::AlignVCenter);
 }

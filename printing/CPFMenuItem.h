@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// One remembered text of a pick-list menu of the installation sheet: the text, with a small
+// delete button over its left end. It only reports the choice or the deletion; the sheet
+// changes the list and rebuilds the menu.
+class CPFMenuItem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CPFMenuItem(QWidget *parent, const QString &text);
+    ~CPFMenuItem() override;
+
+    QString text() const { return m_text; }
+    bool isHovered() const { return hovered; }
+    QPushButton *deleteButton() const { return delButton; }
+
+signals:
+    void clicked(QString text);
+    void delItem(QString text);
+
+public slots:
+    void On_Del_Item_Func();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QString m_text;
+    QLabel *titleLabel = nullptr;
+    QPushButton *delButton = nullptr;
+    QHBoxLayout *layout = nullptr;
+    bool hovered = false;
+};

@@ -1,0 +1,806 @@
+// The quotation sheet: default rows, row arithmetic, the row limit, deleting rows, the stored
+// rows and pick lists, the Enter walk, the pick-list menus and their items, the window's
+// notice and frame, and the two outputs (PDF export read back, printing through its seam).
+
+#include "../support/GuiTest.h"
+
+#include "app/GlobalConfig.h"
+#include "controls/FramelessWindow.h"
+#include "controls/myPushButton.h"
+#include "device/DataModel.h"
+#include "printing/CPFMenuItem.h"
+#include "printing/ConfigPrint_Dlg.h"
+#include "printing/PrintForm.h"
+#include "app/SharedGlobals.h"
+#include "mainwindow/Marlune.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QWidgetAction>
+
+using GuiTest::MsgBoxes;
+
+namespace {
+
+const QString org = QLatin1String(settingsOrganisation);
+const QString yuan = QStringLiteral("(元)");
+
+QSettings table() { return QSettings(org, QStringLiteral("CP_Tabel")); }
+
+void clearStore()
+{
+    QSettings(org, QStringLiteral("CP_Tabel")).clear();
+    QSettings(org, QStringLiteral("CP_CurDataTable")).clear();
+}
+
+void storeRows(const QList<QStringList> &rows)
+{
+    QSettings current(org, QStringLiteral("CP_CurDataTable"));
+    current.clear();
+    for (int r = 0; r < rows.size(); ++r)
+        current.setValue(QString::number(r), rows[r]);
+}
+
+QString text(PrintForm &sheet, int row, int column)
+{
+    return sheet.equipmentModel()->index(row, column).data().toString();
+}
+
+void set(PrintForm &sheet, int row, int column, const QString &value)
+{
+    sheet.equipmentModel()->setData(sheet.equipmentModel()->index(row, column), value);
+}
+
+QString total(PrintForm &sheet)
+{
+    return sheet.findChild<QLineEdit *>(QStringLiteral("QlineEdit_TotalPice"))->text();
+}
+
+QList<CPFMenuItem *> menuItems(QMenu *menu)
+{
+    QList<CPFMenuItem *> items;
+    if (!menu)
+        return items;
+    for (QAction *a : menu->actions()) {
+        if (auto *wa = qobject_cast<QWidgetAction *>(a))
+            items << qobject_cast<CPFMenuItem *>(wa->defaultWidget());
+    }
+    return items;
+}
+
+// Runs act once the sheet's pick-list menu is open (inside its modal run).
+void whenMenuOpens(PrintForm &sheet, std::function<void(QMenu *)> act)
+{
+    auto *poll = new QTimer(&sheet);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, &sheet, [&sheet, poll, act] {
+        if (QMenu *menu = sheet.openPickMenu(); menu && menu->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            act(menu);
+        }
+    });
+    poll->start();
+}
+
+// Reads a PDF back: its page objects and the media box of each.
+struct PdfPages
+{
+    int count = 0;
+    QList<QSizeF> sizes;
+};
+
+PdfPages readPdf(const QString &path)
+{
+    PdfPages pages;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return pages;
+    const QByteArray body = f.readAll();
+    const QByteArray pageTag("/Type /Page");
+    for (int at = body.indexOf(pageTag); at >= 0; at = body.indexOf(pageTag, at + 1)) {
+        const int next = at + pageTag.size();
+        if (next < body.size() && !QChar::isLetter(uchar(body[next]))) // not "/Pages"
+            ++pages.count;
+    }
+    const QByteArray boxTag("/MediaBox [");
+    for (int at = body.indexOf(boxTag); at >= 0; at = body.indexOf(boxTag, at + 1)) {
+        const int end = body.indexOf(']', at);
+        const QList<QByteArray> n = body.mid(at + boxTag.size(), end - at - boxTag.size()).simplified().split(' ');
+        if (n.size() == 4)
+            pages.sizes << QSizeF(n[2].toDouble() - n[0].toDouble(), n[3].toDouble() - n[1].toDouble());
+    }
+    return pages;
+}
+
+// A4 in points: 210 x 297 mm.
+bool isA4(const QSizeF &points)
+{
+    return qAbs(points.width() - 210 / 25.4 * 72) < 1 && qAbs(points.height() - 297 / 25.4 * 72) < 1;
+}
+
+} // namespace
+
+class TestPrintSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void defaultRows();
+    void subtotal_data();
+    void subtotal();
+    void totalOfSubtotals();
+    void rowLimit();
+    void deleteRow();
+    void restoredRowsInNumericOrder();
+    void saveAndClearStore();
+    void pickListsStore();
+    void pickMenuChoiceAndRemoval();
+    void headMenuRemovesRowGroup();
+    void nextCell_data();
+    void nextCell();
+    void nextCellInIntention();
+    void typedTextIsCommitted();
+    void titlesPersist();
+    void menuItemSignals();
+    void windowNoticeAndFrame();
+    void windowButtons();
+    void pageImages();
+    void exportPdf();
+    void exportPdfProposals();
+    void printThroughSeam();
+    void mainWindowSlot();
+    void keysAndRightButtonThroughMainWindow();
+};
+
+void TestPrintSheet::init()
+{
+    clearStore();
+    InitDataModel();
+    shownOutputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    shownInputs.clear();
+    MsgBoxes::instance().reset();
+    PrintForm::saveFileNameHook = nullptr;
+    PrintForm::printDialogHook = nullptr;
+}
+
+void TestPrintSheet::cleanup()
+{
+    PrintForm::saveFileNameHook = nullptr;
+    PrintForm::printDialogHook = nullptr;
+}
+
+void TestPrintSheet::defaultRows()
+{
+    PrintForm sheet;
+    const char *const names[] = {"DSP", "主机", "功放", "喇叭", "线材", "分频器", "隔音", "模具", "电瓶", "中间继电器",
+                                 "低音箱体", "有源低音", "超低音", "人工费"};
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 14);
+    QCOMPARE(sheet.equipmentModel()->columnCount(), 6);
+    for (int r = 0; r < 14; ++r) {
+        QCOMPARE(text(sheet, r, 0), QString::fromUtf8(names[r]));
+        QCOMPARE(text(sheet, r, 4), QStringLiteral("0.00"));
+        QVERIFY(!sheet.equipmentModel()->item(r, 4)->isEditable());
+    }
+    QCOMPARE(text(sheet, 0, 1), QStringLiteral("Quorvel"));
+    QCOMPARE(total(sheet), QStringLiteral("0.00 ") + yuan);
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("CFP_Edit_Title"))->text(), QStringLiteral("汽车音响配置报价单"));
+    QCOMPARE(sheet.equipmentModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("品牌/型号"));
+
+    // Table size rule: 15 lines of 30 pixels plus 2; the total 52 pixels below the last line.
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    QCOMPARE(view->height(), 15 * 30 + 2);
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("QlineEdit_TotalPice"))->y(), 2210 + 15 * 30 + 52);
+
+    // The default rows' pick-list groups are prepared with empty lists.
+    QSettings store = table();
+    QVERIFY(store.contains(QStringLiteral("主机/品牌/型号")));
+    QCOMPARE(store.value(QStringLiteral("人工费/备注")).toString(), QString());
+
+    // Customer header: labels and today's date.
+    QStandardItemModel *customer = sheet.customerModel();
+    QCOMPARE(customer->index(0, 0).data().toString(), QStringLiteral("客户"));
+    QCOMPARE(customer->index(5, 0).data().toString(), QStringLiteral("图示"));
+    QCOMPARE(customer->index(4, 1).data().toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TestPrintSheet::subtotal_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("subtotal");
+    QTest::newRow("2 x 12.5元") << "2" << "12.5元" << "25.00";
+    QTest::newRow("price text") << "2" << "abc" << "0.00";
+    QTest::newRow("fraction kept") << "1.5" << "10" << "15.00";
+    QTest::newRow("unit text dropped") << "3套" << "¥19.99" << "59.97";
+    QTest::newRow("minus dropped") << "-2" << "5" << "10.00";
+    QTest::newRow("two points") << "1.2.3" << "8" << "0.00";
+    QTest::newRow("empty quantity") << "" << "8" << "0.00";
+}
+
+void TestPrintSheet::subtotal()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, subtotal);
+    PrintForm sheet;
+    set(sheet, 3, 2, quantity);
+    set(sheet, 3, 3, price);
+    QCOMPARE(text(sheet, 3, 4), subtotal);
+    QCOMPARE(total(sheet), subtotal + QLatin1Char(' ') + yuan);
+}
+
+void TestPrintSheet::totalOfSubtotals()
+{
+    PrintForm sheet;
+    set(sheet, 1, 2, QStringLiteral("2"));
+    set(sheet, 1, 3, QStringLiteral("12.5元"));
+    set(sheet, 2, 2, QStringLiteral("1"));
+    set(sheet, 2, 3, QStringLiteral("12.50"));
+    QCOMPARE(text(sheet, 1, 4), QStringLiteral("25.00"));
+    QCOMPARE(total(sheet), QStringLiteral("37.50 ") + yuan);
+    // Other columns leave the subtotal alone.
+    set(sheet, 1, 1, QStringLiteral("99"));
+    QCOMPARE(text(sheet, 1, 4), QStringLiteral("25.00"));
+}
+
+void TestPrintSheet::rowLimit()
+{
+    PrintForm sheet;
+    auto *add = sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"));
+    for (int n = 14; n < 20; ++n)
+        add->click();
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 20);
+    QCOMPARE(MsgBoxes::instance().size(), 0);
+    auto *last = sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_19"));
+    QVERIFY(last);
+    QCOMPARE(last->pos(), add->pos() + QPoint(0, 20 * 30));
+    QCOMPARE(text(sheet, 19, 4), QStringLiteral("0.00"));
+
+    add->click();
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 20);
+    QCOMPARE(MsgBoxes::instance().size(), 1);
+    const GuiTest::ShownBox box = MsgBoxes::instance().boxes.first();
+    QCOMPARE(box.text, QStringLiteral("最多不可超过20行！"));
+    QCOMPARE(box.kind, 1);
+    QCOMPARE(box.buttonSet, 0);
+    QCOMPARE(box.autoCloseMs, 2200);
+    QVERIFY(!sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_20")));
+}
+
+void TestPrintSheet::deleteRow()
+{
+    storeRows({{"A", "", "1", "10", "10.00", ""}, {"B", "", "2", "5", "10.00", ""}, {"C", "", "1", "7", "7.00", ""}});
+    PrintForm sheet;
+    QCOMPARE(total(sheet), QStringLiteral("27.00 ") + yuan);
+    const QPoint add = sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->pos();
+
+    sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0"))->click();
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 2);
+    QCOMPARE(text(sheet, 0, 0), QStringLiteral("B"));
+    QCOMPARE(total(sheet), QStringLiteral("17.00 ") + yuan);
+    QList<myPushButton *> rowButtons;
+    for (myPushButton *b : sheet.findChildren<myPushButton *>()) {
+        if (b->objectName().startsWith(QLatin1String("RowAdd_")))
+            rowButtons << b;
+    }
+    QCOMPARE(rowButtons.size(), 2);
+    QCOMPARE(rowButtons[0]->objectName(), QStringLiteral("RowAdd_0"));
+    QCOMPARE(rowButtons[0]->pos(), add + QPoint(0, 30));
+    QCOMPARE(rowButtons[1]->objectName(), QStringLiteral("RowAdd_1"));
+    QCOMPARE(rowButtons[1]->pos(), add + QPoint(0, 60));
+    QCOMPARE(sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"))->height(), 3 * 30 + 2);
+}
+
+void TestPrintSheet::restoredRowsInNumericOrder()
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < 12; ++r)
+        rows << QStringList{QStringLiteral("R%1").arg(r), QString(), QString::number(r), QStringLiteral("1"),
+                            QStringLiteral("%1.00").arg(r), QString()};
+    rows[11] << QStringLiteral("extra") << QStringLiteral("strings"); // a hand-edited store
+    storeRows(rows);
+    PrintForm sheet;
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 12);
+    QCOMPARE(sheet.equipmentModel()->columnCount(), 6);
+    for (int r = 0; r < 12; ++r)
+        QCOMPARE(text(sheet, r, 0), QStringLiteral("R%1").arg(r));
+    QVERIFY(!sheet.equipmentModel()->item(5, 4)->isEditable());
+    QCOMPARE(total(sheet), QStringLiteral("66.00 ") + yuan);
+    // Restored rows are not the defaults: no application name put into the first row.
+    QCOMPARE(text(sheet, 0, 1), QString());
+}
+
+void TestPrintSheet::saveAndClearStore()
+{
+    {
+        PrintForm sheet;
+        QSignalSpy saved(&sheet, &PrintForm::saveDataOver);
+        set(sheet, 2, 1, QStringLiteral("X-400"));
+        set(sheet, 2, 2, QStringLiteral("2"));
+        set(sheet, 2, 3, QStringLiteral("300"));
+        sheet.saveCurrentData();
+        QCOMPARE(saved.count(), 1);
+        const QSettings current(org, QStringLiteral("CP_CurDataTable"));
+        QCOMPARE(current.childKeys().size(), 14);
+        QCOMPARE(current.value(QStringLiteral("2")).toStringList(),
+                 (QStringList{"功放", "X-400", "2", "300", "600.00", ""}));
+    }
+    {
+        PrintForm again;
+        QCOMPARE(text(again, 2, 1), QStringLiteral("X-400"));
+        QCOMPARE(total(again), QStringLiteral("600.00 ") + yuan);
+        again.clearStoredData();
+        QCOMPARE(MsgBoxes::instance().texts().last(), QStringLiteral("存储数据已清空!"));
+        QCOMPARE(MsgBoxes::instance().boxes.last().kind, 2);
+        QCOMPARE(text(again, 2, 1), QStringLiteral("X-400")); // the sheet on screen stays
+    }
+    QVERIFY(QSettings(org, QStringLiteral("CP_CurDataTable")).allKeys().isEmpty());
+    PrintForm fresh;
+    QCOMPARE(fresh.equipmentModel()->rowCount(), 14);
+    QCOMPARE(text(fresh, 2, 1), QString());
+}
+
+void TestPrintSheet::pickListsStore()
+{
+    PrintForm sheet;
+    const QString key = QStringLiteral("主机/品牌/型号");
+    set(sheet, 1, 1, QStringLiteral("X1"));
+    sheet.savePickLists(false);
+    sheet.savePickLists(false);
+    QCOMPARE(table().value(key).toString(), QStringLiteral("###X1"));
+    set(sheet, 1, 1, QStringLiteral("X2"));
+    sheet.savePickLists(true);
+    QCOMPARE(table().value(key).toString(), QStringLiteral("###X1###X2"));
+    QCOMPARE(MsgBoxes::instance().texts(), QStringList{QStringLiteral("配置信息已保存！")});
+    QCOMPARE(sheet.readPickList(QStringLiteral("主机"), QStringLiteral("品牌/型号")), (QStringList{"", "X1", "X2"}));
+
+    // A row without a name files its texts under the nearest named row above.
+    set(sheet, 2, 0, QString());
+    set(sheet, 2, 5, QStringLiteral("note"));
+    sheet.savePickLists(false);
+    QCOMPARE(table().value(QStringLiteral("主机/备注")).toString(), QStringLiteral("###note"));
+    // A new row name gets its group prepared.
+    set(sheet, 3, 0, QStringLiteral("音频处理器"));
+    sheet.savePickLists(false);
+    QVERIFY(table().contains(QStringLiteral("音频处理器/单价")));
+
+    QVERIFY(!sheet.removeRowGroup(QString()));
+    QVERIFY(!sheet.removePickEntry(QStringLiteral("X1"))); // no menu cell yet
+}
+
+void TestPrintSheet::pickMenuChoiceAndRemoval()
+{
+    PrintForm sheet;
+    sheet.resize(1005, 3050);
+    sheet.show();
+    const QString key = QStringLiteral("主机/品牌/型号");
+    table().setValue(key, QStringLiteral("###X1###X2"));
+
+    // Choosing an entry fills the cell and ends the menu.
+    whenMenuOpens(sheet, [](QMenu *menu) {
+        const QList<CPFMenuItem *> items = menuItems(menu);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[1]->text(), QStringLiteral("X2"));
+        GuiTest::release(items[1], QPoint(30, 10));
+    });
+    sheet.showPickMenu(QStringLiteral("主机"), 1, 1);
+    QCOMPARE(text(sheet, 1, 1), QStringLiteral("X2"));
+    QVERIFY(!sheet.openPickMenu());
+
+    // Deleting X1 shows the shortened menu; deleting X2 then leaves no menu.
+    int shown = 0;
+    std::function<void(QMenu *)> deleteFirst;
+    deleteFirst = [&](QMenu *menu) {
+        ++shown;
+        const QList<CPFMenuItem *> items = menuItems(menu);
+        QVERIFY(!items.isEmpty());
+        if (items.size() == 2)
+            whenMenuOpens(sheet, deleteFirst);
+        items.first()->deleteButton()->click();
+    };
+    whenMenuOpens(sheet, deleteFirst);
+    sheet.showPickMenu(QStringLiteral("主机"), 1, 1);
+    QCOMPARE(shown, 2);
+    QCOMPARE(table().value(key).toString(), QString());
+    QVERIFY(!sheet.openPickMenu());
+
+    // An empty list shows no menu at all.
+    sheet.showPickMenu(QStringLiteral("主机"), 1, 1);
+    QVERIFY(!sheet.openPickMenu());
+    QCOMPARE(MsgBoxes::instance().size(), 0);
+}
+
+void TestPrintSheet::headMenuRemovesRowGroup()
+{
+    PrintForm sheet;
+    sheet.show();
+    QVERIFY(table().childGroups().contains(QStringLiteral("隔音")));
+    whenMenuOpens(sheet, [](QMenu *menu) {
+        for (CPFMenuItem *item : menuItems(menu)) {
+            if (item->text() == QStringLiteral("隔音")) {
+                QTimer::singleShot(0, [] {
+                    if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                        m->close();
+                });
+                item->deleteButton()->click();
+                return;
+            }
+        }
+        QFAIL("no row name entry");
+    });
+    sheet.showPickMenu(QStringLiteral("DSP"), 0, 0);
+    QVERIFY(!table().childGroups().contains(QStringLiteral("隔音")));
+    QVERIFY(table().childGroups().contains(QStringLiteral("主机")));
+}
+
+void TestPrintSheet::nextCell_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("nextRow");
+    QTest::addColumn<int>("nextColumn");
+    QTest::newRow("name to brand") << 0 << 0 << 0 << 1;
+    QTest::newRow("price skips subtotal") << 4 << 3 << 4 << 5;
+    QTest::newRow("remarks to next row") << 4 << 5 << 5 << 0;
+    QTest::newRow("last cell to first") << 13 << 5 << 0 << 0;
+}
+
+void TestPrintSheet::nextCell()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, nextRow);
+    QFETCH(int, nextColumn);
+    PrintForm sheet;
+    sheet.show();
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    view->setCurrentIndex(sheet.equipmentModel()->index(row, column));
+    bool menuShown = false;
+    whenMenuOpens(sheet, [&menuShown](QMenu *menu) {
+        menuShown = true;
+        menu->close();
+    });
+    sheet.NextCell();
+    // The next cell offers its pick list: the row names for a name cell.
+    QCOMPARE(menuShown, nextColumn == 0);
+    QCOMPARE(view->currentIndex().row(), nextRow);
+    QCOMPARE(view->currentIndex().column(), nextColumn);
+}
+
+void TestPrintSheet::nextCellInIntention()
+{
+    PrintForm sheet;
+    sheet.show();
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    view->setCurrentIndex(sheet.equipmentModel()->index(2, 2));
+    auto *intention = sheet.findChild<QTextEdit *>(QStringLiteral("QTextEdit_dsp"));
+    sheet.window()->activateWindow();
+    intention->setFocus();
+    QTRY_VERIFY(intention->hasFocus());
+    const int lines = intention->document()->blockCount();
+    sheet.NextCell();
+    QCOMPARE(intention->document()->blockCount(), lines + 1);
+    QCOMPARE(view->currentIndex().column(), 2); // the table's cell stays
+}
+
+void TestPrintSheet::typedTextIsCommitted()
+{
+    PrintForm sheet;
+    sheet.show();
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    auto typeInto = [&](int row, int column, const QString &typed) {
+        const QModelIndex index = sheet.equipmentModel()->index(row, column);
+        view->setCurrentIndex(index); // the edit trigger opens the editor
+        auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index));
+        QVERIFY(editor);
+        editor->setText(typed);
+    };
+    // Enter moves on and keeps what was typed; the subtotal follows.
+    typeInto(2, 2, QStringLiteral("3"));
+    sheet.NextCell();
+    QCOMPARE(text(sheet, 2, 2), QStringLiteral("3"));
+    typeInto(2, 3, QStringLiteral("20"));
+    sheet.NextCell();
+    QCOMPARE(text(sheet, 2, 4), QStringLiteral("60.00"));
+    // Saving takes the cell still being edited.
+    typeInto(4, 1, QStringLiteral("OFC 4mm"));
+    sheet.saveCurrentData();
+    QCOMPARE(QSettings(org, QStringLiteral("CP_CurDataTable")).value(QStringLiteral("4")).toStringList().value(1),
+             QStringLiteral("OFC 4mm"));
+}
+
+void TestPrintSheet::titlesPersist()
+{
+    {
+        PrintForm sheet;
+        auto *title = sheet.findChild<QLineEdit *>(QStringLiteral("CFP_Edit_Title"));
+        title->setText(QStringLiteral("王先生的汉兰达"));
+        emit title->editingFinished();
+        auto *diagram = sheet.findChild<QLineEdit *>(QStringLiteral("QEdit_Sys_link_Ties"));
+        diagram->setText(QStringLiteral("连接图 A"));
+        emit diagram->editingFinished();
+    }
+    PrintForm again;
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("CFP_Edit_Title"))->text(), QStringLiteral("王先生的汉兰达"));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("QEdit_Sys_link_Ties"))->text(), QStringLiteral("连接图 A"));
+    // An empty stored title keeps the form's own.
+    table().setValue(QStringLiteral("CFP_Title"), QString());
+    PrintForm third;
+    QCOMPARE(third.findChild<QLineEdit *>(QStringLiteral("CFP_Edit_Title"))->text(), QStringLiteral("汽车音响配置报价单"));
+}
+
+void TestPrintSheet::menuItemSignals()
+{
+    CPFMenuItem item(nullptr, QString());
+    item.resize(160, 30);
+    item.show();
+    QSignalSpy clicked(&item, &CPFMenuItem::clicked);
+    QSignalSpy deleted(&item, &CPFMenuItem::delItem);
+    QCOMPARE(item.minimumHeight(), 30);
+    QCOMPARE(item.deleteButton()->geometry(), QRect(0, 5, 20, 20));
+
+    GuiTest::release(&item, QPoint(80, 15), Qt::RightButton);
+    GuiTest::release(&item, QPoint(80, 15), Qt::MiddleButton);
+    QCOMPARE(clicked.count(), 0);
+    GuiTest::release(&item, QPoint(80, 15));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toString(), QString());
+
+    item.deleteButton()->click();
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+
+    GuiTest::hoverEnter(&item);
+    QVERIFY(item.isHovered());
+    GuiTest::hoverLeave(&item);
+    QVERIFY(!item.isHovered());
+
+    // A long text wraps and the item grows.
+    CPFMenuItem longItem(nullptr, QString(60, QChar(0x55a7)));
+    longItem.setFixedWidth(140);
+    QVERIFY(longItem.sizeHint().height() > 30 || longItem.heightForWidth(140) > 30);
+}
+
+void TestPrintSheet::windowNoticeAndFrame()
+{
+    ConfigPrint_Dlg::noticeMs = 60;
+    ConfigPrint_Dlg window;
+    QCOMPARE(window.minimumSize(), QSize(1029, 700));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window.windowTitle(), QStringLiteral("输出配置拓扑图"));
+    window.show();
+    auto *notice = window.findChild<QLabel *>(QStringLiteral("Qlabel_SaveText"));
+    QVERIFY(notice->isHidden());
+    window.findChild<QPushButton *>(QStringLiteral("QBtn_SaveCurData"))->click();
+    QVERIFY(!notice->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 2000);
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("QBtn_SaveCurData"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+    // The contents are as tall as the sheet.
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("ConfigPrintContents"))->minimumHeight(), 3050);
+
+    // Maximise: button, then a double click below the title band (y 30) restores.
+    FramelessWindow *frame = FramelessWindow::of(&window);
+    QVERIFY(frame);
+    window.findChild<QPushButton *>(QStringLiteral("btnMenu_Max"))->click();
+    QVERIFY(window.isMaximisedWindow());
+    QVERIFY(window.findChild<myPushButton *>(QStringLiteral("btnMenu_Max"))->isSelected());
+    GuiTest::doubleClick(&window, QPoint(500, 30));
+    QVERIFY(!window.isMaximisedWindow());
+    GuiTest::doubleClick(&window, QPoint(500, 60));
+    QVERIFY(!window.isMaximisedWindow());
+    ConfigPrint_Dlg::noticeMs = 2000;
+}
+
+void TestPrintSheet::windowButtons()
+{
+    ConfigPrint_Dlg window;
+    window.show();
+    PrintForm *sheet = window.sheet();
+    set(*sheet, 1, 1, QStringLiteral("H-1"));
+    window.findChild<QPushButton *>(QStringLiteral("QBtn_SaveCFP"))->click();
+    QCOMPARE(table().value(QStringLiteral("主机/品牌/型号")).toString(), QStringLiteral("###H-1"));
+    QCOMPARE(MsgBoxes::instance().texts(), QStringList{QStringLiteral("配置信息已保存！")});
+
+    // Export and print record the pick lists without a notice; a cancelled dialog ends there.
+    set(*sheet, 1, 1, QStringLiteral("H-2"));
+    PrintForm::saveFileNameHook = [](QWidget *, const QString &, const QString &, const QString &) { return QString(); };
+    window.findChild<QPushButton *>(QStringLiteral("QBtn_OutputPDF"))->click();
+    QCOMPARE(table().value(QStringLiteral("主机/品牌/型号")).toString(), QStringLiteral("###H-1###H-2"));
+    PrintForm::printDialogHook = [](QPrintDialog &) { return int(QDialog::Rejected); };
+    set(*sheet, 1, 1, QStringLiteral("H-3"));
+    window.findChild<QPushButton *>(QStringLiteral("QBtn_Print_Submit"))->click();
+    QCOMPARE(table().value(QStringLiteral("主机/品牌/型号")).toString(), QStringLiteral("###H-1###H-2###H-3"));
+    QCOMPARE(MsgBoxes::instance().size(), 1);
+
+    window.findChild<QPushButton *>(QStringLiteral("QBtn_ClearData"))->click();
+    QVERIFY(table().allKeys().isEmpty());
+
+    QSignalSpy closing(&window, &ConfigPrint_Dlg::CFP_Close);
+    window.findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(!window.isVisible());
+}
+
+void TestPrintSheet::pageImages()
+{
+    PrintForm sheet;
+    sheet.show();
+    // Logical sizes in sheet pixels; the second PDF page ends with the sheet.
+    const QPixmap one = sheet.pageImage(PrintForm::pdfPageOne());
+    QCOMPARE(one.size() / one.devicePixelRatio(), QSize(999, 1450));
+    const QPixmap two = sheet.pageImage(PrintForm::pdfPageTwo());
+    QCOMPARE(two.size() / two.devicePixelRatio(), QSize(999, 3050 - 1460));
+    // The row buttons stay off the paper and on the screen.
+    const QImage paper = two.toImage();
+    const QPoint add = sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->pos() - QPoint(0, 1460);
+    const int k = int(two.devicePixelRatio());
+    for (int y = add.y(); y < add.y() + 20; ++y)
+        for (int x = add.x(); x < add.x() + 20; ++x)
+            QCOMPARE(QColor(paper.pixel(x * k, y * k)), QColor(Qt::white));
+    QVERIFY(sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->isVisible());
+    QVERIFY(sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0"))->isVisible());
+}
+
+void TestPrintSheet::exportPdf()
+{
+    const QString folder = QDir(TestSupport::privateHome()).filePath(QStringLiteral("安装单 导出"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = folder + QStringLiteral("/王先生 汉兰达"); // typed without the suffix
+
+    ConfigPrint_Dlg window;
+    window.show();
+    PrintForm *sheet = window.sheet();
+    QString proposed;
+    PrintForm::saveFileNameHook = [&](QWidget *, const QString &, const QString &name, const QString &filter) {
+        proposed = name;
+        [&] { QCOMPARE(filter, QStringLiteral("Text Files (*.pdf)")); }();
+        return chosen;
+    };
+    sheet->exportPdf();
+    QCOMPARE(proposed, QStringLiteral("/汽车音响配置报价单"));
+    const QString file = chosen + QStringLiteral(".pdf");
+    QVERIFY2(QFile::exists(file), qPrintable(file));
+    const PdfPages pages = readPdf(file);
+    QCOMPARE(pages.count, 2);
+    QCOMPARE(pages.sizes.size(), 2);
+    for (const QSizeF &size : pages.sizes)
+        QVERIFY2(isA4(size), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(table().value(QStringLiteral("PDF_Path")).toString(), folder);
+    QCOMPARE(MsgBoxes::instance().texts().last(), QStringLiteral("成功导出PDF文件！"));
+    QCOMPARE(MsgBoxes::instance().boxes.last().kind, 2);
+
+    // The stored folder is proposed next time.
+    sheet->exportPdf();
+    QCOMPARE(proposed, folder + QStringLiteral("/汽车音响配置报价单"));
+}
+
+void TestPrintSheet::exportPdfProposals()
+{
+    PrintForm sheet;
+    QString proposed;
+    PrintForm::saveFileNameHook = [&](QWidget *, const QString &, const QString &name, const QString &) {
+        proposed = name;
+        return QString();
+    };
+    table().setValue(QStringLiteral("PDF_Path"), QDir(TestSupport::privateHome()).filePath(QStringLiteral("gone")));
+    sheet.exportPdf();
+    QCOMPARE(proposed, QStringLiteral("/汽车音响配置报价单"));
+    QCOMPARE(MsgBoxes::instance().size(), 0); // cancelled: no output, no notice
+
+    // A file that cannot be written: no notice, but the folder is remembered.
+    const QString blocked = QDir(TestSupport::privateHome()).filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/sheet.pdf")));
+    PrintForm::saveFileNameHook = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return blocked + QStringLiteral("/sheet.pdf");
+    };
+    sheet.exportPdf();
+    QCOMPARE(MsgBoxes::instance().size(), 0);
+    QCOMPARE(table().value(QStringLiteral("PDF_Path")).toString(), blocked);
+}
+
+void TestPrintSheet::printThroughSeam()
+{
+    PrintForm sheet;
+    sheet.show();
+    const QString file = QDir(TestSupport::privateHome()).filePath(QStringLiteral("打印.pdf"));
+    PrintForm::printDialogHook = [&](QPrintDialog &dialog) {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    };
+    sheet.printSheet();
+    QCOMPARE(readPdf(file).count, 2);
+
+    QFile::remove(file);
+    PrintForm::printDialogHook = [&](QPrintDialog &dialog) {
+        dialog.printer()->setOutputFileName(file);
+        return int(QDialog::Rejected);
+    };
+    sheet.printSheet();
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestPrintSheet::mainWindowSlot()
+{
+    Marlune main;
+    QPointer<ConfigPrint_Dlg> seen;
+    QTimer::singleShot(0, &main, [&] {
+        seen = main.currentSheet();
+        QVERIFY(seen);
+        QVERIFY(seen->isVisible());
+        QVERIFY(!seen->parentWidget());
+        seen->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
+    });
+    main.SLOT_Show_CFP_Dlg();
+    QVERIFY(!main.currentSheet());
+    QVERIFY(seen);
+    QTRY_VERIFY(!seen); // deleted once control is back in the event loop
+}
+
+namespace {
+// Counts the mouse presses that reach it.
+class PressCounter : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+} // namespace
+
+void TestPrintSheet::keysAndRightButtonThroughMainWindow()
+{
+    Marlune main;
+    qApp->installEventFilter(&main);
+    PressCounter other;
+    other.resize(50, 50);
+    other.show();
+
+    {
+        ConfigPrint_Dlg window;
+        window.show();
+        window.activateWindow();
+        PrintForm *sheet = window.sheet();
+        auto *view = sheet->findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+        view->setCurrentIndex(sheet->equipmentModel()->index(3, 1));
+        view->setFocus();
+        // One press moves one cell, although the filter sees it for the window and the widget.
+        GuiTest::key(&window, Qt::Key_Return);
+        QCOMPARE(view->currentIndex(), sheet->equipmentModel()->index(3, 2));
+        GuiTest::key(&window, Qt::Key_Enter);
+        QCOMPARE(view->currentIndex(), sheet->equipmentModel()->index(3, 3));
+
+        // Right-button presses reach no widget while the sheet exists; left ones do.
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(&other, &right);
+        QCOMPARE(other.presses, 0);
+        QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&other, &left);
+        QCOMPARE(other.presses, 1);
+    }
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&other, &right);
+    QCOMPARE(other.presses, 2);
+    qApp->removeEventFilter(&main);
+}
+
+QUORVEL_TEST_MAIN(TestPrintSheet)
+#include "tst_printsheet.moc"
