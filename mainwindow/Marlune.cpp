@@ -1,5 +1,8 @@
 #include "mainwindow/Marlune.h"
 
+#include "analysis/RTADlg.h"
+#include "analysis/SignalGenDlg.h"
+
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
@@ -131,6 +134,7 @@ Marlune::Marlune(QWidget *parent)
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
 
+    QTimer::singleShot(50, this, &Marlune::SLOT_Build_RTA_Windows);
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
     const QRect area = availableArea();
@@ -142,6 +146,10 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    // Windows of their own that the main window keeps die with it.
+    delete signalGen;
+    if (analyser && !analyser->parentWidget())
+        delete analyser;
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -174,9 +182,14 @@ void Marlune::setMasterPanel(QWidget *panel)
     masterPanel = panel;
 }
 
-void Marlune::setAnalyser(QWidget *w)
+RTADlg *Marlune::analyserWindow() const
 {
-    analyser = w;
+    return analyser;
+}
+
+SignalGenDlg *Marlune::signalGenerator() const
+{
+    return signalGen;
 }
 
 QWidget *Marlune::inputStrip(int channel) const
@@ -210,8 +223,12 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     setWindowTitle(productName);
+    if (analyser)
+        analyser->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
+    if (signalGen)
+        signalGen->Retranslate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,6 +298,8 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
     ui.OutputWidgetContents->setFixedHeight(needed);
 
     PlaceEmbeddedAnalyser();
+    if (analyser)
+        analyser->Retranslate(); // the shown outputs may have changed
 
     const int bridgeX = ui.OutputWidgetContents->width() - 90;
     if (outputStrips[12])
@@ -715,6 +734,10 @@ void Marlune::RefreshAll()
     ui.QBtn_BTL_two->setChecked(bridgeTwo);
     ShowInputStrips();
     ShowOutputStrips();
+    if (analyser)
+        analyser->UpdateChannelCombo();
+    if (signalGen)
+        signalGen->UpdateFromData();
 }
 
 void Marlune::ShowInputStrips()
@@ -756,10 +779,14 @@ void Marlune::ResetOutputFrame()
 
 void Marlune::CloseChannelDialogs()
 {
+    if (signalGen)
+        signalGen->on_QB_CloseDlg_clicked();
 }
 
 void Marlune::SLOT_ReLampDataOver()
 {
+    if (analyser && !analyser->isHidden())
+        analyser->UpdateBars();
     int temperature;
     {
         QMutexLocker lock(&dataLock);

@@ -18,6 +18,8 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class RTADlg;
+class SignalGenDlg;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -33,9 +35,11 @@ public:
     void setInputStrip(int channel, QWidget *strip);
     void setOutputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
-    void setAnalyser(QWidget *analyser);
     QWidget *inputStrip(int channel) const;
     QWidget *outputStrip(int channel) const;
+    // The analyser (embedded or a window of its own) and the signal generator, while they exist.
+    RTADlg *analyserWindow() const;
+    SignalGenDlg *signalGenerator() const;
 
     // Frame
     bool isMaximisedFrame() const { return maximised; }
@@ -95,6 +99,11 @@ public slots:
     void SLOT_showProcessBar();
     void SLOT_PresetFile_Func(bool refresh);
 
+    void SLOT_Build_RTA_Windows();
+    void SLOT_Show_SignalGenDlg();
+    void SLOT_CloseSignalGenDlg();
+    void SLOT_OutputAnimationFrame(int channel);
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
@@ -123,7 +132,8 @@ private:
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
-    QPointer<QWidget> analyser;
+    QPointer<RTADlg> analyser;
+    QPointer<SignalGenDlg> signalGen;
     std::array<QWidget *, 5> sourceIcons{};
     std::array<QPixmap, 5> sourcePictures;
     LoadDisplayDlg *loadDisplay = nullptr;
