@@ -91,7 +91,7 @@ RTADlg::RTADlg(QWidget *parent)
             auto *label = new NumLabel(this);
             label->setFixedSize(30, 20);
             label->setText(QString::fromLatin1(freqLabelTable[i].text));
-            label->setTextColor(QStringLiteral("#5c5e64"));
+            label->setTextColor(QStringLiteral("#d3d2d2")); // readable on the panel's grey
             label->setFontPointSize(2);
             label->setAlignment(Qt::AlignCenter);
             label->show();
