@@ -561,7 +561,7 @@ TouchedChannels SetDelay(int ch, int samples)
 
 TouchedChannels SetSpeakerPosition(int side, int ch, int code)
 {
-    if (!editable(side, ch) || code < 0 || code >= SpeakerPositionCount)
+    if (!validChannel(side, ch) || code < 0 || code >= SpeakerPositionCount)
         return {};
     Touched touched(side, ch);
     if (side == InputSide) {
@@ -575,6 +575,9 @@ TouchedChannels SetSpeakerPosition(int side, int ch, int code)
         SystemBlock.outputPositions[ch] = uint8_t(code);
         SetOutputCrossoverByPosition(ch);
         ApplyOutputMixByPosition(ch);
+        // The position of a bridged second output is kept; its record stays the first's copy.
+        if (IsBridgedPartner(ch))
+            SyncBridgedOutput(ch - 1);
     }
     return touched.finish();
 }

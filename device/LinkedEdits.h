@@ -14,13 +14,15 @@
 // Every function works on editImage (and bypassImage / switchOffImage where it says so) and
 // LinkTables and does not lock: the caller holds dataLock around the whole edit, as with the
 // other model helpers. A side other than InputSide/OutputSide, a channel or band out of range,
-// or an edit that changes nothing, writes nothing and returns an empty list.
+// or an edit that changes nothing, writes nothing and returns an empty list. So does an edit of
+// output 13 or 15 while its pair is bridged: that record only follows output 12 or 14.
 //
 // Every function returns the channels it wrote (the "touched" list): the edited channel first,
 // then the others in ascending order, bridged partners included (a partner right after its
 // first output), each once. The caller refreshes exactly these (strips, open dialogs).
 
 #include "device/DataModel.h"
+#include "device/ValueHelpers.h"
 
 #include <QList>
 
@@ -32,10 +34,10 @@ constexpr int EqGainMax = 720;        // +12 dB
 constexpr int EqGainFlat = 600;       // 0 dB
 constexpr int FilterFreqMin = 20;     // band and crossover frequencies, Hz
 constexpr int FilterFreqMax = 20000;
-constexpr int BwIndexMax = 295;       // bwIndex 0..295
+constexpr int BwIndexMax = QTableSize - 1; // bwIndex 0..295
 constexpr int FilterTypeMax = 2;      // FilterType
 constexpr int SlopeMax = SlopeOff;    // slopes 0..7, 8 = filter off
-constexpr int DelayMax = 1920;        // samples at 96 kHz (MaxDelaySamples)
+constexpr int DelayMax = MaxDelaySamples; // samples at 96 kHz, 0..1920
 constexpr int BassPhaseOff = 20;      // bass phase value 20 = off, 21..200 = all-pass frequency in Hz
 constexpr int BassPhaseMax = 200;
 constexpr int BassPhaseBand = OutputBandCount - 1; // band 30 carries the bass phase
@@ -125,7 +127,8 @@ TouchedChannels SetCrossoverSwitch(int side, int ch, bool high, bool off, int re
 TouchedChannels SetDelay(int ch, int samples);
 // Speaker position 0..36 of an analog input (channel 3..18) or an output, with what derives from
 // it: an input's crossover defaults and its routing to the outputs, an output's crossover and mix
-// levels. Positions are not carried to linked channels.
+// levels. Positions are not carried to linked channels. The second output of a bridged pair takes
+// the position, while its record stays a copy of the first's.
 TouchedChannels SetSpeakerPosition(int side, int ch, int code);
 
 // ---- Paste
