@@ -3,6 +3,7 @@
 #include "analysis/AnalysisState.h"
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
+#include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
 #include "controls/RTA_ProgressBar.h"
 #include "device/DataModel.h"
@@ -45,17 +46,29 @@ RTADlg::RTADlg(QWidget *parent)
     , bigForm(rtaBigWindow)
 {
     ui.setupUi(this);
-    setWindowFlags((Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                    | Qt::WindowMaximizeButtonHint | (parent ? Qt::Widget : Qt::Window))
-                   & ~Qt::WindowCloseButtonHint);
+    if (bigForm) {
+        // Dragged by its title band, resized from its edges; pulled out of the maximised state
+        // at its minimum size, with the pointer at the same fraction of its width.
+        FramelessOptions options;
+        options.dragTop = 3;
+        options.dragBottom = 24;
+        options.dragSideMargin = 2;
+        options.resizable = true;
+        options.maximisable = true;
+        options.minimumSize = QSize(725, 350);
+        frame = FramelessWindow::install(this, options);
+        connect(frame, &FramelessWindow::maximisedChanged, this, &RTADlg::onMaximisedChanged);
+        installEventFilter(this); // after the helper, so it sees the presses first
+    } else {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                       | Qt::WindowMaximizeButtonHint);
+    }
 
     imageRoot = skinRoot + QStringLiteral("RTA/");
     setMouseTracking(true);
 
     for (const char *name : bandNameTable)
         bandNames << QString::fromLatin1(name);
-    if (bigForm)
-        setMinimumSize(725, 350);
 
     UpdateModeTexts();
     connect(ui.QComboBox_CH, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -138,9 +151,20 @@ RTADlg::RTADlg(QWidget *parent)
     QTimer::singleShot(50, this, &RTADlg::UpdateFreqText_Postion);
 }
 
+bool RTADlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press the gain slider passes up neither drags nor maximises the window.
+    if (watched == this && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (ui.QSlider_RTADB->geometry().contains(mouse->localPos().toPoint()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool RTADlg::isMaximised() const
 {
-    return false;
+    return frame && frame->isMaximised();
 }
 
 void RTADlg::UpdateBars()
@@ -265,7 +289,8 @@ void RTADlg::on_QBtn_max_RTA_clicked()
 
 void RTADlg::ToggleMaximized()
 {
-    onMaximisedChanged(isMaximised());
+    if (frame)
+        frame->toggleMaximised(); // reports back through onMaximisedChanged
 }
 
 void RTADlg::onMaximisedChanged(bool maximised)
@@ -301,7 +326,8 @@ void RTADlg::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
 }
 
-// The small form ignores the mouse; the large one is moved, resized and maximised by its frame.
+// The small form takes every mouse event and does nothing with it (the main window under it
+// sees none); the large one is moved, resized and maximised by its frame helper.
 void RTADlg::mousePressEvent(QMouseEvent *event)
 {
     if (!bigForm)

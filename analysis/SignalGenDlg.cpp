@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisState.h"
 #include "analysis/SignalCH_Form.h"
+#include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 
@@ -39,8 +40,10 @@ SignalGenDlg::SignalGenDlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    FramelessOptions frame;
+    frame.dragTop = 0;
+    frame.dragBottom = 24;
+    FramelessWindow::install(this, frame);
 
     auto *rowLayout = new QVBoxLayout(ui.QSignal_Widget);
     rowLayout->setContentsMargins(0, 0, 0, 0);

@@ -11,7 +11,9 @@
 #include "controls/PixmapSlider.h"
 #include "controls/RTA_ProgressBar.h"
 #include "controls/myPushButton.h"
+#include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
+#include "tests/support/GuiTest.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -20,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace GuiTest;
 
 class TestRtaDlg : public QObject
 {
@@ -48,6 +52,10 @@ private slots:
     void formsDiffer();
     void frequencyLabelsUnderTheirBars();
     void constructionTakesProcessWideValues();
+    void maximiseButtonAndDoubleClickToggle();
+    void dragOutOfMaximisedRestoresAtMinimumSize();
+    void gainSliderPressNeitherDragsNorMaximises();
+    void smallFormSwallowsTheMouse();
 
 private:
     RTADlg *make(bool big);
@@ -406,5 +414,91 @@ void TestRtaDlg::constructionTakesProcessWideValues()
     QCOMPARE(rta->bar(0)->baseInterval(), 400);
 }
 
-QTEST_MAIN(TestRtaDlg)
+void TestRtaDlg::maximiseButtonAndDoubleClickToggle()
+{
+    rtaMaximizeOnBuild = true;
+    make(true);
+    rta->move(40, 50);
+    const QRect normal = rta->geometry();
+    auto *button = find<myPushButton>(rta.get(), "QBtn_max_RTA");
+    button->click();
+    QVERIFY(rta->isMaximised());
+    QCOMPARE(rta->geometry(), FramelessWindow::availableArea());
+    QVERIFY(button->isSelected());
+    QVERIFY(!rtaMaximizeOnBuild);
+    QVERIFY(!rtaBigWindow || rta->isBigForm()); // no rebuild from the large form's button
+
+    const QPoint onTitle = find<QLabel>(rta.get(), "RTA_Title_label")->geometry().center();
+    QVERIFY(onTitle.y() >= 3 && onTitle.y() <= 24);
+    mouse(rta.get(), QEvent::MouseButtonDblClick, onTitle, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!rta->isMaximised());
+    QVERIFY(!button->isSelected());
+    QCOMPARE(rta->geometry(), normal);
+}
+
+// Pulled down by its title band, a maximised analyser comes back at 725 x 350 with the pointer
+// at the same fraction of its width as of the screen's.
+void TestRtaDlg::dragOutOfMaximisedRestoresAtMinimumSize()
+{
+    make(true);
+    rta->ToggleMaximized();
+    QVERIFY(rta->isMaximised());
+    const QRect area = FramelessWindow::availableArea();
+    const QPoint local = find<QLabel>(rta.get(), "RTA_Title_label")->geometry().center();
+    const QPoint global = rta->mapToGlobal(local);
+    press(rta.get(), local);
+    moveToGlobal(rta.get(), global + QPoint(0, 80));
+    QVERIFY(!rta->isMaximised());
+    QCOMPARE(rta->size(), QSize(725, 350));
+    const int offset = int(725LL * global.x() / area.width());
+    QCOMPARE(rta->pos(), QPoint(global.x() - offset, global.y() - 2));
+    QVERIFY(!find<myPushButton>(rta.get(), "QBtn_max_RTA")->isSelected());
+    releaseAtGlobal(rta.get(), global + QPoint(0, 80));
+}
+
+void TestRtaDlg::gainSliderPressNeitherDragsNorMaximises()
+{
+    make(true);
+    rta->move(60, 70);
+    auto *slider = find<PixmapSlider>(rta.get(), "QSlider_RTADB");
+    const QPoint onSlider = slider->geometry().topLeft() + QPoint(2, 4); // beside the handle
+    const QPoint before = rta->pos();
+    press(rta.get(), onSlider);
+    moveToGlobal(rta.get(), rta->mapToGlobal(onSlider) + QPoint(30, 40));
+    release(rta.get(), onSlider);
+    QCOMPARE(rta->pos(), before);
+    mouse(rta.get(), QEvent::MouseButtonDblClick, onSlider, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!rta->isMaximised());
+
+    // Beside the slider the same band drags.
+    const QPoint onTitle(find<QLabel>(rta.get(), "RTA_Title_label")->geometry().center());
+    press(rta.get(), onTitle);
+    moveToGlobal(rta.get(), rta->mapToGlobal(onTitle) + QPoint(30, 40));
+    QCOMPARE(rta->pos(), before + QPoint(30, 40));
+    releaseAtGlobal(rta.get(), rta->mapToGlobal(onTitle));
+}
+
+void TestRtaDlg::smallFormSwallowsTheMouse()
+{
+    // The main window under the small panel sees none of its presses.
+    struct Owner : QWidget
+    {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent *) override { ++presses; }
+    } owner;
+    owner.resize(400, 300);
+    rtaBigWindow = false;
+    auto *small = new RTADlg(&owner);
+    small->setGeometry(10, 10, 200, 107);
+    owner.show();
+    const QPoint before = small->pos();
+    press(small, QPoint(100, 10));
+    moveTo(small, QPoint(150, 60));
+    release(small, QPoint(150, 60));
+    QCOMPARE(owner.presses, 0);
+    QCOMPARE(small->pos(), before);
+    QVERIFY(!FramelessWindow::of(small));
+}
+
+QUORVEL_TEST_MAIN(TestRtaDlg)
 #include "tst_rtadlg.moc"

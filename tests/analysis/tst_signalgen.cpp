@@ -10,6 +10,7 @@
 #include "controls/NumSpin.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
+#include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
 #include <QMutexLocker>
@@ -58,6 +59,7 @@ private slots:
     void refreshChangesNoData();
     void muteButtonSwitchesOutput();
     void updateChannelShowsOutsideChange();
+    void movedByItsTitleBandOnly();
 
 private:
     SignalGenDlg *make();
@@ -77,14 +79,12 @@ private:
     CustomSlider *freqSlider() const { return dlg->findChild<CustomSlider *>("QSlider_Freq_SL"); }
 
     std::unique_ptr<SignalGenDlg> dlg;
-    QStringList rangeWarnings;
 };
 
 void TestSignalGen::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    NumSpin::setRangeWarningHandler([this](const QString &, const QString &text) { rangeWarnings << text; });
 }
 
 void TestSignalGen::init()
@@ -94,7 +94,7 @@ void TestSignalGen::init()
         outputNames[c] = QStringLiteral("OUT %1").arg(c + 1);
     sigGenChannelsRemembered = false;
     sigGenSavedChannels = 0;
-    rangeWarnings.clear();
+    GuiTest::RangeWarnings::texts().clear();
 }
 
 void TestSignalGen::cleanup()
@@ -216,7 +216,7 @@ void TestSignalGen::levelSpinAndSlider()
     QCOMPARE(state().level, other - 1);
     QCOMPARE(levelSlider()->value(), other - 1);
     QCOMPARE(levelSpin()->text(), QStringLiteral("%1dB").arg(other - 1 - 60));
-    QVERIFY(rangeWarnings.isEmpty());
+    QVERIFY(GuiTest::RangeWarnings::texts().isEmpty());
 }
 
 void TestSignalGen::typedFrequencyMovesSliderToNextEntry()
@@ -294,7 +294,7 @@ void TestSignalGen::refreshChangesNoData()
     }
     make();
     dlg->UpdateFromData();
-    QCOMPARE(rangeWarnings.size(), 2 * warnings);
+    QCOMPARE(GuiTest::RangeWarnings::texts().size(), 2 * warnings);
     {
         QMutexLocker lock(&dataLock);
         QVERIFY(std::memcmp(&before, &SystemBlock, sizeof before) == 0);
@@ -344,5 +344,22 @@ void TestSignalGen::updateChannelShowsOutsideChange()
     dlg->UpdateChannel(16); // out of range: nothing
 }
 
-QTEST_MAIN(TestSignalGen)
+void TestSignalGen::movedByItsTitleBandOnly()
+{
+    make();
+    dlg->move(50, 60);
+    QCOMPARE(dlg->size(), QSize(426, 576));
+    QVERIFY(dlg->windowFlags() & Qt::FramelessWindowHint);
+    GuiTest::press(dlg.get(), QPoint(200, 30));
+    GuiTest::moveToGlobal(dlg.get(), dlg->mapToGlobal(QPoint(240, 70)));
+    GuiTest::release(dlg.get(), QPoint(240, 70));
+    QCOMPARE(dlg->pos(), QPoint(50, 60));
+    GuiTest::press(dlg.get(), QPoint(200, 24));
+    GuiTest::moveToGlobal(dlg.get(), dlg->mapToGlobal(QPoint(240, 64)));
+    QCOMPARE(dlg->pos(), QPoint(90, 100));
+    GuiTest::releaseAtGlobal(dlg.get(), dlg->mapToGlobal(QPoint(240, 64)));
+    QCOMPARE(dlg->size(), QSize(426, 576));
+}
+
+QUORVEL_TEST_MAIN(TestSignalGen)
 #include "tst_signalgen.moc"
