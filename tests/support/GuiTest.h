@@ -86,7 +86,8 @@ struct ShownBox
     int kind = 0;
     int buttonSet = 0;
     int autoCloseMs = 0;
-    int answer = 0; // what ShowMsgBox returned
+    int answer = 0;   // what ShowMsgBox returned
+    int shownMs = -1; // how long a box run for real was up
 };
 
 // How a box is answered: clicking one of its buttons, Return, or closing it.
@@ -108,7 +109,11 @@ public:
     QList<ShownBox> boxes;
     QStringList texts() const;
     QStringList titles() const;
-    int count() const { return boxes.size(); }
+    int size() const { return boxes.size(); }
+    bool isEmpty() const { return boxes.isEmpty(); }
+    const ShownBox &first() const { return boxes.first(); }
+    const ShownBox &last() const { return boxes.last(); }
+    void clear() { boxes.clear(); } // forgets the boxes only
 
 private:
     friend int answerBox(QMsgBox &box);
