@@ -8,6 +8,7 @@
 
 #include <QMutexLocker>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -80,6 +81,10 @@ SignalGenDlg::SignalGenDlg(QWidget *parent)
     ui.QSlider_Freq_SL->setBuddy(ui.QSP_SignalGen_Freq, true);
     connect(ui.QSlider_Freq_SL, &QSlider::valueChanged, this, &SignalGenDlg::On_FreqSL_Changed);
     connect(ui.QSP_SignalGen_Freq, &NumSpin::spinValue_Changed, this, &SignalGenDlg::On_FreqSP_Changed);
+
+    // Return in an entry box commits the box; it must never press a button of the dialog.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 
     UpdateFromData();
 }

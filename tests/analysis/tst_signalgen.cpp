@@ -233,6 +233,7 @@ void TestSignalGen::typedFrequencyMovesSliderToNextEntry()
     QCOMPARE(freqSlider()->value(), 32); // 1250 Hz, the first entry at or above
     QCOMPARE(dlg->frequencyIndex(), 32);
     QCOMPARE(freqSpin()->text(), QStringLiteral("1100Hz"));
+    QVERIFY(dlg->isVisible()); // Return pressed no button of the dialog
 
     freqSlider()->setValue(freqSlider()->value() - 1);
     QCOMPARE(state().frequency, 1000);
