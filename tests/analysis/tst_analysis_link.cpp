@@ -25,6 +25,8 @@
 #include <QMutexLocker>
 #include <QRadioButton>
 
+#include <time.h>
+
 using namespace GuiTest;
 
 namespace {
@@ -57,6 +59,7 @@ private slots:
     void generatorFrequencyAndLevelReachTheDevice();
     void generatorMuteSwitchesOutputOnTheDevice();
     void rebuildKeepsOneAnalyser();
+    void repaintsKeepUpWithTheMeters();
 
 private:
     bool linkUp(const std::function<void(DevSim::Model &)> &prepare = nullptr);
@@ -387,6 +390,38 @@ void TestAnalysisLink::rebuildKeepsOneAnalyser()
     QVERIFY(analyser()->isMaximised());
     QVERIFY(!rtaMaximizeOnBuild);
     QTRY_COMPARE(w->findChildren<RTADlg *>().size(), 0); // the embedded one is gone
+}
+
+// Every meter answer repaints the bars, and the GUI thread stays mostly idle while the link
+// polls the meters at the device's pace (bench_gui_rta measures it in detail).
+void TestAnalysisLink::repaintsKeepUpWithTheMeters()
+{
+    QVERIFY(linkUp());
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    RTA_ProgressBar *bar = analyser()->bar(20);
+    bar->installEventFilter(&counter);
+    QueuedCount meters(w->deviceLink()->comm(), &DataCommunication::reLampDataOver);
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1000);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double cpu = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+    const double wall = clock.elapsed() / 1000.0;
+    qInfo("%d meter answers, %d repaints of one bar, GUI thread %.1f%% busy", meters.count, counter.paints,
+          100 * cpu / wall);
+    QVERIFY(meters.count >= 20);
+    QVERIFY(counter.paints >= meters.count / 2);
+    QVERIFY(cpu / wall < 0.5);
 }
 
 QUORVEL_TEST_MAIN(TestAnalysisLink)
