@@ -77,9 +77,6 @@ void BM_AnalyserGuiThread(benchmark::State &state)
     }
     rtaBigWindow = form == Large;
     Marlune window;
-    for (int c = 0; c < OutputCount; ++c)
-        if (!window.outputStrip(c))
-            window.setOutputStrip(c, new QWidget);
     window.RefreshAll();
     window.show();
     if (!waitFor([&window] { return window.analyserWindow() != nullptr; }, 2000)) {

@@ -21,6 +21,9 @@ class LoadDisplayDlg;
 class RTADlg;
 class SignalGenDlg;
 class FramelessWindow;
+class OutputDlg;
+class OutputTitleDlg;
+class QPushButton;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -34,10 +37,10 @@ public:
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
     void setInputStrip(int channel, QWidget *strip);
-    void setOutputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
     QWidget *inputStrip(int channel) const;
-    QWidget *outputStrip(int channel) const;
+    OutputDlg *outputStrip(int channel) const;
+    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
     // The analyser (embedded or a window of its own) and the signal generator, while they exist.
     RTADlg *analyserWindow() const;
     SignalGenDlg *signalGenerator() const;
@@ -73,6 +76,11 @@ public:
     void ShowOutputStrips();
     void ResetInputFrame();
     void ResetOutputFrame();
+
+    // Bridged output pairs (n = 12 or 14)
+    void UpdateBridgeButtonTexts();
+    void UpdateBridgeOverlays(int n);
+    void ApplyBridgeView(int n);
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -101,21 +109,31 @@ public slots:
     void SLOT_showProcessBar();
     void SLOT_PresetFile_Func(bool refresh);
 
+    // Output strips
+    void SLOT_OutputAnimationFrame(int output);
+    void UpdateOutLink_Ctrl(int output);
+    void SLOT_CHMute_Clicked(int output, int origin);
+    void SLOT_CHMute_Clicked(int output);
+    void SLOT_Show_SetPhaseDlg(int mode, int output);
+    void SLOT_Show_OutputModeSelect_Dlg();
+
     void SLOT_Build_RTA_Windows();
     void SLOT_Show_SignalGenDlg();
     void SLOT_CloseSignalGenDlg();
-    void SLOT_OutputAnimationFrame(int channel);
 
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
     void on_QBtn_USB_Connect_clicked();
+    void on_QBtn_BTL_one_clicked();
+    void on_QBtn_BTL_two_clicked();
     void wireComm(DataCommunication *comm);
     void onLinkedDeviceRemoved();
     void shutdown();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -123,10 +141,13 @@ protected:
 private:
     void showMaximisedState(bool maximised);
     void setConnectButtonSelected(bool selected);
+    void createOutputStrips();
+    void bridgeClicked(int n, QPushButton *button);
 
     Ui::Marlune ui;
     std::array<QWidget *, InputCount> inputStrips{};
-    std::array<QWidget *, OutputCount> outputStrips{};
+    std::array<OutputDlg *, OutputCount> outputStrips{};
+    OutputTitleDlg *outputTitleBar = nullptr;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;

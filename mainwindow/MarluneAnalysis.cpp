@@ -1,5 +1,5 @@
 // The main window's side of the analyser and the signal generator: building the analyser in
-// its current form, following the selected output, and opening and closing the generator.
+// its current form, and opening and closing the generator.
 
 #include "mainwindow/Marlune.h"
 
@@ -36,26 +36,6 @@ void Marlune::SLOT_Build_RTA_Windows()
     rta->SetResponseMode();
 }
 
-void Marlune::SLOT_OutputAnimationFrame(int channel)
-{
-    if (channel < 0 || channel >= OutputCount)
-        return;
-    currentOutputChannel = channel;
-    for (QWidget *strip : outputStrips)
-        if (strip)
-            strip->update();
-    bool follow = false;
-    {
-        QMutexLocker lock(&dataLock);
-        if (rtaFollowOutput && SystemBlock.rtaChannel != channel) {
-            SystemBlock.rtaChannel = uint8_t(channel); // the change detector sends it
-            follow = true;
-        }
-    }
-    if (follow && analyser)
-        analyser->UpdateChannelCombo();
-}
-
 void Marlune::SLOT_Show_SignalGenDlg()
 {
     if (signalGen) {
@@ -67,6 +47,7 @@ void Marlune::SLOT_Show_SignalGenDlg()
         return;
     }
     signalGen = new SignalGenDlg;
+    connect(signalGen, &SignalGenDlg::chMute_Clicked, this, qOverload<int, int>(&Marlune::SLOT_CHMute_Clicked));
     connect(signalGen, &SignalGenDlg::closeDlg, this, &Marlune::SLOT_CloseSignalGenDlg);
     signalGen->show();
 }

@@ -16,6 +16,7 @@
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
@@ -51,6 +52,7 @@ private slots:
     void barsFallAtTheirModesPace_data();
     void barsFallAtTheirModesPace();
     void followModeSendsSelectedOutput();
+    void followModeFollowsAClickedStrip();
     void fixedModeKeepsChannel();
     void pickedChannelMovesSelectionAndIsSent();
     void outOfRangeChannelResetByLanguageSwitch();
@@ -119,9 +121,6 @@ bool TestAnalysisLink::linkUp(const std::function<void(DevSim::Model &)> &prepar
     if (prepare)
         server->withModel(prepare);
     w = new Marlune;
-    for (int c = 0; c < OutputCount; ++c)
-        if (!w->outputStrip(c))
-            w->setOutputStrip(c, new QWidget); // stand-ins where no strip is built
     w->RefreshAll();
     w->show();
     if (!waitFor([this] { return analyser() != nullptr; }, 2000))
@@ -237,6 +236,25 @@ void TestAnalysisLink::followModeSendsSelectedOutput()
     QTRY_VERIFY(lastSystemWrite(6).size() == 48);
     QCOMPARE(int(uint8_t(lastSystemWrite(6).at(3))), 4);
     QTRY_COMPARE(int(uint8_t(server->snapshot().systemBlock().at(19))), 4);
+}
+
+void TestAnalysisLink::followModeFollowsAClickedStrip()
+{
+    QVERIFY(linkUp());
+    find<myPushButton>(analyser(), "QB_Binding")->click();
+    QWidget *strip = w->outputStrip(6);
+    QVERIFY(strip && strip->isVisible());
+    QPoint bare;
+    for (int x = 1; x < strip->width() && bare.isNull(); ++x)
+        if (!strip->childAt(x, strip->height() / 2))
+            bare = QPoint(x, strip->height() / 2);
+    QVERIFY(!bare.isNull());
+    press(strip, bare);
+    release(strip, bare);
+    QCOMPARE(currentOutputChannel, 6);
+    QCOMPARE(rtaChannel(), 6);
+    QCOMPARE(find<ComBoxBtn>(analyser(), "QComboBox_CH")->currentIndex(), 6);
+    QTRY_COMPARE(int(uint8_t(server->snapshot().systemBlock().at(19))), 6);
 }
 
 void TestAnalysisLink::fixedModeKeepsChannel()
@@ -360,6 +378,12 @@ void TestAnalysisLink::generatorMuteSwitchesOutputOnTheDevice()
     gen->row(5)->muteButton()->click();
     QTRY_COMPARE(int(uint8_t(server->snapshot().output(0, 5).at(248))), 0);
     QVERIFY(gen->row(5)->muteButton()->isSelected());
+    // The strip shows it too; a mute from the strip shows in the generator's row.
+    auto *stripMute = find<myPushButton>(w->outputStrip(5), "QB_Mute");
+    QVERIFY(!stripMute->isSelected());
+    stripMute->click();
+    QVERIFY(!gen->row(5)->muteButton()->isSelected());
+    QTRY_COMPARE(int(uint8_t(server->snapshot().output(0, 5).at(248))), 1);
 }
 
 void TestAnalysisLink::rebuildKeepsOneAnalyser()

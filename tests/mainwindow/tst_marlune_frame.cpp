@@ -8,6 +8,7 @@
 #include "analysis/RTADlg.h"
 #include "mainwindow/Marlune.h"
 #include "tests/support/GuiTest.h"
+#include "outputs/OutputDlg.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -113,9 +114,7 @@ void TestMarluneFrame::fillStandIns()
         inStrips << strip;
     }
     for (int c = 0; c < OutputCount; ++c) {
-        auto *strip = new QWidget;
-        strip->resize(500, 40);
-        w->setOutputStrip(c, strip);
+        QWidget *strip = w->outputStrip(c);
         strip->show();
         outStrips << strip;
     }

@@ -82,8 +82,6 @@ int main(int argc, char *argv[])
         }
 
         Marlune window;
-        for (int c = 0; c < OutputCount; ++c)
-            window.setOutputStrip(c, new QWidget); // stand-ins: the analyser lists the shown outputs
         window.SLOT_ResetOutCtrl_Postion();
         window.Retranslate();
         window.show();
