@@ -56,6 +56,7 @@ private slots:
     void dragOutOfMaximisedRestoresAtMinimumSize();
     void gainSliderPressNeitherDragsNorMaximises();
     void smallFormSwallowsTheMouse();
+    void retranslateTakesEnglishTexts();
 
 private:
     RTADlg *make(bool big);
@@ -498,6 +499,24 @@ void TestRtaDlg::smallFormSwallowsTheMouse()
     QCOMPARE(owner.presses, 0);
     QCOMPARE(small->pos(), before);
     QVERIFY(!FramelessWindow::of(small));
+}
+
+void TestRtaDlg::retranslateTakesEnglishTexts()
+{
+    make(true);
+    const QImage chineseGroove = find<PixmapSlider>(rta.get(), "QSlider_RTADB")->grab().toImage();
+    SetLanguage::instance()->setLanguage(1);
+    currentLanguage = 1;
+    rta->Retranslate();
+    QCOMPARE(find<QLabel>(rta.get(), "label_RTADB")->text(), QStringLiteral("Signal gain"));
+    QCOMPARE(find<QLabel>(rta.get(), "label_LMD")->text(), QStringLiteral("Sensitivity"));
+    QCOMPARE(sensitivityList()->itemText(1), QStringLiteral("mid"));
+    QCOMPARE(sensitivityList()->currentIndex(), 0);
+    QCOMPARE(followButton()->text(), QStringLiteral("Bind"));
+    QCOMPARE(find<QLabel>(rta.get(), "RTA_Title_label")->text(), QStringLiteral("Real Time Analyzer(RTA)"));
+    QVERIFY(find<PixmapSlider>(rta.get(), "QSlider_RTADB")->grab().toImage() != chineseGroove);
+    SetLanguage::instance()->setLanguage(2);
+    currentLanguage = 2;
 }
 
 QUORVEL_TEST_MAIN(TestRtaDlg)

@@ -5,6 +5,7 @@
 #include "analysis/AnalysisState.h"
 #include "analysis/SignalCH_Form.h"
 #include "analysis/SignalGenDlg.h"
+#include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/CustomSlider.h"
 #include "controls/NumSpin.h"
@@ -60,6 +61,7 @@ private slots:
     void muteButtonSwitchesOutput();
     void updateChannelShowsOutsideChange();
     void movedByItsTitleBandOnly();
+    void retranslateTakesEnglishTextsAndSwitchPictures();
 
 private:
     SignalGenDlg *make();
@@ -360,6 +362,23 @@ void TestSignalGen::movedByItsTitleBandOnly()
     QCOMPARE(dlg->pos(), QPoint(90, 100));
     GuiTest::releaseAtGlobal(dlg.get(), dlg->mapToGlobal(QPoint(240, 64)));
     QCOMPARE(dlg->size(), QSize(426, 576));
+}
+
+void TestSignalGen::retranslateTakesEnglishTextsAndSwitchPictures()
+{
+    make();
+    const QImage chinese = dlg->row(0)->switchButton()->grab().toImage();
+    SetLanguage::instance()->setLanguage(1);
+    currentLanguage = 1;
+    outputNames[2] = QStringLiteral("Output three");
+    dlg->Retranslate();
+    QCOMPARE(dlg->findChild<QLabel *>("QWidget_Title_Label")->text(), QStringLiteral("Signal generator"));
+    QCOMPARE(dlg->findChild<QRadioButton *>("QRB_SignalGen_2")->text(), QStringLiteral("Pink noise"));
+    QCOMPARE(dlg->findChild<QLabel *>("QSignalGen_Tie_3")->text(), QStringLiteral("Sine wave Freq."));
+    QCOMPARE(dlg->row(2)->findChild<QLabel *>("QSignal_CH_Info")->text(), QStringLiteral("Output three"));
+    QVERIFY(dlg->row(0)->switchButton()->grab().toImage() != chinese);
+    SetLanguage::instance()->setLanguage(2);
+    currentLanguage = 2;
 }
 
 QUORVEL_TEST_MAIN(TestSignalGen)
