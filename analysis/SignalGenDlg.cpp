@@ -5,6 +5,7 @@
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
+#include "mainwindow/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPalette>
@@ -81,6 +82,13 @@ SignalGenDlg::SignalGenDlg(QWidget *parent)
     ui.QSlider_Freq_SL->setBuddy(ui.QSP_SignalGen_Freq, true);
     connect(ui.QSlider_Freq_SL, &QSlider::valueChanged, this, &SignalGenDlg::On_FreqSL_Changed);
     connect(ui.QSP_SignalGen_Freq, &NumSpin::spinValue_Changed, this, &SignalGenDlg::On_FreqSP_Changed);
+
+    // Return and Enter commit the focused box and move to the other; the wheel steps it.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankSignalGenerator;
+    keys.style = KeyNavigation::Style::ReturnOnly;
+    keys.editors = [this] { return QList<NumSpin *>{ui.QSP_SignalGen_Vol, ui.QSP_SignalGen_Freq}; };
+    KeyNavigation::registerWindow(this, keys);
 
     // Return in an entry box commits the box; it must never press a button of the dialog.
     for (QPushButton *button : findChildren<QPushButton *>())

@@ -24,6 +24,9 @@ class FramelessWindow;
 class OutputDlg;
 class OutputTitleDlg;
 class QPushButton;
+class NumSpin;
+class QKeyEvent;
+class QWheelEvent;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -67,6 +70,15 @@ public:
     void StopCommThread();
     bool CloseDevice();
     void RegisterDeviceNotifications();
+
+    // Keyboard and wheel, for every window of the program (the window is the application's
+    // event filter)
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool HandleKeyPress(QKeyEvent *event);
+    bool HandleWheel(QWheelEvent *event);
+    // Every numeric entry box below the window, in widget-tree order; rebuilt when a place is filled.
+    const QList<NumSpin *> &numericEditorList() const { return numericEditors; }
+    void CollectNumericEditors();
 
     // Data refresh
     void RefreshAll();
@@ -159,6 +171,7 @@ private:
     DeviceLink *link = nullptr;
 
     FramelessWindow *frameHelper = nullptr;
+    QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
     QTimer *temperatureGuardTimer = nullptr;

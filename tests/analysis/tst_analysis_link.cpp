@@ -121,6 +121,7 @@ bool TestAnalysisLink::linkUp(const std::function<void(DevSim::Model &)> &prepar
     if (prepare)
         server->withModel(prepare);
     w = new Marlune;
+    qApp->installEventFilter(w); // as at start-up: the main window handles every window's keys
     w->RefreshAll();
     w->show();
     if (!waitFor([this] { return analyser() != nullptr; }, 2000))
@@ -356,13 +357,23 @@ void TestAnalysisLink::generatorFrequencyAndLevelReachTheDevice()
     }));
     w->SLOT_Show_SignalGenDlg();
     SignalGenDlg *gen = w->signalGenerator();
+    QApplication::setActiveWindow(gen);
+    QVERIFY(QTest::qWaitForWindowActive(gen));
     auto *freq = find<NumSpin>(gen, "QSP_SignalGen_Freq");
     freq->setFocus();
+    QTRY_VERIFY(freq->hasFocus());
     freq->findChild<QLineEdit *>()->selectAll();
     QTest::keyClicks(freq, QStringLiteral("1100"));
     key(freq, Qt::Key_Return);
     QCOMPARE(find<QSlider>(gen, "QSlider_Freq_SL")->value(), 32);
     QTRY_COMPARE(server->snapshot().systemBlock().mid(66, 2), QByteArray::fromHex("4c04"));
+    // Return moved on to the other box (after the last, the first) and left the window open.
+    QVERIFY(find<NumSpin>(gen, "QSP_SignalGen_Vol")->hasFocus());
+    QVERIFY(gen->isVisible());
+    // The wheel steps the focused box, wherever the pointer is.
+    wheel(gen, -120);
+    QCOMPARE(find<NumSpin>(gen, "QSP_SignalGen_Vol")->value(), 35);
+    QTRY_COMPARE(int(uint8_t(server->snapshot().systemBlock().at(65))), 35);
 
     find<QSlider>(gen, "QSlider_Freq_SL")->setValue(31);
     find<QSlider>(gen, "QSlider_Signal_SL")->setValue(60);
