@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -142,6 +143,7 @@ private slots:
     void removalOfAnotherDeviceChangesNothing();
     void deviceBackWhileRemovalIsReportedKeepsItsPath();
     void lifecycleWaitsForQuestionBox();
+    void flappingDeviceLeavesMemoryAndStackFlat();
     void arrivalConnects();
     void arrivalOfForeignDeviceComplains();
     void deviceHeldElsewhereCannotBeClaimed();
@@ -581,6 +583,73 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
     QTRY_VERIFY(isLinked()); // then the arrival links again
     QCOMPARE(devicePath, path);
     QCOMPARE(boxes.size(), 2);
+}
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// A device that goes and comes back every half second: every loss is a notice that replaces
+// the one before, no box runs inside another, and memory and stack stay flat. Six seconds in
+// CI; QUORVEL_FLAP_SECONDS=120 runs the long measurement.
+void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
+{
+    const int seconds = qEnvironmentVariableIsSet("QUORVEL_FLAP_SECONDS") ? qEnvironmentVariableIntValue("QUORVEL_FLAP_SECONDS") : 6;
+    QVERIFY(startServer());
+    DevSim::Faults faults;
+    faults.flapUpMs = 400;
+    faults.flapDownMs = 100;
+    server->setFaults(faults);
+    makeWindow();
+    int links = 0;
+    connect(w->deviceLink(), &DeviceLink::linkStarted, this, [&] { ++links; });
+
+    const char base = 0;
+    const char *const baseAddress = &base;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 total = qint64(seconds) * 1000;
+    std::ptrdiff_t deepest[2] = {0, 0}; // stack depth at a notice, first and second half
+    int notices = 0;
+    int mostVisible = 0;
+    bool nested = false;
+    noticeTestObserver = [&](QMsgBox &) {
+        const char here = 0;
+        const int half = clock.elapsed() < total / 2 ? 0 : 1;
+        deepest[half] = std::max(deepest[half], baseAddress - &here);
+        ++notices;
+        nested = nested || modalBoxRunning();
+        int visible = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            visible += qobject_cast<QMsgBox *>(top) && top->isVisible() ? 1 : 0;
+        mostVisible = std::max(mostVisible, visible);
+    };
+    long warm = 0, highest = 0;
+    while (clock.elapsed() < total) {
+        QTest::qWait(50);
+        const long rss = residentKiB();
+        if (!warm && clock.elapsed() >= total / 3)
+            warm = rss;
+        if (warm)
+            highest = std::max(highest, rss);
+    }
+    const long end = residentKiB();
+    noticeTestObserver = recordNotice;
+    qInfo("flapping %d s: %d links, %d notices; resident %ld KiB after a third, %ld KiB highest after that, %ld KiB at "
+          "the end; stack at a notice %td bytes (first half) and %td bytes (second half)",
+          seconds, links, notices, warm, highest, end, deepest[0], deepest[1]);
+    QVERIFY2(links >= seconds, qPrintable(QString::number(links)));
+    QVERIFY(notices >= links - 1);
+    QVERIFY(!nested);
+    QCOMPARE(mostVisible, 1);
+    QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
+    QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
+    QVERIFY2(highest - warm < 4096 + seconds * 16, "resident memory grows with the losses");
 }
 
 void TestMarluneLink::arrivalConnects()
