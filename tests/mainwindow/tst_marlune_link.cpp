@@ -630,9 +630,14 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
         mostVisible = std::max(mostVisible, visible);
     };
     long warm = 0, highest = 0;
+    qint64 nextReport = 15000;
     while (clock.elapsed() < total) {
         QTest::qWait(50);
         const long rss = residentKiB();
+        if (seconds > 60 && clock.elapsed() >= nextReport) { // the long run shows its course
+            qInfo("%lld s: %d links, resident %ld KiB", clock.elapsed() / 1000, links, rss);
+            nextReport += 15000;
+        }
         if (!warm && clock.elapsed() >= total / 3)
             warm = rss;
         if (warm)
