@@ -239,6 +239,19 @@ int answerBox(QMsgBox &box)
     return result;
 }
 
+void recordNotice(QMsgBox &box)
+{
+    ShownBox shown;
+    if (auto *title = box.findChild<QLabel *>(QStringLiteral("QWidget_Title_Label")))
+        shown.title = title->text();
+    if (auto *text = box.findChild<QLabel *>(QStringLiteral("QMSG_content")))
+        shown.text = text->text();
+    shown.kind = box.messageKind();
+    shown.buttonSet = box.buttonSet();
+    shown.autoCloseMs = box.autoCloseTime();
+    MsgBoxes::instance().boxes << shown;
+}
+
 QStringList &RangeWarnings::texts()
 {
     static QStringList list;
@@ -248,6 +261,7 @@ QStringList &RangeWarnings::texts()
 void installSeams()
 {
     msgBoxTestRunner = answerBox;
+    noticeTestObserver = recordNotice;
     NumSpin::setRangeWarningHandler([](const QString &, const QString &text) { RangeWarnings::texts() << text; });
 }
 
