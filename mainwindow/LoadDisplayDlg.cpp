@@ -1,5 +1,4 @@
 #include "mainwindow/LoadDisplayDlg.h"
-#include "ui_LoadDisplayDlg.h"
 
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"
@@ -10,10 +9,9 @@
 
 LoadDisplayDlg::LoadDisplayDlg(QWidget *parent)
     : QDialog(parent)
-    , form(new Ui::LoadDisplayDlg)
     , watchdog(new QTimer(this))
 {
-    form->setupUi(this);
+    form.setupUi(this);
     setWindowTitle(tr("数据加载中"));
     setAttribute(Qt::WA_TranslucentBackground);
     // No window type: the veil is a child drawn over the main window, not a window of its own.
@@ -21,17 +19,16 @@ LoadDisplayDlg::LoadDisplayDlg(QWidget *parent)
                    | Qt::WindowMaximizeButtonHint | Qt::WindowStaysOnTopHint);
     maximum = 0;
     connect(watchdog, &QTimer::timeout, this, &QWidget::hide);
-    form->QLoading_widget->setFixedSize(200, 200);
+    form.QLoading_widget->setFixedSize(200, 200);
 }
 
 LoadDisplayDlg::~LoadDisplayDlg()
 {
-    delete form;
 }
 
 QCustomProgressbar *LoadDisplayDlg::progressWidget() const
 {
-    return form->QLoading_widget;
+    return form.QLoading_widget;
 }
 
 bool LoadDisplayDlg::watchdogActive() const
@@ -42,7 +39,7 @@ bool LoadDisplayDlg::watchdogActive() const
 void LoadDisplayDlg::setMaxRange(int value)
 {
     maximum = value;
-    form->QLoading_widget->setMaxRange(value);
+    form.QLoading_widget->setMaxRange(value);
 }
 
 void LoadDisplayDlg::setCoverRect(const QRect &rect)
@@ -55,7 +52,7 @@ void LoadDisplayDlg::setPersent(int step)
 {
     if (isHidden())
         show();
-    form->QLoading_widget->setPersent(step);
+    form.QLoading_widget->setPersent(step);
     watchdog->start(watchdogMs);
     if (step != maximum)
         return;
@@ -78,7 +75,7 @@ void LoadDisplayDlg::HideLoadDisplay()
 void LoadDisplayDlg::HideWidget()
 {
     hide();
-    form->QLoading_widget->stopAnimation();
+    form.QLoading_widget->stopAnimation();
 }
 
 void LoadDisplayDlg::paintEvent(QPaintEvent *event)

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ui_LoadDisplayDlg.h"
+
 #include <QDialog>
 #include <QRect>
 
 class QCustomProgressbar;
 class QTimer;
-
-namespace Ui {
-class LoadDisplayDlg;
-}
 
 // The dark veil over the main window during a bulk transfer, with the round progress
 // indicator in its centre. It counts answered requests against the announced number and
@@ -41,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Ui::LoadDisplayDlg *form;
+    Ui::LoadDisplayDlg form;
     int maximum = 0;
     QRect coverRect;
     QTimer *watchdog;

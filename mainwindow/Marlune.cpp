@@ -1,27 +1,29 @@
 #include "mainwindow/Marlune.h"
-#include "ui_Marlune.h"
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
+#include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/DeviceLink.h"
+#include "device/DeviceLink.h"
+#include "device/LinkedEdits.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "outputs/OutputDlg.h"
+#include "outputs/OutputTitleDlg.h"
+#include "outputs/SetPhaseDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopWidget>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,12 +42,6 @@ constexpr int InputStripPitch = 50;
 constexpr double OutputStripPitch = 59.5;
 constexpr int StripHeight = 40;
 
-QRect availableArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-}
-
 int verticalCentre(const QWidget *w)
 {
     const QRect g = w->geometry();
@@ -56,15 +52,14 @@ int verticalCentre(const QWidget *w)
 
 Marlune::Marlune(QWidget *parent)
     : QDialog(parent)
-    , ui(new Ui::Marlune)
 {
-    ui->setupUi(this);
+    ui.setupUi(this);
 
     link = new DeviceLink(this);
     connect(link, &DeviceLink::commCreated, this, &Marlune::wireComm);
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
-    connect(link, &DeviceLink::deviceClosed, ui->QLabel_CurEffName, &QLabel::clear);
+    connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
     connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
     connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
@@ -73,55 +68,60 @@ Marlune::Marlune(QWidget *parent)
     LoadRegistrySettings();
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    FramelessOptions frameOptions;
+    frameOptions.dragTop = 3;
+    frameOptions.dragBottom = 49;
+    frameOptions.dragSideMargin = 2;
+    frameOptions.resizable = true;
+    frameOptions.maximisable = true;
+    frameHelper = FramelessWindow::install(this, frameOptions);
+    connect(frameHelper, &FramelessWindow::maximisedChanged, this, &Marlune::showMaximisedState);
     setWindowTitle(productName);
-    ui->QLabel_CurEffName->hide();
-
-    normalGeometry = geometry();
-    setMouseTracking(true);
+    ui.QLabel_CurEffName->hide();
     mainWindow = this;
 
     temperatureGuardTimer = new QTimer(this);
     temperatureGuardTimer->setSingleShot(true);
     connect(temperatureGuardTimer, &QTimer::timeout, this, [this] { temperatureGuard = false; });
-    ui->spinBox_temp->setType(18);
-    ui->spinBox_temp->setRange(0, 150);
+    ui.spinBox_temp->setType(18);
+    ui.spinBox_temp->setRange(0, 150);
 
     BuildChannelNames();
 
-    ui->Input_Front_ICO->setType(1);
-    ui->Input_Rear_ICO->setType(2);
-    ui->Input_Front_ICO->lower();
-    ui->Input_Rear_ICO->lower();
-    ui->btnMenu_Max->setPixmapNames(publicRoot + "Main/Main_max_Normal", publicRoot + "Main/Main_max_Focus",
+    ui.Input_Front_ICO->setType(1);
+    ui.Input_Rear_ICO->setType(2);
+    ui.Input_Front_ICO->lower();
+    ui.Input_Rear_ICO->lower();
+    ui.btnMenu_Max->setPixmapNames(publicRoot + "Main/Main_max_Normal", publicRoot + "Main/Main_max_Focus",
                                     publicRoot + "Main/Main_max_Sel_Normal", publicRoot + "Main/Main_max_Sel_Focus",
                                     QString(), QString());
     const char *const pictureNames[5] = {"Optical_icon", "Coaxial_icon", "BLE_icon", "Hilevel_icon", "aux_icon"};
     for (int i = 0; i < 5; ++i)
         sourcePictures[i] = QPixmap(inputRoot + pictureNames[i]);
-    ui->QBtn_USB_Connect->setPixmapNames(publicRoot + "USB_Link_Normal", publicRoot + "USB_Link_Focus",
+    ui.QBtn_USB_Connect->setPixmapNames(publicRoot + "USB_Link_Normal", publicRoot + "USB_Link_Focus",
                                          publicRoot + "USB_Link_Sel", publicRoot + "USB_Link_Sel",
                                          QString(), QString());
-    ui->QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
+    ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     const QColor white(QStringLiteral("#fff"));
-    ui->QBtn_USB_Connect->setTextColors(white, white, white, white);
+    ui.QBtn_USB_Connect->setTextColors(white, white, white, white);
 
-    inputFrame = new ChannelAnimationFrame(ui->InputWidgetContents);
-    outputFrame = new ChannelAnimationFrame(ui->OutputWidgetContents);
+    inputFrame = new ChannelAnimationFrame(ui.InputWidgetContents);
+    outputFrame = new ChannelAnimationFrame(ui.OutputWidgetContents);
     for (ChannelAnimationFrame *frame : {inputFrame, outputFrame}) {
         frame->setGeometry(QRect());
         frame->lower();
         frame->hide();
     }
 
-    ui->QInputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
-    ui->QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
-    ui->QInputscrollArea->raise();
-    ui->InputWidgetContents->raise();
+    ui.QInputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
+    ui.QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
+    ui.QInputscrollArea->raise();
+    ui.InputWidgetContents->raise();
+
+    createOutputStrips();
 
     for (int i = 0; i < 5; ++i) {
-        auto *icon = new NumLabel(ui->InputWidgetContents);
+        auto *icon = new NumLabel(ui.InputWidgetContents);
         icon->raise();
         icon->setGeometry(0, 0, 38, 38);
         if (i < 3)
@@ -135,7 +135,7 @@ Marlune::Marlune(QWidget *parent)
 
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
-    const QRect area = availableArea();
+    const QRect area = FramelessWindow::availableArea();
     move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
 
     RegisterDeviceNotifications();
@@ -146,7 +146,6 @@ Marlune::~Marlune()
     shutdown();
     if (mainWindow == this)
         mainWindow = nullptr;
-    delete ui;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,23 +156,39 @@ void Marlune::setInputStrip(int channel, QWidget *strip)
     if (channel < 0 || channel >= InputCount)
         return;
     if (strip)
-        strip->setParent(ui->InputWidgetContents);
+        strip->setParent(ui.InputWidgetContents);
     inputStrips[channel] = strip;
 }
 
-void Marlune::setOutputStrip(int channel, QWidget *strip)
+void Marlune::createOutputStrips()
 {
-    if (channel < 0 || channel >= OutputCount)
-        return;
-    if (strip)
-        strip->setParent(ui->OutputWidgetContents);
-    outputStrips[channel] = strip;
+    outputTitleBar = new OutputTitleDlg(ui.MainOutputTitle);
+    auto *titleLayout = new QVBoxLayout(ui.MainOutputTitle);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(outputTitleBar);
+    outputTitleBar->show();
+    connect(outputTitleBar, &OutputTitleDlg::OutputType_Clicked, this, &Marlune::SLOT_Show_OutputModeSelect_Dlg);
+    connect(outputTitleBar, &OutputTitleDlg::submitReg, this, &Marlune::SLOT_Write_Regedit);
+
+    for (int c = 0; c < OutputCount; ++c) {
+        auto *strip = new OutputDlg(ui.OutputWidgetContents);
+        strip->SetChannel(c);
+        connect(strip, &OutputDlg::Update_Controls, this, &Marlune::UpdateOutLink_Ctrl);
+        connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
+        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
+        strip->show();
+        outputStrips[c] = strip;
+    }
+    // Over the strips, so that a covered partner strip does not hide them.
+    ui.QBtn_BTL_one->raise();
+    ui.QBtn_BTL_two->raise();
 }
 
 void Marlune::setMasterPanel(QWidget *panel)
 {
     if (panel)
-        panel->setParent(ui->MainGainDLG);
+        panel->setParent(ui.MainGainDLG);
     masterPanel = panel;
 }
 
@@ -187,7 +202,7 @@ QWidget *Marlune::inputStrip(int channel) const
     return channel >= 0 && channel < InputCount ? inputStrips[channel] : nullptr;
 }
 
-QWidget *Marlune::outputStrip(int channel) const
+OutputDlg *Marlune::outputStrip(int channel) const
 {
     return channel >= 0 && channel < OutputCount ? outputStrips[channel] : nullptr;
 }
@@ -211,10 +226,14 @@ void Marlune::Retranslate()
     BuildChannelNames();
     if (link->isLinked())
         SLOT_Show_CurEffName();
-    ui->retranslateUi(this);
+    ui.retranslateUi(this);
     setWindowTitle(productName);
-    ui->QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
-    ui->QBtn_USB_Connect->update();
+    outputTitleBar->Retranslate();
+    for (OutputDlg *strip : outputStrips)
+        strip->Retranslate();
+    ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
+    ui.QBtn_USB_Connect->update();
+    UpdateBridgeButtonTexts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,15 +246,15 @@ void Marlune::SLOT_ResetInCtrl_Postion()
         if (inputStrips[c] && !inputStrips[c]->isHidden())
             shownInputs.append(c);
 
-    const int contentWidth = ui->InputWidgetContents->width();
+    const int contentWidth = ui.InputWidgetContents->width();
     for (int k = 0; k < shownInputs.size(); ++k)
         inputStrips[shownInputs[k]]->setGeometry(0, InputStripPitch * k, contentWidth, StripHeight);
 
     int needed = shownInputs.isEmpty() ? StripHeight
                                        : InputStripPitch * (shownInputs.size() - 1) + StripHeight;
-    if (ui->QInputscrollArea->height() >= needed)
-        needed = ui->QInputscrollArea->height();
-    ui->InputWidgetContents->setFixedHeight(needed);
+    if (ui.QInputscrollArea->height() >= needed)
+        needed = ui.QInputscrollArea->height();
+    ui.InputWidgetContents->setFixedHeight(needed);
 
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
@@ -258,54 +277,61 @@ void Marlune::SLOT_Update_Input_ICO_Postion()
     // Until the strips exist, their rows are where they will stand.
     const int front = inputStrips[3] ? inputStrips[3]->y() : InputStripPitch * 3;
     const int rear = inputStrips[17] ? inputStrips[17]->y() : InputStripPitch * 17;
-    ui->Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
-    ui->Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
+    ui.Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
+    ui.Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
 }
 
 void Marlune::SLOT_ResetOutCtrl_Postion()
 {
     shownOutputs.clear();
     for (int c = 0; c < OutputCount; ++c)
-        if (outputStrips[c] && !outputStrips[c]->isHidden())
+        if (!outputStrips[c]->isHidden())
             shownOutputs.append(c);
 
-    const int contentWidth = ui->OutputWidgetContents->width();
+    const int contentWidth = ui.OutputWidgetContents->width();
     int lastY = 0;
     for (int k = 0; k < shownOutputs.size(); ++k) {
-        QWidget *strip = outputStrips[shownOutputs[k]];
+        OutputDlg *strip = outputStrips[shownOutputs[k]];
         lastY = static_cast<int>(OutputStripPitch * k); // truncated toward zero
         strip->setGeometry(0, lastY, contentWidth, StripHeight);
         strip->update();
     }
 
     int needed = lastY + 49;
-    if (ui->QOutputscrollArea->height() >= needed)
-        needed = ui->QOutputscrollArea->height();
-    ui->OutputWidgetContents->setFixedHeight(needed);
+    if (ui.QOutputscrollArea->height() >= needed)
+        needed = ui.QOutputscrollArea->height();
+    ui.OutputWidgetContents->setFixedHeight(needed);
 
     PlaceEmbeddedAnalyser();
+    if (!shownOutputs.isEmpty()) {
+        // Hidden strips are not laid out: the captions keep the last measurement.
+        outputStrips[shownOutputs.first()]->MeasureColumnPositions();
+        outputTitleBar->PlaceColumnTitles();
+    }
 
-    const int bridgeX = ui->OutputWidgetContents->width() - 90;
-    if (outputStrips[12])
-        ui->QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
-    if (outputStrips[14])
-        ui->QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    const int bridgeX = ui.OutputWidgetContents->width() - 90;
+    ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
+    ui.QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    if (ui.QBtn_BTL_one->isChecked())
+        outputStrips[13]->ResizeBridgeOverlay();
+    if (ui.QBtn_BTL_two->isChecked())
+        outputStrips[15]->ResizeBridgeOverlay();
 }
 
 void Marlune::LayoutMasterPanel()
 {
     if (!masterPanel)
         return;
-    int h = ui->MainGainDLG->height();
+    int h = ui.MainGainDLG->height();
     if (analyser && !rtaBigWindow)
         h -= analyser->height() + 3;
-    masterPanel->setGeometry(0, 0, ui->MainGainDLG->width(), h);
+    masterPanel->setGeometry(0, 0, ui.MainGainDLG->width(), h);
 }
 
 void Marlune::PlaceEmbeddedAnalyser()
 {
     if (!rtaBigWindow) {
-        const QWidget *area = ui->MainGainDLG;
+        const QWidget *area = ui.MainGainDLG;
         const int y = area->height() >= 1001 ? 915 : area->height() - 75;
         if (analyser)
             analyser->setGeometry(area->x(), y, area->width(), 107);
@@ -316,45 +342,25 @@ void Marlune::PlaceEmbeddedAnalyser()
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-bool Marlune::HitTestEdge(const QPoint &p)
+bool Marlune::isMaximisedFrame() const
 {
-    const QRect g = frameGeometry();
-    const int L = g.left(), T = g.top(), R = g.right(), B = g.bottom();
-    if (p.x() >= R - 6 && p.x() <= R && p.y() >= B - 6 && p.y() <= B) {
-        edgeRegion = 6;
-        setCursor(Qt::SizeFDiagCursor);
-    } else if (p.x() >= L && p.x() <= L + 2) {
-        edgeRegion = 2;
-        setCursor(Qt::SizeHorCursor);
-    } else if (p.x() >= R - 2 && p.x() <= R) {
-        edgeRegion = 3;
-        setCursor(Qt::SizeHorCursor);
-    } else if (p.y() >= T && p.y() <= T + 2) {
-        edgeRegion = 0;
-        setCursor(Qt::SizeVerCursor);
-    } else if (p.y() >= B - 2 && p.y() <= B) {
-        edgeRegion = 1;
-        setCursor(Qt::SizeVerCursor);
-    } else {
-        edgeRegion = 8;
-        setCursor(Qt::ArrowCursor);
-        return false;
-    }
-    return true;
+    return frameHelper->isMaximised();
 }
 
-void Marlune::toggleMaximised()
+bool Marlune::HitTestEdge(const QPoint &globalPos)
 {
-    if (maximised) {
-        setGeometry(normalGeometry);
-        ui->btnMenu_Max->setToolTip(tr("最大化"));
-    } else {
-        normalGeometry = geometry();
-        setGeometry(availableArea());
-        ui->btnMenu_Max->setToolTip(tr("还原"));
-    }
-    maximised = !maximised;
-    ui->btnMenu_Max->setSelected(maximised);
+    return frameHelper->hitTestEdge(globalPos);
+}
+
+int Marlune::edge() const
+{
+    return frameHelper->edge();
+}
+
+void Marlune::showMaximisedState(bool maximised)
+{
+    ui.btnMenu_Max->setToolTip(maximised ? tr("还原") : tr("最大化"));
+    ui.btnMenu_Max->setSelected(maximised);
 }
 
 void Marlune::on_btnMenu_Min_clicked()
@@ -364,7 +370,7 @@ void Marlune::on_btnMenu_Min_clicked()
 
 void Marlune::on_btnMenu_Max_clicked()
 {
-    toggleMaximised();
+    frameHelper->toggleMaximised();
 }
 
 void Marlune::on_btnMenu_Close_clicked()
@@ -393,97 +399,10 @@ void Marlune::closeEvent(QCloseEvent *event)
 
 void Marlune::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint local(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    if (event->button() == Qt::LeftButton) {
-        if (local.x() > 2 && local.y() >= 3 && local.y() <= 49 && local.x() < width() - 2) {
-            restoreCount = 0;
-            dragging = true;
-            pressWindowPos = pos();
-            pressGlobal = QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
-            const int screenWidth = availableArea().width();
-            restoreOffset = screenWidth > 0
-                    ? static_cast<int>(static_cast<long long>(minimumWidth()) * pressGlobal.x() / screenWidth)
-                    : 0;
-            event->accept();
-        } else if (!maximised && HitTestEdge(event->globalPos())) {
-            resizing = true;
-            if (edgeRegion != 8)
-                grabMouse();
-        }
-    }
+    // A press on the window itself drops an open link options dialog unconfirmed.
+    if (event->button() == Qt::LeftButton)
+        outputTitleBar->On_CloseSetLink();
     QDialog::mousePressEvent(event);
-}
-
-void Marlune::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint global = event->globalPos();
-    if (dragging) {
-        if (restoreCount == 0 && event->buttons() != Qt::NoButton && maximised) {
-            // Pulling a maximised window down restores it under the pointer.
-            resize(minimumSize());
-            move(pressGlobal.x() - restoreOffset, pressGlobal.y() - 2);
-            pressWindowPos = pos();
-            maximised = false;
-            ui->btnMenu_Max->setSelected(false);
-        } else {
-            move(pressWindowPos + (global - pressGlobal));
-        }
-        if (qRound(event->screenPos().y()) <= 3 && restoreCount == 0) {
-            toggleMaximised();
-            ++restoreCount;
-        }
-        return;
-    }
-    if (resizing) {
-        const QRect frame = frameGeometry();
-        int left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
-        switch (edgeRegion) {
-        case 0:
-            if (bottom - global.y() > minimumHeight())
-                top = global.y();
-            break;
-        case 1:
-            bottom = global.y() - 1;
-            break;
-        case 2:
-            if (right - global.x() > minimumWidth())
-                left = global.x();
-            break;
-        case 3:
-            right = global.x() - 1;
-            break;
-        case 6:
-            right = global.x() - 1;
-            bottom = global.y() - 1;
-            break;
-        default:
-            break;
-        }
-        setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
-        return;
-    }
-    if (!maximised)
-        HitTestEdge(global);
-    QDialog::mouseMoveEvent(event);
-}
-
-void Marlune::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    resizing = false;
-    if (edgeRegion != 8) {
-        releaseMouse();
-        setCursor(Qt::ArrowCursor);
-    }
-    QDialog::mouseReleaseEvent(event);
-}
-
-void Marlune::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    const int y = qRound(event->localPos().y());
-    if (event->button() == Qt::LeftButton && y >= 3 && y <= 49)
-        toggleMaximised();
-    QDialog::mouseDoubleClickEvent(event);
 }
 
 void Marlune::showEvent(QShowEvent *event)
@@ -592,7 +511,7 @@ bool Marlune::CloseDevice()
 
 void Marlune::setConnectButtonSelected(bool selected)
 {
-    ui->QBtn_USB_Connect->setSelected(selected);
+    ui.QBtn_USB_Connect->setSelected(selected);
 }
 
 void Marlune::SLOT_AutoConnectUSB()
@@ -602,7 +521,7 @@ void Marlune::SLOT_AutoConnectUSB()
 
 void Marlune::on_QBtn_USB_Connect_clicked()
 {
-    SLOT_LinkUSB_Func(!ui->QBtn_USB_Connect->isSelected());
+    SLOT_LinkUSB_Func(!ui.QBtn_USB_Connect->isSelected());
 }
 
 void Marlune::SLOT_LinkUSB_Func(bool connectNow)
@@ -714,8 +633,13 @@ void Marlune::RefreshAll()
         for (int c = 0; c < OutputCount; ++c)
             LinkTables.outputGroup[c] = editImage.outputs[c].linkGroup;
     }
-    ui->QBtn_BTL_one->setChecked(bridgeOne);
-    ui->QBtn_BTL_two->setChecked(bridgeTwo);
+    ui.QBtn_BTL_one->setChecked(bridgeOne);
+    ui.QBtn_BTL_two->setChecked(bridgeTwo);
+    UpdateBridgeButtonTexts();
+    UpdateBridgeOverlays(12);
+    UpdateBridgeOverlays(14);
+    for (OutputDlg *strip : outputStrips)
+        strip->UpdateFromData();
     ShowInputStrips();
     ShowOutputStrips();
 }
@@ -768,7 +692,7 @@ void Marlune::SLOT_ReLampDataOver()
         QMutexLocker lock(&dataLock);
         temperature = MeterData[MeterTemperature];
     }
-    if (temperature != ui->spinBox_temp->value())
+    if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }
 
@@ -783,10 +707,10 @@ void Marlune::ShowTemperature(int t, bool forced)
     temperatureGuard = true;
     temperatureGuardTimer->start(temperatureGuardMs); // counted from the latest write
     temperatureWarningOpen = outOfRange;
-    ui->spinBox_temp->setValueChecked(t);
+    ui.spinBox_temp->setValueChecked(t);
     if (outOfRange)
         temperatureWarningOpen = false;
-    ui->spinBox_temp->setTextColor(t >= 60 ? QStringLiteral("#f00") : QStringLiteral("#14f433"));
+    ui.spinBox_temp->setTextColor(t >= 60 ? QStringLiteral("#f00") : QStringLiteral("#14f433"));
 }
 
 void Marlune::SLOT_ReSystemOver()
@@ -802,7 +726,7 @@ void Marlune::SLOT_Show_CurEffName()
     }
     if (name.isEmpty() || name == customProgramName)
         name = tr("自定义");
-    ui->QLabel_CurEffName->setText(tr("当前音效：") + name);
+    ui.QLabel_CurEffName->setText(tr("当前音效：") + name);
 }
 
 void Marlune::SLOT_showProcessBar()
@@ -824,6 +748,168 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
     SLOT_showProcessBar();
     if (refresh)
         RefreshAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output strips
+
+void Marlune::SLOT_OutputAnimationFrame(int output)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    currentOutputChannel = output;
+    for (OutputDlg *strip : outputStrips)
+        strip->update();
+    if (rtaFollowOutput) {
+        QMutexLocker lock(&dataLock);
+        if (SystemBlock.rtaChannel != output)
+            SystemBlock.rtaChannel = uint8_t(output);
+    }
+}
+
+void Marlune::UpdateOutLink_Ctrl(int output)
+{
+    if (OutputDlg *strip = outputStrip(output))
+        strip->UpdateGainMutePhase();
+}
+
+void Marlune::SLOT_CHMute_Clicked(int output)
+{
+    SLOT_CHMute_Clicked(output, 0);
+}
+
+// The sender has already switched the output itself; the mute-linked outputs follow here.
+void Marlune::SLOT_CHMute_Clicked(int output, int origin)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    QList<int> followers;
+    bool ownPartner;
+    {
+        QMutexLocker lock(&dataLock);
+        const uint8_t on = editImage.outputs[output].channelOn;
+        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
+            editImage.outputs[n].channelOn = on;
+            followers << n;
+            if (SyncBridgedOutput(n))
+                followers << n + 1;
+        }
+        ownPartner = SyncBridgedOutput(output);
+    }
+    for (int n : followers)
+        outputStrips[n]->UpdateGainMutePhase();
+    if (origin == 1 || origin == 2)
+        outputStrips[output]->UpdateGainMutePhase();
+    if (ownPartner)
+        outputStrips[output + 1]->UpdateGainMutePhase();
+}
+
+void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    auto *dialog = new SetPhaseDlg;
+    dialog->SetChannel(mode, output);
+    connect(dialog, &SetPhaseDlg::phaseOutChanged, this, [this](int n) {
+        if (OutputDlg *strip = outputStrip(n))
+            strip->UpdateGainMutePhase();
+    });
+    connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+// Clear or restore the speaker positions of all outputs, and everything derived from them.
+void Marlune::SLOT_Show_OutputModeSelect_Dlg()
+{
+    const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), 2, 5, 0);
+    if (answer != 1 && answer != 2)
+        return;
+    {
+        QMutexLocker lock(&dataLock);
+        // Bridges first: a partner must take the levels of its own new position, not a copy.
+        SystemBlock.bridge = 0;
+        for (int n = 0; n < OutputCount; ++n)
+            SetSpeakerPosition(OutputSide, n, answer == 1 ? 0 : defaultSpeakerPositions[n]);
+    }
+    ui.QBtn_BTL_one->setChecked(false);
+    ui.QBtn_BTL_two->setChecked(false);
+    ApplyBridgeView(12);
+    ApplyBridgeView(14);
+    {
+        QMutexLocker lock(&dataLock);
+        ClearOutputLinks();
+    }
+    for (OutputDlg *strip : outputStrips)
+        strip->UpdateFromData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bridged outputs
+
+void Marlune::on_QBtn_BTL_one_clicked()
+{
+    bridgeClicked(12, ui.QBtn_BTL_one);
+}
+
+void Marlune::on_QBtn_BTL_two_clicked()
+{
+    bridgeClicked(14, ui.QBtn_BTL_two);
+}
+
+void Marlune::bridgeClicked(int n, QPushButton *button)
+{
+    const bool on = button->isChecked();
+    bool refused;
+    {
+        QMutexLocker lock(&dataLock);
+        // Only bridging needs both positions: a bridge is always released.
+        refused = on && IsOutputPositionEmpty(n);
+        if (!refused) {
+            SetOutputBridged(n, on);
+            if (on)
+                SyncBridgedOutput(n);
+        }
+    }
+    if (refused) {
+        button->setChecked(false);
+        ShowMsgBox(tr("通道类型不能为空"), 2, 0, 2200);
+        return;
+    }
+    ApplyBridgeView(n);
+}
+
+void Marlune::ApplyBridgeView(int n)
+{
+    UpdateBridgeButtonTexts();
+    UpdateBridgeOverlays(n);
+    outputStrips[n + 1]->UnlinkBridgePartner();
+}
+
+void Marlune::UpdateBridgeButtonTexts()
+{
+    bool one, two;
+    {
+        QMutexLocker lock(&dataLock);
+        one = IsOutputBridged(12);
+        two = IsOutputBridged(14);
+    }
+    ui.QBtn_BTL_one->setText(one ? tr("桥接") : tr("立体声"));
+    ui.QBtn_BTL_two->setText(two ? tr("桥接") : tr("立体声"));
+}
+
+void Marlune::UpdateBridgeOverlays(int n)
+{
+    bool bridged, coveredCurrent;
+    {
+        QMutexLocker lock(&dataLock);
+        bridged = IsOutputBridged(n);
+        coveredCurrent = (currentOutputChannel == 13 || currentOutputChannel == 15)
+                && IsOutputBridged(currentOutputChannel - 1);
+    }
+    outputStrips[n + 1]->ShowBridgeOverlay(bridged);
+    if (coveredCurrent)
+        SLOT_OutputAnimationFrame(currentOutputChannel - 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "device/DataModel.h"
 
+#include "ui_Marlune.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPixmap>
@@ -10,13 +12,16 @@
 
 #include <array>
 
-namespace Ui { class Marlune; }
 class QPropertyAnimation;
 class QTimer;
 class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class FramelessWindow;
+class OutputDlg;
+class OutputTitleDlg;
+class QPushButton;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -30,16 +35,17 @@ public:
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
     void setInputStrip(int channel, QWidget *strip);
-    void setOutputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
     void setAnalyser(QWidget *analyser);
     QWidget *inputStrip(int channel) const;
-    QWidget *outputStrip(int channel) const;
+    OutputDlg *outputStrip(int channel) const;
+    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
 
-    // Frame
-    bool isMaximisedFrame() const { return maximised; }
+    // Frame (drag, resize and maximise are the frameless helper's)
+    FramelessWindow *frame() const { return frameHelper; }
+    bool isMaximisedFrame() const;
     bool HitTestEdge(const QPoint &globalPos);
-    int edge() const { return edgeRegion; }
+    int edge() const;
 
     // Layout
     void LayoutMasterPanel();
@@ -66,6 +72,11 @@ public:
     void ShowOutputStrips();
     void ResetInputFrame();
     void ResetOutputFrame();
+
+    // Bridged output pairs (n = 12 or 14)
+    void UpdateBridgeButtonTexts();
+    void UpdateBridgeOverlays(int n);
+    void ApplyBridgeView(int n);
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -94,31 +105,41 @@ public slots:
     void SLOT_showProcessBar();
     void SLOT_PresetFile_Func(bool refresh);
 
+    // Output strips
+    void SLOT_OutputAnimationFrame(int output);
+    void UpdateOutLink_Ctrl(int output);
+    void SLOT_CHMute_Clicked(int output, int origin);
+    void SLOT_CHMute_Clicked(int output);
+    void SLOT_Show_SetPhaseDlg(int mode, int output);
+    void SLOT_Show_OutputModeSelect_Dlg();
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
     void on_QBtn_USB_Connect_clicked();
+    void on_QBtn_BTL_one_clicked();
+    void on_QBtn_BTL_two_clicked();
     void wireComm(DataCommunication *comm);
     void onLinkedDeviceRemoved();
     void shutdown();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void toggleMaximised();
+    void showMaximisedState(bool maximised);
     void setConnectButtonSelected(bool selected);
+    void createOutputStrips();
+    void bridgeClicked(int n, QPushButton *button);
 
-    Ui::Marlune *ui;
+    Ui::Marlune ui;
     std::array<QWidget *, InputCount> inputStrips{};
-    std::array<QWidget *, OutputCount> outputStrips{};
+    std::array<OutputDlg *, OutputCount> outputStrips{};
+    OutputTitleDlg *outputTitleBar = nullptr;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
@@ -128,15 +149,7 @@ private:
     LoadDisplayDlg *loadDisplay = nullptr;
     DeviceLink *link = nullptr;
 
-    bool maximised = false;
-    bool dragging = false;
-    bool resizing = false;
-    int edgeRegion = 8;
-    QRect normalGeometry;
-    QPoint pressGlobal;
-    QPoint pressWindowPos;
-    int restoreOffset = 0;
-    int restoreCount = 0;
+    FramelessWindow *frameHelper = nullptr;
 
     bool temperatureGuard = false;
     QTimer *temperatureGuardTimer = nullptr;

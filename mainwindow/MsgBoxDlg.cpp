@@ -1,45 +1,40 @@
 #include "mainwindow/MsgBoxDlg.h"
-#include "ui_MsgBoxDlg.h"
 
 #include "app/ThemeLoader.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "controls/FramelessWindow.h"
 
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTimer>
 
-namespace {
-constexpr int dragBand = 24; // presses at most this far below the top edge move the box
-}
-
 QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonSet, int autoCloseMs)
     : QDialog(parent)
-    , form(new Ui::QMsgBox)
     , buttonSet_(buttonSet)
     , autoCloseMs(autoCloseMs)
     , kind(kind)
     , text(text)
 {
-    form->setupUi(this);
-    dragging = false;
+    form.setupUi(this);
     result_ = 0;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    // Moved by a press at most 24 px below its top edge; neither resized nor maximised.
+    FramelessOptions frame;
+    frame.dragTop = 0;
+    frame.dragBottom = 24;
+    FramelessWindow::install(this, frame);
     applyKind();
     applyButtonSet();
-    form->QMSG_content->setText(text);
+    form.QMSG_content->setText(text);
     if (autoCloseMs != 0)
         QTimer::singleShot(autoCloseMs, Qt::PreciseTimer, this, &QDialog::close);
     // Set after the captions: a caption change resets a button's shortcut.
-    form->QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
+    form.QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
     new QShortcut(QKeySequence(Qt::Key_Return), this, SLOT(on_QB_next_clicked()));
-    form->QWidget_Title_Label->setFixedHeight(25);
+    form.QWidget_Title_Label->setFixedHeight(25);
 }
 
 QMsgBox::~QMsgBox()
 {
-    delete form;
 }
 
 void QMsgBox::applyKind()
@@ -55,43 +50,43 @@ void QMsgBox::applyKind()
     case MsgConnectFailed: title = tr("连接失败"); icon = QStringLiteral("MsgBox/CloseUSB"); break;
     default: title = tr("警告"); icon = QStringLiteral("MsgBox/Warn_ico"); break;
     }
-    form->QWidget_Title_Label->setText(title);
+    form.QWidget_Title_Label->setText(title);
     setWindowTitle(title);
-    form->QMsg_ICON->setPixmap(QPixmap(skinRoot + icon));
+    form.QMsg_ICON->setPixmap(QPixmap(skinRoot + icon));
 }
 
 void QMsgBox::applyButtonSet()
 {
     switch (buttonSet_) {
     case 0:
-        form->QB_skip->hide();
-        form->QB_cancel->hide();
-        form->QB_next->setText(tr("确定"));
+        form.QB_skip->hide();
+        form.QB_cancel->hide();
+        form.QB_next->setText(tr("确定"));
         break;
     case 1:
-        form->QB_skip->hide();
-        form->QB_cancel->setText(tr("取消"));
-        form->QB_next->setText(tr("确定"));
+        form.QB_skip->hide();
+        form.QB_cancel->setText(tr("取消"));
+        form.QB_next->setText(tr("确定"));
         break;
     case 3:
-        form->QB_skip->setText(tr("忽略"));
-        form->QB_cancel->setText(tr("取消"));
-        form->QB_next->setText(tr("确定"));
+        form.QB_skip->setText(tr("忽略"));
+        form.QB_cancel->setText(tr("取消"));
+        form.QB_next->setText(tr("确定"));
         break;
     case 4:
-        form->QB_skip->hide();
-        form->QB_cancel->setText(tr("否"));
-        form->QB_next->setText(tr("是"));
+        form.QB_skip->hide();
+        form.QB_cancel->setText(tr("否"));
+        form.QB_next->setText(tr("是"));
         break;
     case 5:
-        form->QB_skip->setText(tr("清空"));
-        form->QB_cancel->setText(tr("默认"));
-        form->QB_next->setText(tr("取消"));
+        form.QB_skip->setText(tr("清空"));
+        form.QB_cancel->setText(tr("默认"));
+        form.QB_next->setText(tr("取消"));
         break;
     case 6:
-        form->QB_skip->setText(tr("退出"));
-        form->QB_cancel->hide();
-        form->QB_next->hide();
+        form.QB_skip->setText(tr("退出"));
+        form.QB_cancel->hide();
+        form.QB_next->hide();
         break;
     default: // set 2 and unknown sets: all three buttons as the form has them
         break;
@@ -119,31 +114,4 @@ void QMsgBox::on_QB_cancel_clicked()
 void QMsgBox::on_QB_CloseDlg_clicked()
 {
     close();
-}
-
-void QMsgBox::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() <= dragBand) {
-        dragging = true;
-        dragOffset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void QMsgBox::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging && event->buttons() != Qt::NoButton) {
-        move(event->globalPos() - dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void QMsgBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

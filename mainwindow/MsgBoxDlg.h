@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QDialog>
-#include <QPoint>
-#include <QString>
+#include "ui_MsgBoxDlg.h"
 
-namespace Ui {
-class QMsgBox;
-}
+#include <QDialog>
+#include <QString>
 
 // The skinned message box. Built and run by ShowMsgBox (mainwindow/ShowMsgBox.h); callers
 // choose a kind (title and icon), a button set and an optional auto-close time.
@@ -20,6 +17,8 @@ public:
     // The answer of button set 5: 0 cancel (also Return, close, timer), 1 clear, 2 default.
     int answer() const { return result_; }
     int buttonSet() const { return buttonSet_; }
+    int messageKind() const { return kind; }
+    int autoCloseTime() const { return autoCloseMs; }
 
 private slots:
     void on_QB_next_clicked();
@@ -27,21 +26,14 @@ private slots:
     void on_QB_cancel_clicked();
     void on_QB_CloseDlg_clicked();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
     void applyKind();
     void applyButtonSet();
 
     int result_ = 0;
-    Ui::QMsgBox *form;
+    Ui::QMsgBox form;
     int buttonSet_;
     int autoCloseMs;
     int kind;
     QString text;
-    bool dragging = false;
-    QPoint dragOffset;
 };

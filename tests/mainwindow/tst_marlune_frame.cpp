@@ -6,6 +6,7 @@
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/OutputDlg.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -131,9 +132,7 @@ void TestMarluneFrame::fillStandIns()
         inStrips << strip;
     }
     for (int c = 0; c < OutputCount; ++c) {
-        auto *strip = new QWidget;
-        strip->resize(500, 40);
-        w->setOutputStrip(c, strip);
+        QWidget *strip = w->outputStrip(c);
         strip->show();
         outStrips << strip;
     }
@@ -513,7 +512,11 @@ void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
     QVERIFY(w->isMaximisedFrame());
     moveTo(w, QPoint(global.x(), 1));
     QVERIFY(w->isMaximisedFrame());
-    release(w, QPoint(global.x(), 1));
+    // The rest of the drag leaves the maximised window where it is.
+    moveTo(w, QPoint(global.x() + 60, 300));
+    QVERIFY(w->isMaximisedFrame());
+    QCOMPARE(w->geometry(), maximisedArea(w));
+    release(w, QPoint(global.x() + 60, 300));
 }
 
 void TestMarluneFrame::hitTestEdge_data()

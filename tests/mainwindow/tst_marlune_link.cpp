@@ -10,9 +10,10 @@
 #include "controls/myPushButton.h"
 #include "device/DataCommunication.h"
 #include "device/HidDevice.h"
-#include "mainwindow/DeviceLink.h"
+#include "device/DeviceLink.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
@@ -853,11 +854,8 @@ void TestMarluneLink::outputCountHidesStrips()
 {
     makeWindow();
     QList<QWidget *> strips;
-    for (int c = 0; c < OutputCount; ++c) {
-        strips << new QWidget;
-        strips.last()->resize(400, 40);
-        w->setOutputStrip(c, strips.last());
-    }
+    for (int c = 0; c < OutputCount; ++c)
+        strips << w->outputStrip(c);
     for (int count : {8, 200, 0}) {
         {
             QMutexLocker lock(&dataLock);
