@@ -513,7 +513,11 @@ void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
     QVERIFY(w->isMaximisedFrame());
     moveTo(w, QPoint(global.x(), 1));
     QVERIFY(w->isMaximisedFrame());
-    release(w, QPoint(global.x(), 1));
+    // The rest of the drag leaves the maximised window where it is.
+    moveTo(w, QPoint(global.x() + 60, 300));
+    QVERIFY(w->isMaximisedFrame());
+    QCOMPARE(w->geometry(), maximisedArea(w));
+    release(w, QPoint(global.x() + 60, 300));
 }
 
 void TestMarluneFrame::hitTestEdge_data()
