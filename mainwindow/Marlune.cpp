@@ -11,6 +11,9 @@
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
+#include "inputs/InputDlg.h"
+#include "inputs/InputEQDlg.h"
+#include "inputs/InputTitleDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
 
@@ -112,6 +115,7 @@ Marlune::Marlune(QWidget *parent)
     ui.QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
     ui.QInputscrollArea->raise();
     ui.InputWidgetContents->raise();
+    createInputStrips();
 
     for (int i = 0; i < 5; ++i) {
         auto *icon = new NumLabel(ui.InputWidgetContents);
@@ -144,15 +148,6 @@ Marlune::~Marlune()
 // ---------------------------------------------------------------------------------------------
 // Places
 
-void Marlune::setInputStrip(int channel, QWidget *strip)
-{
-    if (channel < 0 || channel >= InputCount)
-        return;
-    if (strip)
-        strip->setParent(ui.InputWidgetContents);
-    inputStrips[channel] = strip;
-}
-
 void Marlune::setOutputStrip(int channel, QWidget *strip)
 {
     if (channel < 0 || channel >= OutputCount)
@@ -172,11 +167,6 @@ void Marlune::setMasterPanel(QWidget *panel)
 void Marlune::setAnalyser(QWidget *w)
 {
     analyser = w;
-}
-
-QWidget *Marlune::inputStrip(int channel) const
-{
-    return channel >= 0 && channel < InputCount ? inputStrips[channel] : nullptr;
 }
 
 QWidget *Marlune::outputStrip(int channel) const
@@ -205,6 +195,7 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     setWindowTitle(productName);
+    RetranslateInputs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
 }
@@ -216,7 +207,7 @@ void Marlune::SLOT_ResetInCtrl_Postion()
 {
     shownInputs.clear();
     for (int c = 0; c < InputCount; ++c)
-        if (inputStrips[c] && !inputStrips[c]->isHidden())
+        if (!inputStrips[c]->isHidden())
             shownInputs.append(c);
 
     const int contentWidth = ui.InputWidgetContents->width();
@@ -232,26 +223,25 @@ void Marlune::SLOT_ResetInCtrl_Postion()
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
-        // Until the strips exist, their rows are where they will stand.
-        const int centre = inputStrips[i] ? verticalCentre(inputStrips[i]) : InputStripPitch * i + (StripHeight - 1) / 2;
-        icon->move(0, centre - icon->height() / 2);
+        icon->move(0, verticalCentre(inputStrips[i]) - icon->height() / 2);
     }
     if (sourceIcons[3])
         sourceIcons[3]->move(0, 480);
     if (sourceIcons[4])
         sourceIcons[4]->move(0, 878);
 
+    if (!shownInputs.isEmpty()) {
+        inputStrips[shownInputs.first()]->MeasureColumnPositions();
+        inputTitleBar->PlaceColumnTitles();
+    }
     LayoutMasterPanel();
     QTimer::singleShot(70, this, &Marlune::SLOT_Update_Input_ICO_Postion);
 }
 
 void Marlune::SLOT_Update_Input_ICO_Postion()
 {
-    // Until the strips exist, their rows are where they will stand.
-    const int front = inputStrips[3] ? inputStrips[3]->y() : InputStripPitch * 3;
-    const int rear = inputStrips[17] ? inputStrips[17]->y() : InputStripPitch * 17;
-    ui.Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
-    ui.Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
+    ui.Input_Front_ICO->setGeometry(7, inputStrips[3]->y() + 2, 38, 672);
+    ui.Input_Rear_ICO->setGeometry(7, inputStrips[17]->y() + 2, 38, 70);
 }
 
 void Marlune::SLOT_ResetOutCtrl_Postion()
@@ -593,15 +583,19 @@ void Marlune::RefreshAll()
     }
     ui.QBtn_BTL_one->setChecked(bridgeOne);
     ui.QBtn_BTL_two->setChecked(bridgeTwo);
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
+    for (InputEQDlg *dialog : inputEQDialogs)
+        if (dialog)
+            dialog->UpdateFromData();
     ShowInputStrips();
     ShowOutputStrips();
 }
 
 void Marlune::ShowInputStrips()
 {
-    for (QWidget *strip : inputStrips)
-        if (strip)
-            strip->show();
+    for (InputDlg *strip : inputStrips)
+        strip->show();
     ResetInputFrame();
     QTimer::singleShot(100, this, &Marlune::SLOT_ResetInCtrl_Postion);
 }
@@ -636,6 +630,8 @@ void Marlune::ResetOutputFrame()
 
 void Marlune::CloseChannelDialogs()
 {
+    for (int c = 0; c < InputCount; ++c)
+        SLOT_CloseInEQDlg(c);
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -645,6 +641,8 @@ void Marlune::SLOT_ReLampDataOver()
         QMutexLocker lock(&dataLock);
         temperature = MeterData[MeterTemperature];
     }
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateLevelLamp();
     if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }
