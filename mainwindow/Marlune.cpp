@@ -12,6 +12,9 @@
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
+#include "inputs/InputDlg.h"
+#include "inputs/InputEQDlg.h"
+#include "inputs/InputTitleDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "outputs/OutputDlg.h"
@@ -117,6 +120,7 @@ Marlune::Marlune(QWidget *parent)
     ui.QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
     ui.QInputscrollArea->raise();
     ui.InputWidgetContents->raise();
+    createInputStrips();
 
     createOutputStrips();
 
@@ -150,15 +154,6 @@ Marlune::~Marlune()
 
 // ---------------------------------------------------------------------------------------------
 // Places
-
-void Marlune::setInputStrip(int channel, QWidget *strip)
-{
-    if (channel < 0 || channel >= InputCount)
-        return;
-    if (strip)
-        strip->setParent(ui.InputWidgetContents);
-    inputStrips[channel] = strip;
-}
 
 void Marlune::createOutputStrips()
 {
@@ -197,11 +192,6 @@ void Marlune::setAnalyser(QWidget *w)
     analyser = w;
 }
 
-QWidget *Marlune::inputStrip(int channel) const
-{
-    return channel >= 0 && channel < InputCount ? inputStrips[channel] : nullptr;
-}
-
 OutputDlg *Marlune::outputStrip(int channel) const
 {
     return channel >= 0 && channel < OutputCount ? outputStrips[channel] : nullptr;
@@ -231,6 +221,7 @@ void Marlune::Retranslate()
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
+    RetranslateInputs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
     UpdateBridgeButtonTexts();
@@ -243,7 +234,7 @@ void Marlune::SLOT_ResetInCtrl_Postion()
 {
     shownInputs.clear();
     for (int c = 0; c < InputCount; ++c)
-        if (inputStrips[c] && !inputStrips[c]->isHidden())
+        if (!inputStrips[c]->isHidden())
             shownInputs.append(c);
 
     const int contentWidth = ui.InputWidgetContents->width();
@@ -259,26 +250,25 @@ void Marlune::SLOT_ResetInCtrl_Postion()
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
-        // Until the strips exist, their rows are where they will stand.
-        const int centre = inputStrips[i] ? verticalCentre(inputStrips[i]) : InputStripPitch * i + (StripHeight - 1) / 2;
-        icon->move(0, centre - icon->height() / 2);
+        icon->move(0, verticalCentre(inputStrips[i]) - icon->height() / 2);
     }
     if (sourceIcons[3])
         sourceIcons[3]->move(0, 480);
     if (sourceIcons[4])
         sourceIcons[4]->move(0, 878);
 
+    if (!shownInputs.isEmpty()) {
+        inputStrips[shownInputs.first()]->MeasureColumnPositions();
+        inputTitleBar->PlaceColumnTitles();
+    }
     LayoutMasterPanel();
     QTimer::singleShot(70, this, &Marlune::SLOT_Update_Input_ICO_Postion);
 }
 
 void Marlune::SLOT_Update_Input_ICO_Postion()
 {
-    // Until the strips exist, their rows are where they will stand.
-    const int front = inputStrips[3] ? inputStrips[3]->y() : InputStripPitch * 3;
-    const int rear = inputStrips[17] ? inputStrips[17]->y() : InputStripPitch * 17;
-    ui.Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
-    ui.Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
+    ui.Input_Front_ICO->setGeometry(7, inputStrips[3]->y() + 2, 38, 672);
+    ui.Input_Rear_ICO->setGeometry(7, inputStrips[17]->y() + 2, 38, 70);
 }
 
 void Marlune::SLOT_ResetOutCtrl_Postion()
@@ -640,15 +630,19 @@ void Marlune::RefreshAll()
     UpdateBridgeOverlays(14);
     for (OutputDlg *strip : outputStrips)
         strip->UpdateFromData();
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
+    for (InputEQDlg *dialog : inputEQDialogs)
+        if (dialog)
+            dialog->UpdateFromData();
     ShowInputStrips();
     ShowOutputStrips();
 }
 
 void Marlune::ShowInputStrips()
 {
-    for (QWidget *strip : inputStrips)
-        if (strip)
-            strip->show();
+    for (InputDlg *strip : inputStrips)
+        strip->show();
     ResetInputFrame();
     QTimer::singleShot(100, this, &Marlune::SLOT_ResetInCtrl_Postion);
 }
@@ -683,6 +677,8 @@ void Marlune::ResetOutputFrame()
 
 void Marlune::CloseChannelDialogs()
 {
+    for (int c = 0; c < InputCount; ++c)
+        SLOT_CloseInEQDlg(c);
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -692,6 +688,8 @@ void Marlune::SLOT_ReLampDataOver()
         QMutexLocker lock(&dataLock);
         temperature = MeterData[MeterTemperature];
     }
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateLevelLamp();
     if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }

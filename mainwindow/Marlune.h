@@ -22,6 +22,9 @@ class FramelessWindow;
 class OutputDlg;
 class OutputTitleDlg;
 class QPushButton;
+class InputDlg;
+class InputEQDlg;
+class InputTitleDlg;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -34,10 +37,14 @@ public:
 
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
-    void setInputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
     void setAnalyser(QWidget *analyser);
-    QWidget *inputStrip(int channel) const;
+    InputDlg *inputStrip(int channel) const;
+    InputTitleDlg *inputTitle() const { return inputTitleBar; }
+    // The open EQ dialog of an input, or null.
+    InputEQDlg *inputEQDialog(int channel) const;
+    // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
+    void ShowInputEQDlg(int ch);
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
 
@@ -113,6 +120,15 @@ public slots:
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
 
+    // Input strips and their EQ dialogs
+    void SLOT_CloseInEQDlg(int ch);
+    void UpdataEQButtonSlot(int ch);
+    void SLOT_UpdateLinkByPass(int ch, bool geq);
+    void SLOT_UpdateEQByPass(int ch, bool bypass);
+    void UpdateInLink_Ctrl(int ch);
+    void SLOT_InputAnimationFrame(int ch);
+    void SLOT_InputPositionPicked(int ch);
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
@@ -136,8 +152,14 @@ private:
     void createOutputStrips();
     void bridgeClicked(int n, QPushButton *button);
 
+    void createInputStrips();
+    void RetranslateInputs();
+    void refreshInputEQDialog(int ch, const QObject *sender);
+
     Ui::Marlune ui;
-    std::array<QWidget *, InputCount> inputStrips{};
+    std::array<InputDlg *, InputCount> inputStrips{};
+    InputTitleDlg *inputTitleBar = nullptr;
+    std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};
     std::array<OutputDlg *, OutputCount> outputStrips{};
     OutputTitleDlg *outputTitleBar = nullptr;
     QWidget *masterPanel = nullptr;
