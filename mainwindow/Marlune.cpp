@@ -12,6 +12,7 @@
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
+#include "outputs/DelayDlg.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
@@ -172,6 +173,7 @@ void Marlune::createOutputStrips()
         connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
         connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
         connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
+        wireOutputStripDialogs(strip);
         strip->show();
         outputStrips[c] = strip;
     }
@@ -222,6 +224,7 @@ void Marlune::Retranslate()
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
     RetranslateInputs();
+    RetranslateOutputDialogs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
     UpdateBridgeButtonTexts();
@@ -635,6 +638,7 @@ void Marlune::RefreshAll()
     for (InputEQDlg *dialog : inputEQDialogs)
         if (dialog)
             dialog->UpdateFromData();
+    RefreshOutputDialogs();
     ShowInputStrips();
     ShowOutputStrips();
 }
@@ -679,6 +683,7 @@ void Marlune::CloseChannelDialogs()
 {
     for (int c = 0; c < InputCount; ++c)
         SLOT_CloseInEQDlg(c);
+    CloseOutputDialogs();
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -758,6 +763,8 @@ void Marlune::SLOT_OutputAnimationFrame(int output)
     currentOutputChannel = output;
     for (OutputDlg *strip : outputStrips)
         strip->update();
+    if (delayDialog)
+        delayDialog->SelectChannel(output);
     if (rtaFollowOutput) {
         QMutexLocker lock(&dataLock);
         if (SystemBlock.rtaChannel != output)
@@ -800,12 +807,16 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
         outputStrips[output]->UpdateGainMutePhase();
     if (ownPartner)
         outputStrips[output + 1]->UpdateGainMutePhase();
+    if (delayDialog)
+        delayDialog->SetChannelMute();
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
 {
     if (output < 0 || output >= OutputCount)
         return;
+    for (int c = 0; c < OutputCount; ++c)
+        SLOT_CloseOutEQDlg(c);
     auto *dialog = new SetPhaseDlg;
     dialog->SetChannel(mode, output);
     connect(dialog, &SetPhaseDlg::phaseOutChanged, this, [this](int n) {
@@ -823,6 +834,12 @@ void Marlune::SLOT_Show_OutputModeSelect_Dlg()
     const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), 2, 5, 0);
     if (answer != 1 && answer != 2)
         return;
+    for (int n = 0; n < OutputCount; ++n)
+        SLOT_CloseOutEQDlg(n);
+    if (DelayDlg *dialog = delayDialog) {
+        delayDialog = nullptr;
+        dialog->close(); // deletes itself
+    }
     {
         QMutexLocker lock(&dataLock);
         // Bridges first: a partner must take the levels of its own new position, not a copy.
@@ -882,6 +899,7 @@ void Marlune::ApplyBridgeView(int n)
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(n);
     outputStrips[n + 1]->UnlinkBridgePartner();
+    CloseBridgedPartnerDialogs(n);
 }
 
 void Marlune::UpdateBridgeButtonTexts()

@@ -25,6 +25,9 @@ class QPushButton;
 class InputDlg;
 class InputEQDlg;
 class InputTitleDlg;
+class OutputEQDlg;
+class Output_HLPFDlg;
+class DelayDlg;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -47,6 +50,10 @@ public:
     void ShowInputEQDlg(int ch);
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
+    // The open output EQ / crossover dialog of an output, the open delay dialog, or null.
+    OutputEQDlg *outputEQDialog(int channel) const;
+    Output_HLPFDlg *outputCrossoverDialog(int channel) const;
+    DelayDlg *delayDlg() const;
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -120,6 +127,24 @@ public slots:
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
 
+    // Output dialogs
+    void SLOT_ShowOutputEQDlg(int ch);
+    void SLOT_CloseOutEQDlg(int ch);
+    void UpdataOutEQButtonSlot(int ch);
+    void SLOT_UpdateOutLinkByPass(int ch, bool geq);
+    void SLOT_UpdateOutEQByPass(int ch, bool bypass);
+    void SLOT_ShowOutputHLPFDlg(int ch);
+    void SLOT_CloseOutHLPFDlg(int ch);
+    void UpdataOutHLButtonSlot(int ch, int part);
+    void SLOT_OutHiFreqSwitchChanged(int ch, bool off);
+    void SLOT_OutLoFreqSwitchChanged(int ch, bool off);
+    void SLOT_ShowDelayDlg(int ch);
+    void SLOT_CloseDelayDlg();
+    void Update_Delay_Dlg(bool selectionOnly = false);
+    void UpdateDelayButton(int ch);
+    void UpdateCH_DelayUint();
+    void SLOT_Show_MixIput_Dlg();
+
     // Input strips and their EQ dialogs
     void SLOT_CloseInEQDlg(int ch);
     void UpdataEQButtonSlot(int ch);
@@ -156,12 +181,23 @@ private:
     void RetranslateInputs();
     void refreshInputEQDialog(int ch, const QObject *sender);
 
+    void wireOutputStripDialogs(OutputDlg *strip);
+    void refreshOutputEQDialog(int ch, const QObject *sender);
+    QList<int> crossoverLinkedOutputs(int ch) const;
+    void CloseOutputDialogs();
+    void RefreshOutputDialogs();
+    void RetranslateOutputDialogs();
+    void CloseBridgedPartnerDialogs(int n);
+
     Ui::Marlune ui;
     std::array<InputDlg *, InputCount> inputStrips{};
     InputTitleDlg *inputTitleBar = nullptr;
     std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};
     std::array<OutputDlg *, OutputCount> outputStrips{};
     OutputTitleDlg *outputTitleBar = nullptr;
+    std::array<QPointer<OutputEQDlg>, OutputCount> outputEQDialogs{};
+    std::array<QPointer<Output_HLPFDlg>, OutputCount> outputCrossoverDialogs{};
+    QPointer<DelayDlg> delayDialog;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
