@@ -1,8 +1,8 @@
 #include "mainwindow/MsgBoxDlg.h"
 
 #include "app/ThemeLoader.h"
-#include "mainwindow/ShowMsgBox.h"
 #include "controls/FramelessWindow.h"
+#include "mainwindow/ShowMsgBox.h"
 
 #include <QPixmap>
 #include <QShortcut>
