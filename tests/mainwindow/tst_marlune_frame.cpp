@@ -86,6 +86,7 @@ void TestMarluneFrame::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
+    ApplyApplicationIcon();
 }
 
 void TestMarluneFrame::init()
@@ -225,6 +226,9 @@ void TestMarluneFrame::windowFrame()
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel"));
+    // The skin's generated application picture is the window icon.
+    QVERIFY(!w->windowIcon().isNull());
+    QCOMPARE(w->windowIcon().pixmap(256).size(), QSize(256, 256));
     QCOMPARE(mainWindow, w);
     QVERIFY(w->testAttribute(Qt::WA_Mapped));
     w->findChild<QPushButton *>("btnMenu_Min")->click();
