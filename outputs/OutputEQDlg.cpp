@@ -7,6 +7,7 @@
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "outputs/OutEQControls.h"
 
@@ -76,6 +77,18 @@ void OutputEQDlg::SetChannel(int ch)
         column->SetChannel(channel);
     ui.QOutputEQ_Map->initPlot(graphRect, OutputSide, channel);
     UpdateFromData();
+
+    // Keys: the three editors of each band, band after band.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankOutputEQ + channel;
+    keys.style = KeyNavigation::Style::BandEditors;
+    keys.editors = [this] {
+        QList<NumSpin *> editors;
+        for (OutEQControls *column : columns)
+            editors << column->bandwidthField() << column->gainField() << column->freqField();
+        return editors;
+    };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "controls/EqDialogParts.h"
 #include "controls/FramelessWindow.h"
 #include "device/SpeakerPositions.h"
+#include "mainwindow/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPainter>
@@ -74,6 +75,12 @@ void Output_HLPFDlg::SetChannel(int ch)
     channel = qBound(0, ch, OutputCount - 1);
     setChannelTexts();
     ui.QOutputEQ_Map->initPlot(ui.QOutputEQ_Map->rect(), OutputSide, channel);
+
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankCrossover + channel;
+    keys.style = KeyNavigation::Style::Pair;
+    keys.editors = [this] { return QList<NumSpin *>{ui.QSP_HiFreq, ui.QSP_LoFreq}; };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ private slots:
     void delayDialogFromStripsAndUnitAlike();
     void delayMuteReachesLinkedOutputs();
     void bridgedPartnersReachDeviceEqual();
+    void keysMoveAlongTheDialogsBoxes();
 
 private:
     Marlune *makeWindow();
@@ -346,6 +347,48 @@ void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()
     QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 12) == record(12), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 13) == record(13), 15000);
     QCOMPARE(server->snapshot().output(0, 13), server->snapshot().output(0, 12));
+}
+
+void TestOutputDialogsMain::keysMoveAlongTheDialogsBoxes()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n = 0; n < OutputCount; ++n)
+            SystemBlock.outputPositions[n] = 0;
+        SystemBlock.outputPositions[3] = 2;
+        SystemBlock.outputPositions[8] = 12;
+        SystemBlock.outputPositions[11] = 2; // set B of position 2
+        editImage.outputs[3].delay = 101;
+    }
+    makeWindow();
+    qApp->installEventFilter(w); // as the program's main does
+    w->SLOT_ShowDelayDlg(3);
+    DelayDlg *delay = w->delayDlg();
+    QVERIFY(QTest::qWaitForWindowActive(delay));
+    NumSpin *first = delay->spins().at(delay->PlaceOf(3));
+    NumSpin *second = delay->spins().at(delay->PlaceOf(8));
+    NumSpin *last = delay->spins().at(delay->PlaceOf(11));
+    QTRY_VERIFY(first->hasFocus());
+    GuiTest::key(first, Qt::Key_Left); // before the first: the last shown box
+    QTRY_VERIFY(last->hasFocus());
+    GuiTest::key(last, Qt::Key_Right); // after the last: the first
+    QTRY_VERIFY(first->hasFocus());
+    GuiTest::key(first, Qt::Key_Up); // one sample
+    QCOMPARE(int(editImage.outputs[3].delay), 102);
+    GuiTest::key(first, Qt::Key_Return);
+    QTRY_VERIFY(second->hasFocus());
+    QVERIFY(delay->isVisible()); // Return never closes the dialog
+    delay->close();
+
+    w->SLOT_ShowOutputEQDlg(0);
+    OutputEQDlg *eq = w->outputEQDialog(0);
+    QVERIFY(QTest::qWaitForWindowActive(eq));
+    eq->bandColumn(0)->bandwidthField()->setFocus();
+    QTRY_VERIFY(eq->bandColumn(0)->bandwidthField()->hasFocus());
+    GuiTest::key(eq->bandColumn(0)->bandwidthField(), Qt::Key_Right); // the same editor of the next band
+    QTRY_VERIFY(eq->bandColumn(1)->bandwidthField()->hasFocus());
+    GuiTest::key(eq->bandColumn(1)->bandwidthField(), Qt::Key_Return); // the band's next editor
+    QTRY_VERIFY(eq->bandColumn(1)->gainField()->hasFocus());
 }
 
 QUORVEL_TEST_MAIN(TestOutputDialogsMain)
