@@ -187,11 +187,9 @@ void CH_Map_Button::updateText()
     int code = 0;
     {
         QMutexLocker lock(&dataLock);
-        if (uint8_t *byte = positionByte()) {
-            if (*byte >= PositionCount)
-                *byte = 0;
-            code = *byte;
-        }
+        // A code beyond the table (from the device or a file) is shown as none, never stored back.
+        if (const uint8_t *byte = positionByte())
+            code = *byte < PositionCount ? *byte : 0;
     }
     shownCode = code;
     setStyleSheet(isEnglish() ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;"));

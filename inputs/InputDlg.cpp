@@ -16,6 +16,9 @@
 
 InputColumnPositionData InputColumnPositions;
 
+int InputDlg::lampHoldMs = 3000;
+int InputDlg::guardMs = 500;
+
 namespace {
 
 int centreX(const QWidget *w)
@@ -243,7 +246,7 @@ void InputDlg::UpdateSensitivity()
 {
     sensitivityGuard = true;
     // The first single shot to fire clears the guard, as a second refresh arms a second one.
-    QTimer::singleShot(GuardMs, this, [this] { sensitivityGuard = false; });
+    QTimer::singleShot(guardMs, this, [this] { sensitivityGuard = false; });
     int sensitivity;
     {
         QMutexLocker lock(&dataLock);
@@ -319,7 +322,7 @@ void InputDlg::UpdateLevelLamp()
         lamp->show();
         lamp->setAnimating(true);
     }
-    lampTimer.start(LampHoldMs);
+    lampTimer.start(lampHoldMs);
 }
 
 void InputDlg::CloseSingle_Buffer()

@@ -32,9 +32,10 @@ class InputDlg : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int LampHoldMs = 3000;
     static constexpr int LampThreshold = 70; // a meter value above this is a signal
-    static constexpr int GuardMs = 500;
+    // Hold time of the signal lamp and length of the sensitivity refresh guard; shortened by tests.
+    static int lampHoldMs;
+    static int guardMs;
 
     explicit InputDlg(QWidget *parent = nullptr);
     ~InputDlg() override;

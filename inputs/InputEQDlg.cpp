@@ -55,6 +55,8 @@ void fitButtonText(myPushButton *button, const QStringList &texts)
 
 } // namespace
 
+int InputEQDlg::guardMs = 500;
+
 InputEQDlg::InputEQDlg(QWidget *parent)
     : QDialog(parent)
 {
@@ -441,7 +443,7 @@ void InputEQDlg::Retranslate()
     setWindowTitle(tr("输入EQ:") + inputNames[channel]);
     setButtonTexts();
     typeComboGuard = true;
-    QTimer::singleShot(GuardMs, this, [this] { typeComboGuard = false; });
+    QTimer::singleShot(guardMs, this, [this] { typeComboGuard = false; });
     ui.retranslateUi(this);
     ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
     setWindowTitle(tr("输入EQ:") + inputNames[channel]);
