@@ -116,7 +116,6 @@ void TestInputEQ::initTestCase()
 void TestInputEQ::init()
 {
     InitDataModel();
-    clearInputOptions();
     currentLanguage = 2;
     InputEQDlg::guardMs = 500;
     MsgBoxes::instance().reset();
@@ -124,6 +123,7 @@ void TestInputEQ::init()
     w = new Marlune;
     w->RefreshAll();
     w->show();
+    clearInputOptions(); // the window has read the stored link options
 }
 
 void TestInputEQ::cleanup()
