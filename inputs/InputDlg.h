@@ -92,12 +92,16 @@ private:
     void setPhaseTexts();
     void setSliderLook(bool enabled);
     void setSensitivityLocked(bool locked, bool mouseTransparent);
+    void lockPosition(bool locked);
+    void blockPosition(bool blocked);
+    void showPositionText();
     bool isAnalog() const { return channel >= 3; }
 
     Ui::InputDlg ui;
     SignalWidget *lamp = nullptr;
     int channel = 0;
     bool sensitivityGuard = false;
+    int sliderLook = -1; // the slider's pictures: 1 enabled, 0 disabled, -1 none yet
     QTimer lampTimer;
     QString highLevelText;
 };
