@@ -10,6 +10,7 @@
 #include "tests/support/QueuedCount.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
@@ -50,6 +51,8 @@ private slots:
     void lastPathPreferredWhileFree();
     void removalOfLinkedDeviceReported();
     void repeatedLinksDoNotLeak();
+    void deviceThatDiedAndCameBackIsLinkedAgain();
+    void staleRememberedPathLooksAgain();
 
 private:
     std::unique_ptr<DevSim::Server> serve(const QString &name);
@@ -204,6 +207,71 @@ void TestDeviceLink::repeatedLinksDoNotLeak()
         QVERIFY(link.EndLink());
         QTRY_VERIFY(!server->isConnected());
     }
+}
+
+
+// A device that died leaving its socket file behind, and came back under the same name: its
+// return is an arrival, and the link (as the window wires it) is made again by itself.
+void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
+{
+    auto server = serve("sim1");
+    QVERIFY(server);
+    DevSim::Faults faults;
+    faults.dieAfter = 60;
+    faults.reviveAfterMs = 500;
+    server->setFaults(faults);
+    DeviceLink link;
+    link.RegisterDeviceNotifications();
+    QObject window; // what the main window does with the link's events
+    int lost = 0;
+    connect(&link, &DeviceLink::commCreated, &window, [&](DataCommunication *comm) {
+        connect(comm, &DataCommunication::USB_Closed, &window, [&] {
+            ++lost;
+            link.EndLink();
+        });
+    });
+    connect(&link, &DeviceLink::connectWanted, &window, [&] { link.Connect(); });
+    QVERIFY(link.Connect());
+    const QString path = server->socketPath();
+
+    QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 5000);
+    QVERIFY(!linkedFlag());
+    QVERIFY(QFileInfo::exists(path)); // left behind
+    QCOMPARE(devicePath, path);
+    QVERIFY(!server->isPlugged());
+    QElapsedTimer back;
+    QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 3000);
+    back.start();
+    QTRY_VERIFY_WITH_TIMEOUT(linkedFlag() && server->isConnected(), 3000);
+    qInfo("linked again %lld ms after the device came back", back.elapsed());
+    QVERIFY(back.elapsed() < 3000);
+    QCOMPARE(devicePath, path);
+    QueuedCount done(link.comm(), &DataCommunication::reDataOver);
+    QVERIFY(done.wait(5000));
+    link.EndLink();
+}
+
+// The remembered path belongs to a device that died (its socket file stays, nobody listens)
+// and the last enumeration knew nothing else: a device that has arrived since is found on
+// the first attempt.
+void TestDeviceLink::staleRememberedPathLooksAgain()
+{
+    auto dead = serve("a_dead");
+    QVERIFY(dead);
+    DeviceLink link;
+    QVERIFY(link.Connect());
+    QCOMPARE(devicePath, dead->socketPath());
+    QCOMPARE(devicePaths, QStringList{dead->socketPath()});
+    link.EndLink();
+    dead->crash();
+    QVERIFY(QFileInfo::exists(devicePath));
+
+    auto fresh = serve("b_new");
+    QVERIFY(fresh);
+    QVERIFY(link.Connect());
+    QCOMPARE(devicePath, fresh->socketPath());
+    QTRY_VERIFY(fresh->isConnected());
+    link.EndLink();
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLink)

@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -62,6 +63,15 @@ int answerBox(QMsgBox &box)
     }
     boxes << shown;
     return result;
+}
+
+// Passing notices are shown without a loop of their own; they are recorded as they show.
+void recordNotice(QMsgBox &box)
+{
+    ShownBox shown;
+    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
+    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
+    boxes << shown;
 }
 
 QStringList boxTexts()
@@ -133,6 +143,8 @@ private slots:
     void removalEndsLinkAndResetsTemperature();
     void removalOfAnotherDeviceChangesNothing();
     void deviceBackWhileRemovalIsReportedKeepsItsPath();
+    void lifecycleWaitsForQuestionBox();
+    void flappingDeviceLeavesMemoryAndStackFlat();
     void arrivalConnects();
     void arrivalOfForeignDeviceComplains();
     void deviceHeldElsewhereCannotBeClaimed();
@@ -173,6 +185,7 @@ void TestMarluneLink::initTestCase()
     int skin = 0;
     ThemeLoader::loadTheme(skin);
     msgBoxTestRunner = answerBox;
+    noticeTestObserver = recordNotice;
     previousHandler = qInstallMessageHandler(countCloseUsb);
     Marlune::closeFadeMs = 20;
 }
@@ -381,21 +394,24 @@ void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
 void TestMarluneLink::messagesCloseThemselves()
 {
     makeWindow();
-    runBoxesForReal = true;
+    QElapsedTimer shown;
+    shown.start();
     connectButton()->click();
     QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
-    QVERIFY2(boxes.first().elapsedMs >= 1900 && boxes.first().elapsedMs < 3300, qPrintable(QString::number(boxes.first().elapsedMs)));
+    QVERIFY(currentNotice());
+    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
+    QVERIFY2(shown.elapsed() >= 1950 && shown.elapsed() < 3300, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(startServer());
-    QTRY_VERIFY(isLinked()); // its arrival connects on its own; end that link quietly
-    w->SLOT_USB_UnLink(false);
-    boxes.clear();
-    runBoxesForReal = false;
-    QVERIFY(connectAndRead());
-    runBoxesForReal = true;
+    QTRY_VERIFY(isLinked()); // its arrival connects on its own
+    QVERIFY(boxes.size() == 1);
+    QueuedCount done(w->deviceLink()->comm(), &DataCommunication::reDataOver);
+    QVERIFY(done.wait(5000));
     server->unplug();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 8000);
-    QCOMPARE(boxes.first().text, QStringLiteral("USB连接已断开！"));
-    QVERIFY2(boxes.first().elapsedMs >= 2100 && boxes.first().elapsedMs < 3500, qPrintable(QString::number(boxes.first().elapsedMs)));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 8000);
+    shown.restart();
+    QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
+    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
+    QVERIFY2(shown.elapsed() >= 2100 && shown.elapsed() < 3500, qPrintable(QString::number(shown.elapsed())));
 }
 
 void TestMarluneLink::connectIdentifiesAndReadsEverything()
@@ -414,9 +430,10 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     QVERIFY(done.wait(5000));
     QVERIFY(boxes.isEmpty());
 
-    // The bulk read is numbered 1..45 and the indicator counts against that.
-    QTRY_COMPARE(steps.count, 45);
-    QCOMPARE(steps.last, 45);
+    // The bulk read is numbered 1..45 and the indicator counts against that; the updates
+    // are coalesced, the last one exact.
+    QTRY_COMPARE(steps.last, 45);
+    QVERIFY(steps.count <= 45);
     QCOMPARE(indicator->maxRange(), 45);
     QCOMPARE(indicator->progressWidget()->progress(), 45);
     QTRY_VERIFY(indicator->isHidden());
@@ -512,8 +529,8 @@ void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
     QVERIFY(connectButton()->isSelected());
 }
 
-// The removal message is a modal box; the device may come back (under the same path) while it
-// shows, and the new link must keep its device's path so that its own removal is seen.
+// The removal notice runs no event loop: the device coming back while it shows is linked
+// again at once and keeps its path, and its next removal replaces the notice.
 void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
 {
     QVERIFY(startServer());
@@ -522,20 +539,118 @@ void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
     DeviceLink *link = w->deviceLink();
     const QString path = server->socketPath();
 
-    whileBoxShown = [&] {
-        QTRY_VERIFY(!server->isConnected());
-        link->onDeviceArrived(path);
-    };
     link->onDeviceRemoved(path);
     QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QPointer<QMsgBox> first = currentNotice();
+    QVERIFY(first);
+    QVERIFY(!isLinked());
+    QTRY_VERIFY(!server->isConnected());
+    link->onDeviceArrived(path);
     QVERIFY(isLinked());
     QCOMPARE(devicePath, path);
     QCOMPARE(storedClaim(), path);
+    QVERIFY(first && first->isVisible());
 
     link->onDeviceRemoved(path);
     QVERIFY(!isLinked());
     QCOMPARE(boxes.size(), 2);
     QVERIFY(devicePath.isEmpty());
+    QVERIFY(currentNotice() && currentNotice() != first);
+    QTRY_VERIFY(first.isNull());
+}
+
+// While a question box waits for its answer, the link's lifecycle waits for it: a removal and
+// an arrival reported meanwhile run after the box has closed, in order, outside its loop.
+void TestMarluneLink::lifecycleWaitsForQuestionBox()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    DeviceLink *link = w->deviceLink();
+    const QString path = server->socketPath();
+    bool linkedDuringBox = false;
+    whileBoxShown = [&] {
+        link->onDeviceRemoved(path);
+        link->onDeviceRemoved(path); // asked twice: runs once
+        link->onDeviceArrived(path);
+        QTest::qWait(50);
+        linkedDuringBox = isLinked();
+    };
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), 1, 4, 0), 0);
+    QVERIFY(linkedDuringBox);
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("?")});
+    QTRY_COMPARE(boxes.size(), 2); // the removal notice, after the box
+    QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
+    QTRY_VERIFY(isLinked()); // then the arrival links again
+    QCOMPARE(devicePath, path);
+    QCOMPARE(boxes.size(), 2);
+}
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// A device that goes and comes back every half second: every loss is a notice that replaces
+// the one before, no box runs inside another, and memory and stack stay flat. Six seconds in
+// CI; QUORVEL_FLAP_SECONDS=120 runs the long measurement.
+void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
+{
+    const int seconds = qEnvironmentVariableIsSet("QUORVEL_FLAP_SECONDS") ? qEnvironmentVariableIntValue("QUORVEL_FLAP_SECONDS") : 6;
+    QVERIFY(startServer());
+    DevSim::Faults faults;
+    faults.flapUpMs = 400;
+    faults.flapDownMs = 100;
+    server->setFaults(faults);
+    makeWindow();
+    int links = 0;
+    connect(w->deviceLink(), &DeviceLink::linkStarted, this, [&] { ++links; });
+
+    const char base = 0;
+    const char *const baseAddress = &base;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 total = qint64(seconds) * 1000;
+    std::ptrdiff_t deepest[2] = {0, 0}; // stack depth at a notice, first and second half
+    int notices = 0;
+    int mostVisible = 0;
+    bool nested = false;
+    noticeTestObserver = [&](QMsgBox &) {
+        const char here = 0;
+        const int half = clock.elapsed() < total / 2 ? 0 : 1;
+        deepest[half] = std::max(deepest[half], baseAddress - &here);
+        ++notices;
+        nested = nested || modalBoxRunning();
+        int visible = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            visible += qobject_cast<QMsgBox *>(top) && top->isVisible() ? 1 : 0;
+        mostVisible = std::max(mostVisible, visible);
+    };
+    long warm = 0, highest = 0;
+    while (clock.elapsed() < total) {
+        QTest::qWait(50);
+        const long rss = residentKiB();
+        if (!warm && clock.elapsed() >= total / 3)
+            warm = rss;
+        if (warm)
+            highest = std::max(highest, rss);
+    }
+    const long end = residentKiB();
+    noticeTestObserver = recordNotice;
+    qInfo("flapping %d s: %d links, %d notices; resident %ld KiB after a third, %ld KiB highest after that, %ld KiB at "
+          "the end; stack at a notice %td bytes (first half) and %td bytes (second half)",
+          seconds, links, notices, warm, highest, end, deepest[0], deepest[1]);
+    QVERIFY2(links >= seconds, qPrintable(QString::number(links)));
+    QVERIFY(notices >= links - 1);
+    QVERIFY(!nested);
+    QCOMPARE(mostVisible, 1);
+    QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
+    QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
+    QVERIFY2(highest - warm < 4096 + seconds * 16, "resident memory grows with the losses");
 }
 
 void TestMarluneLink::arrivalConnects()

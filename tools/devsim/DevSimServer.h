@@ -5,8 +5,9 @@
 // message per report. Runs its own thread; every public function is safe from any thread.
 //
 // Timing: reports move one per `reportIntervalUs` each way (the pace of a full-speed
-// interrupt endpoint); an answer starts `latencyMs` after its request has been received.
-// Faults are injected by DevSim::Faults.
+// interrupt endpoint): the device takes one output report per interval and leaves the rest
+// waiting in the connection, as an endpoint that has not polled yet does; an answer starts
+// `latencyMs` after its request has been received. Faults are injected by DevSim::Faults.
 
 #include "tools/devsim/DevSimModel.h"
 
@@ -38,6 +39,21 @@ struct Faults
     int disconnectAfter = -1;     // unplug once n requests have been answered (-1: never)
     QString identification = QStringLiteral("MPQZ-PV1.00");
     quint32 seed = 1;             // for the probabilities
+
+    // Hostile devices.
+    int ackReadsFrom = -1;        // from request n on, read requests get an acknowledgement instead of their data
+    int ackReads = 1;             //   that many of them (-1: all)
+    int otherTypeReadsFrom = -1;  // from request n on, read requests get data of another data type (5)
+    int otherTypeReads = 1;       //   that many of them (-1: all)
+    int stopReadingAfter = -1;    // after n requests the device takes no more reports, while its send side
+                                  // keeps acknowledging, one per report interval, as if it still took them
+    int busyFloodFrom = -1;       // request n and the ones after are answered by busy reports only,
+    int busyFloodMs = 0;          //   at the report pace, for this long; then answers resume
+    int dieAfter = -1;            // once n requests have been answered the device dies: the connection and the
+                                  // listening socket close, the socket file stays behind
+    int reviveAfterMs = -1;       //   and it comes back under the same name after this long (-1: never)
+    int flapUpMs = 0;             // with both set, the device is unplugged after being present for flapUpMs
+    int flapDownMs = 0;           //   and plugged in again flapDownMs later, without end
 };
 
 // A request frame as received, for tests and measurements.
@@ -48,6 +64,18 @@ struct Received
     std::chrono::steady_clock::time_point firstReport; // arrival of its first report
 };
 
+// One report on the wire as the device saw it, for the raw report log.
+struct RawReport
+{
+    bool fromHost = false; // an output report the device took; false: an input report it sent
+    std::chrono::steady_clock::time_point at;
+    QByteArray bytes;      // the message as it travelled (65 bytes, unless the host sent another size)
+};
+
+// What the device runs. Only the application is simulated; a firmware loader would be a
+// second mode with its own frame handling.
+enum class Mode { Application };
+
 struct ServerOptions
 {
     QString directory;          // the bus directory (created when missing)
@@ -56,6 +84,7 @@ struct ServerOptions
     quint16 productId = 0x5750;
     quint16 release = 0x0200;
     quint32 modelSeed = 1;      // varies the simulated settings
+    Mode mode = Mode::Application;
 };
 
 class Server
@@ -74,6 +103,9 @@ public:
     // creates it again under the same name.
     void unplug();
     bool plugIn(QString *error = nullptr);
+    // Dies as a crashed device does: closes the connection and stops listening, leaving the
+    // socket file behind (it no longer accepts). plugIn() brings it back under the same name.
+    void crash();
     bool isPlugged() const;
     bool isConnected() const; // a client holds the device
 
@@ -91,6 +123,14 @@ public:
     // Called in the server's thread for every request frame as it completes (keep it short;
     // the server's lock is not held).
     void setObserver(std::function<void(const Received &)> observer);
+
+    // Raw report log: every report taken from the host and sent to it, with its time.
+    // Off by default (a long run would grow it); the observer sees each report as it moves,
+    // in the server's thread, without the server's lock.
+    void setReportLogging(bool on);
+    QList<RawReport> reportLog() const;
+    void clearReportLog();
+    void setReportObserver(std::function<void(const RawReport &)> observer);
 
 private:
     struct Private;
