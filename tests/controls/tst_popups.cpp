@@ -529,13 +529,14 @@ private slots:
         b.channel = 7;
         b.updateText();
         QCOMPARE(b.text(), QString::fromUtf8("空"));
-        QCOMPARE(int(SystemBlock.outputPositions[7]), 0);
+        QCOMPARE(int(SystemBlock.outputPositions[7]), 40); // shown bounded, never stored back
 
         SystemBlock.inputPositions[3] = 255;
         b.side = 3;
         b.channel = 3;
         b.updateText();
-        QCOMPARE(int(SystemBlock.inputPositions[3]), 0);
+        QCOMPARE(b.text(), QString::fromUtf8("空"));
+        QCOMPARE(int(SystemBlock.inputPositions[3]), 255);
     }
 
     // An unset channel (-1) or unknown side reads and writes nothing.
