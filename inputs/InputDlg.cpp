@@ -16,6 +16,9 @@
 
 InputColumnPositionData InputColumnPositions;
 
+int InputDlg::lampHoldMs = 3000;
+int InputDlg::guardMs = 500;
+
 namespace {
 
 int centreX(const QWidget *w)
@@ -87,6 +90,9 @@ void InputDlg::setPhaseTexts()
 
 void InputDlg::setSliderLook(bool enabled)
 {
+    if (sliderLook == int(enabled))
+        return; // loading the pictures again would cost a full refresh ten times over
+    sliderLook = int(enabled);
     if (enabled) {
         ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG", publicRoot + "CH_Channel_BG");
         ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
@@ -95,6 +101,31 @@ void InputDlg::setSliderLook(bool enabled)
         ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Disable", publicRoot + "CH_Thumb_Disable");
     }
     ui.QSlider_CH_Gain->update();
+}
+
+void InputDlg::lockPosition(bool locked)
+{
+    if (ui.QB_CH_TypeName->isLocked() != locked)
+        ui.QB_CH_TypeName->setLocked(locked);
+}
+
+void InputDlg::blockPosition(bool blocked)
+{
+    if (ui.QB_CH_TypeName->isBlocked() != blocked)
+        ui.QB_CH_TypeName->setBlocked(blocked);
+}
+
+void InputDlg::showPositionText()
+{
+    int code;
+    {
+        QMutexLocker lock(&dataLock);
+        code = SystemBlock.inputPositions[channel - FirstAnalogInput];
+    }
+    // The button restyles itself for every text it sets: only when the text is not shown yet.
+    const int shown = code < CH_Map_Button::PositionCount ? code : 0;
+    if (ui.QB_CH_TypeName->text().isEmpty() || ui.QB_CH_TypeName->shownPosition() != shown)
+        ui.QB_CH_TypeName->updateText();
 }
 
 void InputDlg::setSensitivityLocked(bool locked, bool mouseTransparent)
@@ -142,8 +173,8 @@ void InputDlg::UpdateFromData()
                 QMutexLocker lock(&dataLock);
                 linked = LinkTables.inputGroup[channel] != 0;
             }
-            ui.QB_CH_TypeName->setBlocked(linked);
-            ui.QB_CH_TypeName->updateText();
+            blockPosition(linked);
+            showPositionText();
         }
     }
     int group;
@@ -184,7 +215,7 @@ bool InputDlg::UpdatePositionLock()
         QMutexLocker lock(&dataLock);
         same = IsInputPairSameGroup(channel);
     }
-    ui.QB_CH_TypeName->setLocked(same);
+    lockPosition(same);
     if (!same)
         UpdateHLPCtrls();
     return same;
@@ -194,7 +225,7 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
 {
     highLevelText = tr("高电平");
     if (channel < FirstAnalogInput) {
-        ui.QB_CH_TypeName->setLocked(true);
+        lockPosition(true);
         setSensitivityLocked(true, true);
         if (channel == 2)
             ui.InputMusic_Name->setStyleSheet(currentLanguage == 1 ? QStringLiteral("font-size:9px;")
@@ -226,11 +257,10 @@ void InputDlg::UpdateTypeLabelStyle()
             ui.InputMusic_Name->setText(highLevelText + QString::number(channel - 2));
         else
             ui.InputMusic_Name->setText(channel == 17 ? tr("低电平左") : tr("低电平右"));
-        if (high) {
-            ui.QB_CH_TypeName->updateText();
-        } else {
-            ui.QB_CH_TypeName->setLocked(true);
-        }
+        if (high)
+            showPositionText();
+        else
+            lockPosition(true);
         if (high && position == 0)
             setSensitivityLocked(true, true);
         else
@@ -243,7 +273,7 @@ void InputDlg::UpdateSensitivity()
 {
     sensitivityGuard = true;
     // The first single shot to fire clears the guard, as a second refresh arms a second one.
-    QTimer::singleShot(GuardMs, this, [this] { sensitivityGuard = false; });
+    QTimer::singleShot(guardMs, this, [this] { sensitivityGuard = false; });
     int sensitivity;
     {
         QMutexLocker lock(&dataLock);
@@ -319,7 +349,7 @@ void InputDlg::UpdateLevelLamp()
         lamp->show();
         lamp->setAnimating(true);
     }
-    lampTimer.start(LampHoldMs);
+    lampTimer.start(lampHoldMs);
 }
 
 void InputDlg::CloseSingle_Buffer()
@@ -409,7 +439,7 @@ void InputDlg::on_QB_Link_mouseClicked()
     }
     ui.QB_Link->setChecked(group != 0);
     if (isAnalog())
-        ui.QB_CH_TypeName->setBlocked(group != 0);
+        blockPosition(group != 0);
     emit CHPormpt_Clicked(channel);
 }
 

@@ -32,9 +32,10 @@ class InputDlg : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int LampHoldMs = 3000;
     static constexpr int LampThreshold = 70; // a meter value above this is a signal
-    static constexpr int GuardMs = 500;
+    // Hold time of the signal lamp and length of the sensitivity refresh guard; shortened by tests.
+    static int lampHoldMs;
+    static int guardMs;
 
     explicit InputDlg(QWidget *parent = nullptr);
     ~InputDlg() override;
@@ -91,12 +92,16 @@ private:
     void setPhaseTexts();
     void setSliderLook(bool enabled);
     void setSensitivityLocked(bool locked, bool mouseTransparent);
+    void lockPosition(bool locked);
+    void blockPosition(bool blocked);
+    void showPositionText();
     bool isAnalog() const { return channel >= 3; }
 
     Ui::InputDlg ui;
     SignalWidget *lamp = nullptr;
     int channel = 0;
     bool sensitivityGuard = false;
+    int sliderLook = -1; // the slider's pictures: 1 enabled, 0 disabled, -1 none yet
     QTimer lampTimer;
     QString highLevelText;
 };

@@ -9,6 +9,8 @@
 #include "inputs/InEQControls.h"
 #include "mainwindow/ShowMsgBox.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMutexLocker>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -16,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int FaceWidth = 51; // width of the command buttons' face picture
 
 // x of band column i: 54 + 115.5 i, truncated.
 int columnX(int i)
@@ -29,7 +33,29 @@ int shownIndex(const QComboBox *combo, int stored)
     return std::min(stored, combo->count() - 1);
 }
 
+// The largest text size, 9 points down to 6, at which every text fits on the button's face
+// (the face picture is narrower than the wider buttons).
+void fitButtonText(myPushButton *button, const QStringList &texts)
+{
+    const int face = std::min(button->width(), FaceWidth) - 6;
+    int size = 9;
+    for (; size > 6; --size) {
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString &t : texts)
+            fits = fits && metrics.horizontalAdvance(t) <= face;
+        if (fits)
+            break;
+    }
+    button->setFontPointSize(size);
+    button->update();
+}
+
 } // namespace
+
+int InputEQDlg::guardMs = 500;
 
 InputEQDlg::InputEQDlg(QWidget *parent)
     : QDialog(parent)
@@ -82,8 +108,9 @@ void InputEQDlg::setButtonTexts()
     ui.QButton_ResetEQ->setTexts(tr("重置均衡"), tr("重置均衡"));
     ui.QButton_AllBYPASS->setTexts(tr("恢复均衡"), tr("直通均衡"));
     ui.QBtn_PEQ_GEQ->setTexts(tr("参量均衡"), tr("图示均衡"));
-    for (myPushButton *b : {ui.QButton_ResetEQ, ui.QButton_AllBYPASS, ui.QBtn_PEQ_GEQ})
-        b->update();
+    fitButtonText(ui.QButton_ResetEQ, {tr("重置均衡")});
+    fitButtonText(ui.QButton_AllBYPASS, {tr("恢复均衡"), tr("直通均衡")});
+    fitButtonText(ui.QBtn_PEQ_GEQ, {tr("参量均衡"), tr("图示均衡")});
 }
 
 void InputEQDlg::SetChannel(int ch)
@@ -416,7 +443,7 @@ void InputEQDlg::Retranslate()
     setWindowTitle(tr("输入EQ:") + inputNames[channel]);
     setButtonTexts();
     typeComboGuard = true;
-    QTimer::singleShot(GuardMs, this, [this] { typeComboGuard = false; });
+    QTimer::singleShot(guardMs, this, [this] { typeComboGuard = false; });
     ui.retranslateUi(this);
     ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
     setWindowTitle(tr("输入EQ:") + inputNames[channel]);

@@ -23,7 +23,8 @@ public:
     static constexpr int BandCount = 10;
     static constexpr int HighPassMarker = 10;
     static constexpr int LowPassMarker = 11;
-    static constexpr int GuardMs = 500;
+    // Length of the type-combo guard after a language change; shortened by tests.
+    static int guardMs;
 
     explicit InputEQDlg(QWidget *parent = nullptr);
     ~InputEQDlg() override;

@@ -69,8 +69,15 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
-    connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
-    connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
+    // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
+    connect(link, &DeviceLink::deviceArrived, this, [this] {
+        RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
+            if (!link->isLinked() && !upgradeArmed)
+                ConnectDevice(false);
+        });
+    });
+    connect(link, &DeviceLink::linkedDeviceRemoved, this,
+            [this] { RunOutsideModalBoxes(this, QStringLiteral("removed"), [this] { onLinkedDeviceRemoved(); }); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
 
     ReleaseDeviceClaim();
@@ -569,7 +576,7 @@ void Marlune::ConnectDevice(bool silent)
     if (link->isLinked())
         return;
     if (!link->Connect() && !silent)
-        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2000);
+        ShowNotice(tr("未找到设备！"), MsgWarning, 2000);
 }
 
 void Marlune::StartDeviceLink()
@@ -580,7 +587,13 @@ void Marlune::StartDeviceLink()
 void Marlune::wireComm(DataCommunication *comm)
 {
     setConnectButtonSelected(true);
-    connect(comm, &DataCommunication::USB_Closed, this, qOverload<>(&Marlune::SLOT_USB_UnLink));
+    // Only the link that failed is ended; a failure reported late by an ended link is not.
+    connect(comm, &DataCommunication::USB_Closed, this, [this, comm = QPointer<DataCommunication>(comm)] {
+        RunOutsideModalBoxes(this, QStringLiteral("unlink"), [this, comm] {
+            if (comm && link->comm() == comm)
+                SLOT_USB_UnLink();
+        });
+    });
     connect(comm, &DataCommunication::reDataOver, this, qOverload<>(&Marlune::SLOT_ReDataOver));
     connect(comm, &DataCommunication::readSysDataOver, this, &Marlune::SLOT_ReSystemOver);
     connect(comm, &DataCommunication::reLampDataOver, this, &Marlune::SLOT_ReLampDataOver);
@@ -619,7 +632,7 @@ void Marlune::setConnectButtonSelected(bool selected)
 
 void Marlune::SLOT_AutoConnectUSB()
 {
-    ConnectDevice(true);
+    RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] { ConnectDevice(true); });
 }
 
 void Marlune::on_QBtn_USB_Connect_clicked()
@@ -664,13 +677,11 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
     if (upgradeFailed)
         ShowMsgBox(tr("固件更新失败"), MsgUpgradeFailed, ButtonsOk, 0);
     else if (showMessage)
-        ShowMsgBox(tr("USB连接已断开！"), MsgDisconnected, ButtonsOk, 2200);
+        ShowNotice(tr("USB连接已断开！"), MsgDisconnected, 2200);
 }
 
 void Marlune::onLinkedDeviceRemoved()
 {
-    // Forget the path before the message box: the device may come back, and be linked again,
-    // while the box runs its event loop.
     devicePath.clear();
     SLOT_USB_UnLink(true);
     {
