@@ -90,6 +90,21 @@ void BM_OutputEQDragStep(benchmark::State &state)
 }
 BENCHMARK(BM_OutputEQDragStep)->Unit(benchmark::kMicrosecond);
 
+// A full repaint of the shown dialog (after a language change or a refresh of every column).
+void BM_OutputEQFullRepaint(benchmark::State &state)
+{
+    prepareOutput();
+    OutputEQDlg dialog;
+    dialog.SetChannel(0);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        dialog.repaint();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OutputEQFullRepaint)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
