@@ -11,6 +11,7 @@
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "outputs/DelayDlg.h"
+#include "tests/outdlgs/OutputFixtures.h"
 #include "tests/support/GuiTest.h"
 
 #include <QMutexLocker>
@@ -35,12 +36,6 @@ int delayOf(int output)
 {
     QMutexLocker lock(&dataLock);
     return editImage.outputs[output].delay;
-}
-
-QByteArray record(int n)
-{
-    QMutexLocker lock(&dataLock);
-    return QByteArray(reinterpret_cast<const char *>(&editImage.outputs[n]), sizeof(OutputChannel));
 }
 
 } // namespace
@@ -239,11 +234,11 @@ void TestDelayDlg::sameValueWritesNothing()
     setDelay(0, 240);
     DelayDlg *d = makeDialog();
     QSignalSpy delays(d, &DelayDlg::UpdateDelay);
-    const QByteArray before = record(0);
+    const QByteArray before = outputRecord(0);
     NumSpin *spin = d->spins().at(0);
     emit spin->spinValue_Changed(240, 0);
     QCOMPARE(delays.count(), 0);
-    QCOMPARE(record(0), before);
+    QCOMPARE(outputRecord(0), before);
 }
 
 void TestDelayDlg::bridgedPartnerFollowsAndIsDisabled()
@@ -267,7 +262,7 @@ void TestDelayDlg::bridgedPartnerFollowsAndIsDisabled()
     d->spins().at(a)->setValue(480);
     d->spins().at(a)->commitText();
     QCOMPARE(delayOf(13), 480);
-    QCOMPARE(record(13), record(12));
+    QCOMPARE(outputRecord(13), outputRecord(12));
     QCOMPARE(d->spins().at(b)->value(), 480);
     QCOMPARE(delays.count(), 1); // the main window repaints the partner with its first output
     {

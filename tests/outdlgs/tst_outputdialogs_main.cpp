@@ -21,6 +21,7 @@
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
 #include "outputs/SetPhaseDlg.h"
+#include "tests/outdlgs/OutputFixtures.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
@@ -30,27 +31,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-
-namespace {
-
-QByteArray record(int n)
-{
-    QMutexLocker lock(&dataLock);
-    return QByteArray(reinterpret_cast<const char *>(&editImage.outputs[n]), sizeof(OutputChannel));
-}
-
-void link(std::initializer_list<int> outputs, int group, std::initializer_list<int> options)
-{
-    QMutexLocker lock(&dataLock);
-    for (int n : outputs) {
-        LinkTables.outputGroup[n] = group;
-        editImage.outputs[n].linkGroup = uint8_t(group);
-    }
-    for (int o : options)
-        LinkTables.outputOptions[o] = 1;
-}
-
-} // namespace
 
 class TestOutputDialogsMain : public QObject
 {
@@ -151,7 +131,7 @@ void TestOutputDialogsMain::phaseDialogClosesEveryEqDialog()
 
 void TestOutputDialogsMain::editsElsewhereRefreshOpenDialogs()
 {
-    link({2, 5}, 1, {LinkEq});
+    linkOutputs({2, 5}, 1, {LinkEq});
     makeWindow();
     w->SLOT_ShowOutputEQDlg(2);
     w->SLOT_ShowOutputEQDlg(5);
@@ -203,12 +183,12 @@ void TestOutputDialogsMain::bridgingClosesPartnerDialogs()
     // An EQ edit of output 12 repaints both strips' EQ buttons; the partner's record follows.
     w->SLOT_ShowOutputEQDlg(12);
     w->outputEQDialog(12)->bandColumn(0)->On_Change_EQdBToSlider(650);
-    QCOMPARE(record(13), record(12));
+    QCOMPARE(outputRecord(13), outputRecord(12));
 }
 
 void TestOutputDialogsMain::crossoverDialogWiring()
 {
-    link({0, 7}, 2, {LinkCrossover});
+    linkOutputs({0, 7}, 2, {LinkCrossover});
     {
         QMutexLocker lock(&dataLock);
         editImage.outputs[0].crossover.hpFreq = 100;
@@ -283,7 +263,7 @@ void TestOutputDialogsMain::delayDialogFromStripsAndUnitAlike()
 
 void TestOutputDialogsMain::delayMuteReachesLinkedOutputs()
 {
-    link({2, 5, 9}, 3, {LinkMute});
+    linkOutputs({2, 5, 9}, 3, {LinkMute});
     makeWindow();
     w->SLOT_ShowDelayDlg(5);
     DelayDlg *dialog = w->delayDlg();
@@ -340,12 +320,12 @@ void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()
     w->SLOT_ShowOutputEQDlg(12);
     w->outputEQDialog(12)->bandColumn(17)->On_Change_EQdBToSlider(690);
 
-    QCOMPARE(record(13), record(12));
+    QCOMPARE(outputRecord(13), outputRecord(12));
     QCOMPARE(int(editImage.outputs[12].chGain), 512);
     QCOMPARE(int(editImage.outputs[13].bands[17].gain), 690);
     // The device ends up holding both records as the program does.
-    QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 12) == record(12), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 13) == record(13), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 12) == outputRecord(12), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 13) == outputRecord(13), 15000);
     QCOMPARE(server->snapshot().output(0, 13), server->snapshot().output(0, 12));
 }
 

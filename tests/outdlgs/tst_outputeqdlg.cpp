@@ -14,6 +14,7 @@
 #include "outputs/OutEQControls.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
+#include "tests/outdlgs/OutputFixtures.h"
 #include "tests/support/GuiTest.h"
 
 #include <QMutexLocker>
@@ -33,17 +34,6 @@ OutputChannel &out(int n)
     return editImage.outputs[n];
 }
 
-void link(std::initializer_list<int> outputs, int group, std::initializer_list<int> options)
-{
-    QMutexLocker lock(&dataLock);
-    for (int n : outputs) {
-        LinkTables.outputGroup[n] = group;
-        editImage.outputs[n].linkGroup = uint8_t(group);
-    }
-    for (int o : options)
-        LinkTables.outputOptions[o] = 1;
-}
-
 // Everything an EQ dialog may write, to show that a refused command wrote nothing.
 struct Snapshot
 {
@@ -56,12 +46,6 @@ struct Snapshot
     }
     bool operator==(const Snapshot &o) const { return edit == o.edit && bypass == o.bypass && switchOff == o.switchOff; }
 };
-
-QByteArray record(int n)
-{
-    QMutexLocker lock(&dataLock);
-    return QByteArray(reinterpret_cast<const char *>(&editImage.outputs[n]), sizeof(OutputChannel));
-}
 
 } // namespace
 
@@ -168,9 +152,9 @@ void TestOutputEqDlg::linkedGainsMoveByDifference()
     QFETCH(bool, eqOption);
     QFETCH(int, linkedA);
     QFETCH(int, linkedB);
-    link({2, 5, 9}, 3, {});
+    linkOutputs({2, 5, 9}, 3, {});
     if (eqOption)
-        link({}, 3, {LinkEq});
+        linkOutputs({}, 3, {LinkEq});
     {
         QMutexLocker lock(&dataLock);
         out(2).bands[6].gain = 650;
@@ -216,7 +200,7 @@ void TestOutputEqDlg::sameValueWritesNothing()
 
 void TestOutputEqDlg::bandBypassKeepsAndRestoresGain()
 {
-    link({1, 3}, 1, {LinkEq});
+    linkOutputs({1, 3}, 1, {LinkEq});
     {
         QMutexLocker lock(&dataLock);
         out(1).bands[12].gain = 690;
@@ -300,7 +284,7 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
 {
     QFETCH(QString, button);
     QFETCH(QString, question);
-    link({0, 1}, 2, {LinkEq});
+    linkOutputs({0, 1}, 2, {LinkEq});
     {
         QMutexLocker lock(&dataLock);
         out(0).bands[4].gain = 660;
@@ -325,7 +309,7 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
 
 void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
 {
-    link({0, 6}, 4, {LinkEq});
+    linkOutputs({0, 6}, 4, {LinkEq});
     {
         QMutexLocker lock(&dataLock);
         for (int n : {0, 6}) {
@@ -378,7 +362,7 @@ void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
 
 void TestOutputEqDlg::allPassBand30()
 {
-    link({0, 2}, 5, {LinkEq});
+    linkOutputs({0, 2}, 5, {LinkEq});
     {
         QMutexLocker lock(&dataLock);
         for (int n : {0, 2}) {
@@ -457,7 +441,7 @@ void TestOutputEqDlg::linkedCrossoverShiftsWithinOwnLimits()
     QFETCH(int, linkedFreq);
     QFETCH(int, linkedOther);
     QFETCH(int, expected);
-    link({4, 11}, 6, {LinkCrossover});
+    linkOutputs({4, 11}, 6, {LinkCrossover});
     {
         QMutexLocker lock(&dataLock);
         Crossover &own = out(4).crossover;
@@ -563,10 +547,10 @@ void TestOutputEqDlg::bridgedPartnerFollowsBandEdits()
     dlg->HiFreqValueChanged(120);
     dlg->form().QCOM_LoOct->setCurrentIndex(5);
     QCOMPARE(int(out(13).bands[2].gain), 680);
-    QCOMPARE(record(13), record(12));
+    QCOMPARE(outputRecord(13), outputRecord(12));
     boxes.queue(Answer::Next);
     dlg->form().QButton_ResetEQ->click();
-    QCOMPARE(record(13), record(12));
+    QCOMPARE(outputRecord(13), outputRecord(12));
 }
 
 // ---- Output crossover dialog
@@ -614,7 +598,7 @@ void TestOutputEqDlg::crossoverSwitchParksAndRestores()
 
 void TestOutputEqDlg::crossoverSwitchOfLinkedOutputUsesItsKeptFrequency()
 {
-    link({0, 3}, 2, {LinkCrossover});
+    linkOutputs({0, 3}, 2, {LinkCrossover});
     {
         QMutexLocker lock(&dataLock);
         out(0).crossover.hpFreq = 100;
