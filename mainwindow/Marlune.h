@@ -156,7 +156,6 @@ public slots:
     void Update_Delay_Dlg(bool selectionOnly = false);
     void UpdateDelayButton(int ch);
     void UpdateCH_DelayUint();
-    void SLOT_Show_MixIput_Dlg();
 
     // Input strips and their EQ dialogs
     void SLOT_CloseInEQDlg(int ch);

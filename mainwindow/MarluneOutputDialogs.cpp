@@ -1,6 +1,6 @@
 // The output dialogs of the main window: the output EQ and crossover dialogs (one per
-// output), the one delay dialog, the slots that carry an output edit to the strips and open
-// dialogs of the outputs linked with it, and the slots of the windows no control opens.
+// output), the one delay dialog, and the slots that carry an output edit to the strips and
+// open dialogs of the outputs linked with it.
 
 #include "mainwindow/Marlune.h"
 
@@ -320,13 +320,4 @@ void Marlune::CloseBridgedPartnerDialogs(int n)
         dialog->UpdateBridgeSpins();
     SLOT_CloseOutHLPFDlg(n + 1);
     SLOT_CloseOutEQDlg(n + 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Windows whose classes other parts of the program provide
-
-void Marlune::SLOT_Show_MixIput_Dlg()
-{
-    // The mix matrix is a modal window of the input side; its class is not part of this
-    // program yet, so the mixer button opens nothing for now.
 }
