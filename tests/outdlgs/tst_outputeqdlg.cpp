@@ -639,6 +639,25 @@ void TestOutputEqDlg::crossoverDialogMinimumSizeAndMaximise()
     // The graph follows the window's size.
     d.resize(1000, 600);
     QVERIFY(d.form().QOutputEQ_Map->width() > 900);
+
+    // Pulled out of the maximised state by a drag: minimum size, under the pointer.
+    d.form().QBtn_Max_Window->click();
+    QVERIFY(d.isMaximised());
+    const QPoint grab(300, 20);
+    const QPoint grabGlobal = d.mapToGlobal(grab);
+    GuiTest::press(&d, grab);
+    GuiTest::moveToGlobal(&d, grabGlobal + QPoint(40, 120));
+    GuiTest::releaseAtGlobal(&d, grabGlobal + QPoint(40, 120));
+    QVERIFY(!d.isMaximised());
+    QCOMPARE(d.size(), QSize(800, 470));
+    QVERIFY(!d.form().QBtn_Max_Window->isSelected());
+    QVERIFY(d.geometry().contains(grabGlobal));
+    // A press below the title band (y > 49) moves nothing.
+    const QPoint before = d.pos();
+    GuiTest::press(&d, QPoint(300, 80));
+    GuiTest::moveToGlobal(&d, d.mapToGlobal(QPoint(340, 120)));
+    GuiTest::releaseAtGlobal(&d, d.mapToGlobal(QPoint(340, 120)));
+    QCOMPARE(d.pos(), before);
 }
 
 QUORVEL_TEST_MAIN(TestOutputEqDlg)
