@@ -3,6 +3,8 @@
 // the refusals the user relies on.
 
 #include "app/ThemeLoader.h"
+#include "controls/CCFStatic.h"
+#include "controls/EQFilter.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
@@ -76,6 +78,7 @@ private slots:
     void outOfRangeStoredValuesShownBounded();
     void busyAfterLanguageChangeWritesNothing();
     void bridgedPartnerFollowsBandEdits();
+    void graphSelectionAndDrag();
 
     void crossoverSwitchParksAndRestores();
     void crossoverSwitchOfLinkedOutputUsesItsKeptFrequency();
@@ -551,6 +554,42 @@ void TestOutputEqDlg::bridgedPartnerFollowsBandEdits()
     boxes.queue(Answer::Next);
     dlg->form().QButton_ResetEQ->click();
     QCOMPARE(outputRecord(13), outputRecord(12));
+}
+
+void TestOutputEqDlg::graphSelectionAndDrag()
+{
+    linkOutputs({0, 8}, 7, {LinkEq});
+    {
+        QMutexLocker lock(&dataLock);
+        out(8).bands[5].freq = 71; // the linked output's own band: a selection must not copy over it
+        out(8).bands[5].bwIndex = 40;
+        out(8).bands[5].gain = 610;
+    }
+    dlg = open(0);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    auto *graph = GuiTest::find<CCFStatic>(dlg.get(), "QOutputEQ_Map");
+    const QPoint marker = graph->filter->markerRect[5].center().toPoint();
+    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    GuiTest::moveTo(graph, marker, Qt::NoButton);
+    GuiTest::press(graph, marker);
+    GuiTest::release(graph, marker);
+    QCOMPARE(dlg->CurrentBand(), 5);
+    QCOMPARE(int(out(8).bands[5].freq), 71);
+    QCOMPARE(int(out(8).bands[5].bwIndex), 40);
+    QCOMPARE(dlg->bandColumn(5)->numberLabel()->textColor(), QStringLiteral("#46c139"));
+
+    // A drag upwards raises the gain; the linked band moves by the same difference.
+    const int before = out(0).bands[5].gain;
+    GuiTest::press(graph, marker);
+    GuiTest::moveTo(graph, marker - QPoint(0, 30));
+    GuiTest::release(graph, marker - QPoint(0, 30));
+    const int raised = int(out(0).bands[5].gain) - before;
+    QVERIFY(raised > 0);
+    QCOMPARE(int(out(8).bands[5].gain), 610 + raised);
+    QCOMPARE(dlg->bandColumn(5)->gainField()->value(), int(out(0).bands[5].gain));
+    QVERIFY(buttons.count() >= 1);
+    QCOMPARE(buttons.last().at(0).toInt(), 0);
 }
 
 // ---- Output crossover dialog
