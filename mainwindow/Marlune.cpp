@@ -164,6 +164,7 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    CloseChannelDialogs(); // top-level windows without parent: they go with the main window
     if (mainWindow == this)
         mainWindow = nullptr;
 }
