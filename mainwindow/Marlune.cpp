@@ -7,18 +7,29 @@
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
+#include "controls/NumSpin.h"
+#include "controls/PixmapSlider.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
+#include "device/LinkedEdits.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "outputs/OutputDlg.h"
+#include "outputs/OutputTitleDlg.h"
+#include "outputs/SetPhaseDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QPropertyAnimation>
@@ -29,7 +40,6 @@
 #include <cmath>
 
 Marlune *mainWindow = nullptr;
-bool firstRun = false;
 
 int Marlune::closeFadeMs = 1000;
 int Marlune::temperatureGuardMs = 4000;
@@ -85,9 +95,6 @@ Marlune::Marlune(QWidget *parent)
     ui.QLabel_CurEffName->hide();
     mainWindow = this;
 
-    temperatureGuardTimer = new QTimer(this);
-    temperatureGuardTimer->setSingleShot(true);
-    connect(temperatureGuardTimer, &QTimer::timeout, this, [this] { temperatureGuard = false; });
     ui.spinBox_temp->setType(18);
     ui.spinBox_temp->setRange(0, 150);
 
@@ -124,6 +131,8 @@ Marlune::Marlune(QWidget *parent)
     ui.InputWidgetContents->raise();
     createInputStrips();
 
+    createOutputStrips();
+
     for (int i = 0; i < 5; ++i) {
         auto *icon = new NumLabel(ui.InputWidgetContents);
         icon->raise();
@@ -137,6 +146,12 @@ Marlune::Marlune(QWidget *parent)
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
 
+    CollectNumericEditors();
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankMainWindow;
+    keys.style = KeyNavigation::Style::MainWindow;
+    keys.editors = [this] { return numericEditors; };
+    KeyNavigation::registerWindow(this, keys);
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
     const QRect area = FramelessWindow::availableArea();
@@ -155,13 +170,30 @@ Marlune::~Marlune()
 // ---------------------------------------------------------------------------------------------
 // Places
 
-void Marlune::setOutputStrip(int channel, QWidget *strip)
+void Marlune::createOutputStrips()
 {
-    if (channel < 0 || channel >= OutputCount)
-        return;
-    if (strip)
-        strip->setParent(ui.OutputWidgetContents);
-    outputStrips[channel] = strip;
+    outputTitleBar = new OutputTitleDlg(ui.MainOutputTitle);
+    auto *titleLayout = new QVBoxLayout(ui.MainOutputTitle);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(outputTitleBar);
+    outputTitleBar->show();
+    connect(outputTitleBar, &OutputTitleDlg::OutputType_Clicked, this, &Marlune::SLOT_Show_OutputModeSelect_Dlg);
+    connect(outputTitleBar, &OutputTitleDlg::submitReg, this, &Marlune::SLOT_Write_Regedit);
+
+    for (int c = 0; c < OutputCount; ++c) {
+        auto *strip = new OutputDlg(ui.OutputWidgetContents);
+        strip->SetChannel(c);
+        connect(strip, &OutputDlg::Update_Controls, this, &Marlune::UpdateOutLink_Ctrl);
+        connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
+        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
+        strip->show();
+        outputStrips[c] = strip;
+    }
+    // Over the strips, so that a covered partner strip does not hide them.
+    ui.QBtn_BTL_one->raise();
+    ui.QBtn_BTL_two->raise();
+    CollectNumericEditors();
 }
 
 void Marlune::setMasterPanel(QWidget *panel)
@@ -169,6 +201,7 @@ void Marlune::setMasterPanel(QWidget *panel)
     if (panel)
         panel->setParent(ui.MainGainDLG);
     masterPanel = panel;
+    CollectNumericEditors();
 }
 
 void Marlune::setAnalyser(QWidget *w)
@@ -176,7 +209,7 @@ void Marlune::setAnalyser(QWidget *w)
     analyser = w;
 }
 
-QWidget *Marlune::outputStrip(int channel) const
+OutputDlg *Marlune::outputStrip(int channel) const
 {
     return channel >= 0 && channel < OutputCount ? outputStrips[channel] : nullptr;
 }
@@ -203,8 +236,12 @@ void Marlune::Retranslate()
     ui.retranslateUi(this);
     setWindowTitle(productName);
     RetranslateInputs();
+    outputTitleBar->Retranslate();
+    for (OutputDlg *strip : outputStrips)
+        strip->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
+    UpdateBridgeButtonTexts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,13 +292,13 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
 {
     shownOutputs.clear();
     for (int c = 0; c < OutputCount; ++c)
-        if (outputStrips[c] && !outputStrips[c]->isHidden())
+        if (!outputStrips[c]->isHidden())
             shownOutputs.append(c);
 
     const int contentWidth = ui.OutputWidgetContents->width();
     int lastY = 0;
     for (int k = 0; k < shownOutputs.size(); ++k) {
-        QWidget *strip = outputStrips[shownOutputs[k]];
+        OutputDlg *strip = outputStrips[shownOutputs[k]];
         lastY = static_cast<int>(OutputStripPitch * k); // truncated toward zero
         strip->setGeometry(0, lastY, contentWidth, StripHeight);
         strip->update();
@@ -273,12 +310,22 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
     ui.OutputWidgetContents->setFixedHeight(needed);
 
     PlaceEmbeddedAnalyser();
+    if (!shownOutputs.isEmpty()) {
+        // Hidden strips are not laid out: the captions keep the last measurement.
+        outputStrips[shownOutputs.first()]->MeasureColumnPositions();
+        outputTitleBar->PlaceColumnTitles();
+    }
 
     const int bridgeX = ui.OutputWidgetContents->width() - 90;
-    if (outputStrips[12])
-        ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
-    if (outputStrips[14])
-        ui.QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
+    ui.QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    // A pair whose strips the device does not show has no bridge to offer.
+    ui.QBtn_BTL_one->setVisible(!outputStrips[13]->isHidden());
+    ui.QBtn_BTL_two->setVisible(!outputStrips[15]->isHidden());
+    if (ui.QBtn_BTL_one->isChecked())
+        outputStrips[13]->ResizeBridgeOverlay();
+    if (ui.QBtn_BTL_two->isChecked())
+        outputStrips[15]->ResizeBridgeOverlay();
 }
 
 void Marlune::LayoutMasterPanel()
@@ -360,6 +407,16 @@ void Marlune::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void Marlune::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the window itself drops an open link options dialog unconfirmed.
+    if (event->button() == Qt::LeftButton) {
+        inputTitleBar->On_CloseSetLink();
+        outputTitleBar->On_CloseSetLink();
+    }
+    QDialog::mousePressEvent(event);
+}
+
 void Marlune::showEvent(QShowEvent *event)
 {
     setAttribute(Qt::WA_Mapped);
@@ -374,6 +431,103 @@ void Marlune::resizeEvent(QResizeEvent *event)
         SLOT_ResetOutCtrl_Postion();
         loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and wheel
+
+void Marlune::CollectNumericEditors()
+{
+    numericEditors = findChildren<NumSpin *>();
+}
+
+namespace {
+
+// The widget an event is delivered to; a key first passes the filter for the native window,
+// which stands for its top-level widget.
+QWidget *widgetOf(QObject *watched)
+{
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return w;
+    if (auto *window = qobject_cast<QWindow *>(watched)) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window)
+                return top;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Marlune::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel: {
+        // The toolkit's file and print dialogs keep their own keys.
+        if (KeyNavigation::inToolkitDialog(widgetOf(watched))
+            || KeyNavigation::inToolkitDialog(QApplication::focusWidget()))
+            return false;
+        // Qt passes a key through here for the window and again for the focus widget (and its
+        // parents). Every rule that acts also swallows the key, so the later passes never come
+        // and a press acts once.
+        if (event->type() == QEvent::KeyPress)
+            return HandleKeyPress(static_cast<QKeyEvent *>(event));
+        return HandleWheel(static_cast<QWheelEvent *>(event));
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+                if (e.registration.blocksRightButton)
+                    return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool Marlune::HandleKeyPress(QKeyEvent *event)
+{
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.keyHandler && r.keyHandler(event))
+            return true;
+        if (r.editors && KeyNavigation::navigate(r.style, r.editors(), event))
+            return true;
+    }
+    // No window is accepted or closed by these keys (the message box answers Return through
+    // its own shortcut, which comes before the key press).
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool Marlune::HandleWheel(QWheelEvent *event)
+{
+    // The wheel acts on the focused control, not on the one under the pointer.
+    const bool up = KeyNavigation::wheelStepsUp(event);
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *slider = qobject_cast<PixmapSlider *>(focus); slider && isAncestorOf(slider)) {
+        if (up)
+            slider->stepUp();
+        else
+            slider->stepDown();
+        return true;
+    }
+    if (KeyNavigation::StepFocusedEditor(numericEditors, event))
+        return true;
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        if (e.window == this)
+            continue;
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.editors && KeyNavigation::StepFocusedEditor(r.editors(), event))
+            return true;
+        if (r.wheelHandler && r.wheelHandler(event))
+            return true;
+    }
+    return false;
 }
 
 // The one way out: every way of closing ends here, once.
@@ -594,7 +748,12 @@ void Marlune::RefreshAll()
     }
     ui.QBtn_BTL_one->setChecked(bridgeOne);
     ui.QBtn_BTL_two->setChecked(bridgeTwo);
+    UpdateBridgeButtonTexts();
+    UpdateBridgeOverlays(12);
+    UpdateBridgeOverlays(14);
     for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
+    for (OutputDlg *strip : outputStrips)
         strip->UpdateFromData();
     for (InputEQDlg *dialog : inputEQDialogs)
         if (dialog)
@@ -666,8 +825,9 @@ void Marlune::ShowTemperature(int t, bool forced)
     // A range warning is a modal box; meter answers keep arriving while it is open.
     if (outOfRange && temperatureWarningOpen)
         return;
+    // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
-    temperatureGuardTimer->start(temperatureGuardMs); // counted from the latest write
+    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
     temperatureWarningOpen = outOfRange;
     ui.spinBox_temp->setValueChecked(t);
     if (outOfRange)
@@ -713,16 +873,166 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Start-up
+// Output strips
 
-void LoadStartupSettings()
+void Marlune::SLOT_OutputAnimationFrame(int output)
 {
-    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
-    const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
+    if (output < 0 || output >= OutputCount)
+        return;
+    currentOutputChannel = output;
+    for (OutputDlg *strip : outputStrips)
+        strip->update();
+    if (rtaFollowOutput) {
+        QMutexLocker lock(&dataLock);
+        if (SystemBlock.rtaChannel != output)
+            SystemBlock.rtaChannel = uint8_t(output);
+    }
+}
+
+void Marlune::UpdateOutLink_Ctrl(int output)
+{
+    if (OutputDlg *strip = outputStrip(output))
+        strip->UpdateGainMutePhase();
+}
+
+void Marlune::SLOT_CHMute_Clicked(int output)
+{
+    SLOT_CHMute_Clicked(output, 0);
+}
+
+// The sender has already switched the output itself; the mute-linked outputs follow here.
+void Marlune::SLOT_CHMute_Clicked(int output, int origin)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    QList<int> followers;
+    bool ownPartner;
     {
         QMutexLocker lock(&dataLock);
-        SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
+        const uint8_t on = editImage.outputs[output].channelOn;
+        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
+            editImage.outputs[n].channelOn = on;
+            followers << n;
+            if (SyncBridgedOutput(n))
+                followers << n + 1;
+        }
+        ownPartner = SyncBridgedOutput(output);
     }
-    firstRun = !guideWasClosed;
-    InitLanguage();
+    for (int n : followers)
+        outputStrips[n]->UpdateGainMutePhase();
+    if (origin == 1 || origin == 2)
+        outputStrips[output]->UpdateGainMutePhase();
+    if (ownPartner)
+        outputStrips[output + 1]->UpdateGainMutePhase();
 }
+
+void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    auto *dialog = new SetPhaseDlg;
+    dialog->SetChannel(mode, output);
+    connect(dialog, &SetPhaseDlg::phaseOutChanged, this, [this](int n) {
+        if (OutputDlg *strip = outputStrip(n))
+            strip->UpdateGainMutePhase();
+    });
+    connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+// Clear or restore the speaker positions of all outputs, and everything derived from them.
+void Marlune::SLOT_Show_OutputModeSelect_Dlg()
+{
+    const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), 2, 5, 0);
+    if (answer != 1 && answer != 2)
+        return;
+    {
+        QMutexLocker lock(&dataLock);
+        // Bridges first: a partner must take the levels of its own new position, not a copy.
+        SystemBlock.bridge = 0;
+        for (int n = 0; n < OutputCount; ++n)
+            SetSpeakerPosition(OutputSide, n, answer == 1 ? 0 : defaultSpeakerPositions[n]);
+    }
+    ui.QBtn_BTL_one->setChecked(false);
+    ui.QBtn_BTL_two->setChecked(false);
+    ApplyBridgeView(12);
+    ApplyBridgeView(14);
+    {
+        QMutexLocker lock(&dataLock);
+        ClearOutputLinks();
+    }
+    for (OutputDlg *strip : outputStrips)
+        strip->UpdateFromData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bridged outputs
+
+void Marlune::on_QBtn_BTL_one_clicked()
+{
+    bridgeClicked(12, ui.QBtn_BTL_one);
+}
+
+void Marlune::on_QBtn_BTL_two_clicked()
+{
+    bridgeClicked(14, ui.QBtn_BTL_two);
+}
+
+void Marlune::bridgeClicked(int n, QPushButton *button)
+{
+    const bool on = button->isChecked();
+    bool refused;
+    {
+        QMutexLocker lock(&dataLock);
+        // Only bridging needs both positions: a bridge is always released.
+        refused = on && IsOutputPositionEmpty(n);
+        if (!refused) {
+            SetOutputBridged(n, on);
+            if (on)
+                SyncBridgedOutput(n);
+        }
+    }
+    if (refused) {
+        button->setChecked(false);
+        ShowMsgBox(tr("通道类型不能为空"), 2, 0, 2200);
+        return;
+    }
+    ApplyBridgeView(n);
+}
+
+void Marlune::ApplyBridgeView(int n)
+{
+    UpdateBridgeButtonTexts();
+    UpdateBridgeOverlays(n);
+    outputStrips[n + 1]->UnlinkBridgePartner();
+}
+
+void Marlune::UpdateBridgeButtonTexts()
+{
+    bool one, two;
+    {
+        QMutexLocker lock(&dataLock);
+        one = IsOutputBridged(12);
+        two = IsOutputBridged(14);
+    }
+    ui.QBtn_BTL_one->setText(one ? tr("桥接") : tr("立体声"));
+    ui.QBtn_BTL_two->setText(two ? tr("桥接") : tr("立体声"));
+}
+
+void Marlune::UpdateBridgeOverlays(int n)
+{
+    bool bridged, coveredCurrent;
+    {
+        QMutexLocker lock(&dataLock);
+        bridged = IsOutputBridged(n);
+        coveredCurrent = (currentOutputChannel == 13 || currentOutputChannel == 15)
+                && IsOutputBridged(currentOutputChannel - 1);
+    }
+    outputStrips[n + 1]->ShowBridgeOverlay(bridged);
+    if (coveredCurrent)
+        SLOT_OutputAnimationFrame(currentOutputChannel - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up

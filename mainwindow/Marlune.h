@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartupSettings.h"
 #include "device/DataModel.h"
 
 #include "ui_Marlune.h"
@@ -22,6 +23,12 @@ class FramelessWindow;
 class InputDlg;
 class InputEQDlg;
 class InputTitleDlg;
+class NumSpin;
+class OutputDlg;
+class OutputTitleDlg;
+class QKeyEvent;
+class QPushButton;
+class QWheelEvent;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -34,7 +41,6 @@ public:
 
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
-    void setOutputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
     void setAnalyser(QWidget *analyser);
     InputDlg *inputStrip(int channel) const;
@@ -43,7 +49,8 @@ public:
     InputEQDlg *inputEQDialog(int channel) const;
     // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
     void ShowInputEQDlg(int ch);
-    QWidget *outputStrip(int channel) const;
+    OutputDlg *outputStrip(int channel) const;
+    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -68,6 +75,15 @@ public:
     bool CloseDevice();
     void RegisterDeviceNotifications();
 
+    // Keyboard and wheel, for every window of the program (the window is the application's
+    // event filter)
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool HandleKeyPress(QKeyEvent *event);
+    bool HandleWheel(QWheelEvent *event);
+    // Every numeric entry box below the window, in widget-tree order; rebuilt when a place is filled.
+    const QList<NumSpin *> &numericEditorList() const { return numericEditors; }
+    void CollectNumericEditors();
+
     // Data refresh
     void RefreshAll();
     void ShowTemperature(int degrees, bool forced);
@@ -76,6 +92,11 @@ public:
     void ShowOutputStrips();
     void ResetInputFrame();
     void ResetOutputFrame();
+
+    // Bridged output pairs (n = 12 or 14)
+    void UpdateBridgeButtonTexts();
+    void UpdateBridgeOverlays(int n);
+    void ApplyBridgeView(int n);
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -113,16 +134,27 @@ public slots:
     void SLOT_InputAnimationFrame(int ch);
     void SLOT_InputPositionPicked(int ch);
 
+    // Output strips
+    void SLOT_OutputAnimationFrame(int output);
+    void UpdateOutLink_Ctrl(int output);
+    void SLOT_CHMute_Clicked(int output, int origin);
+    void SLOT_CHMute_Clicked(int output);
+    void SLOT_Show_SetPhaseDlg(int mode, int output);
+    void SLOT_Show_OutputModeSelect_Dlg();
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
     void on_QBtn_USB_Connect_clicked();
+    void on_QBtn_BTL_one_clicked();
+    void on_QBtn_BTL_two_clicked();
     void wireComm(DataCommunication *comm);
     void onLinkedDeviceRemoved();
     void shutdown();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -130,6 +162,8 @@ protected:
 private:
     void showMaximisedState(bool maximised);
     void setConnectButtonSelected(bool selected);
+    void createOutputStrips();
+    void bridgeClicked(int n, QPushButton *button);
 
     void createInputStrips();
     void RetranslateInputs();
@@ -139,7 +173,8 @@ private:
     std::array<InputDlg *, InputCount> inputStrips{};
     InputTitleDlg *inputTitleBar = nullptr;
     std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};
-    std::array<QWidget *, OutputCount> outputStrips{};
+    std::array<OutputDlg *, OutputCount> outputStrips{};
+    OutputTitleDlg *outputTitleBar = nullptr;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
@@ -150,9 +185,9 @@ private:
     DeviceLink *link = nullptr;
 
     FramelessWindow *frameHelper = nullptr;
+    QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
-    QTimer *temperatureGuardTimer = nullptr;
     bool temperatureWarningOpen = false;
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released
@@ -161,10 +196,3 @@ private:
 
 // The one main window; children that call it directly use this pointer.
 extern Marlune *mainWindow;
-// True when the first-run guide was never closed in an earlier run.
-extern bool firstRun;
-
-// Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
-// (0 follows the locale; not written back), installs the English catalogue for 1, and sets
-// guideClosed and firstRun.
-void LoadStartupSettings();

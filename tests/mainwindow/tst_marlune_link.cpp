@@ -13,9 +13,11 @@
 #include "device/DeviceLink.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
 
 #include <QApplication>
@@ -811,17 +813,22 @@ void TestMarluneLink::temperatureColourAndGuard()
     QCOMPARE(box->value(), 60);
     QVERIFY(box->styleSheet().contains("#f00"));
 
-    // Forced writes pass the guard, and the guard runs from the latest write.
-    Marlune::temperatureGuardMs = 300;
+    // Forced writes pass the guard. Each write arms its own timer: the guard lifts when the
+    // first of them runs out, not counted from the latest write.
+    QTRY_VERIFY(!w->temperatureGuarded());
+    Marlune::temperatureGuardMs = 400;
+    QElapsedTimer clock;
+    clock.start();
     w->ShowTemperature(50, true);
-    QTest::qWait(200);
+    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 200; }, 1000));
     w->ShowTemperature(0, true);
     QCOMPARE(box->value(), 0);
-    QTest::qWait(200);
-    QVERIFY(w->temperatureGuarded());
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 0);
-    QTRY_VERIFY(!w->temperatureGuarded());
+    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 2000));
+    QVERIFY2(clock.elapsed() < 580, qPrintable(QString::number(clock.elapsed()))); // 400, not 600
+    w->ShowTemperature(45, false);
+    QCOMPARE(box->value(), 45);
 }
 
 void TestMarluneLink::outOfRangeTemperatureWarnsOnce()
@@ -968,11 +975,8 @@ void TestMarluneLink::outputCountHidesStrips()
 {
     makeWindow();
     QList<QWidget *> strips;
-    for (int c = 0; c < OutputCount; ++c) {
-        strips << new QWidget;
-        strips.last()->resize(400, 40);
-        w->setOutputStrip(c, strips.last());
-    }
+    for (int c = 0; c < OutputCount; ++c)
+        strips << w->outputStrip(c);
     for (int count : {8, 200, 0}) {
         {
             QMutexLocker lock(&dataLock);
