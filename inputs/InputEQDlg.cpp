@@ -7,6 +7,7 @@
 #include "device/LinkedEdits.h"
 #include "device/ValueHelpers.h"
 #include "inputs/InEQControls.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 
 #include <QApplication>
@@ -123,6 +124,22 @@ void InputEQDlg::SetChannel(int ch)
         column->UpdateFromData();
     }
     ui.QInputEQ_Map->initPlot(graphRect, InputSide, channel);
+
+    // Keys walk the band editors three per band (Q, frequency, gain); the wheel also steps a
+    // focused crossover frequency.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankInputEQ + channel;
+    keys.style = KeyNavigation::Style::BandEditors;
+    keys.editors = [this] {
+        QList<NumSpin *> editors;
+        for (InEQControls *column : bandColumns)
+            editors << column->qField() << column->freqField() << column->gainField();
+        return editors;
+    };
+    keys.wheelHandler = [this](QWheelEvent *event) {
+        return KeyNavigation::StepFocusedEditor({ui.QSP_HiFreq, ui.QSP_LoFreq}, event);
+    };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
