@@ -34,7 +34,7 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
     ui.QSlider_phase->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
     ui.QSlider_phase->setMargins(6, 6, 6, 0);
 
-    ui.spinBox_phase->setType(13);
+    ui.spinBox_phase->setType(SpinDegrees);
     ui.spinBox_phase->setRange(BassPhaseOff, BassPhaseMax);
     ui.spinBox_phase->setOffset(BassPhaseOff);
     ui.spinBox_phase->setSpecialValueText(QString());
