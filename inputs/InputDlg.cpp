@@ -36,7 +36,7 @@ InputDlg::InputDlg(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->setToolTip(QString());
 
-    ui.QCHGain->setType(3);
+    ui.QCHGain->setType(SpinStepped);
     ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
     ui.QCHGain->setStep(10);
     ui.QCHGain->setOffset(60);
@@ -228,7 +228,7 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
         lockPosition(true);
         setSensitivityLocked(true, true);
         if (channel == 2)
-            ui.InputMusic_Name->setStyleSheet(currentLanguage == 1 ? QStringLiteral("font-size:9px;")
+            ui.InputMusic_Name->setStyleSheet(currentLanguage == LanguageEnglish ? QStringLiteral("font-size:9px;")
                                                                    : QStringLiteral("font-size:12px;"));
         ui.InputMusic_Name->setText(inputNames[channel]);
         return;
