@@ -55,8 +55,10 @@ InputDlg::InputDlg(QWidget *parent)
 
     ui.comboBox_sensivy->setPixmaps(inputRoot + "CH_Map_Normal", inputRoot + "CH_Map_Focus");
 
-    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Normal", publicRoot + "Mute_Focus", publicRoot + "Mute_Sel",
-                               publicRoot + "Mute_Sel_Focus", QString(), QString());
+    // The mute pictures are shared with the output strips, whose "Mute_Sel" family shows a muted
+    // channel: a sounding (selected) input shows the "Mute_Normal" family, as a sounding output does.
+    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
+                               publicRoot + "Mute_Focus", QString(), QString());
 
     lamp = new SignalWidget(this);
     lamp->setGeometry(85, 15, 10, 10);
