@@ -163,6 +163,7 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    DestroyInputDialogs();
     if (mainWindow == this)
         mainWindow = nullptr;
 }

@@ -167,6 +167,7 @@ private:
 
     void createInputStrips();
     void RetranslateInputs();
+    void DestroyInputDialogs();
     void refreshInputEQDialog(int ch, const QObject *sender);
 
     Ui::Marlune ui;
