@@ -164,7 +164,8 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
-    CloseChannelDialogs(); // top-level windows without parent: they go with the main window
+    DestroyInputDialogs();
+    CloseOutputDialogs(); // top-level windows without parent: they go with the main window
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -238,10 +239,10 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     setWindowTitle(productName);
+    RetranslateInputs();
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
-    RetranslateInputs();
     RetranslateOutputDialogs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
@@ -414,8 +415,10 @@ void Marlune::closeEvent(QCloseEvent *event)
 void Marlune::mousePressEvent(QMouseEvent *event)
 {
     // A press on the window itself drops an open link options dialog unconfirmed.
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        inputTitleBar->On_CloseSetLink();
         outputTitleBar->On_CloseSetLink();
+    }
     QDialog::mousePressEvent(event);
 }
 
@@ -753,9 +756,9 @@ void Marlune::RefreshAll()
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(12);
     UpdateBridgeOverlays(14);
-    for (OutputDlg *strip : outputStrips)
-        strip->UpdateFromData();
     for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
+    for (OutputDlg *strip : outputStrips)
         strip->UpdateFromData();
     for (InputEQDlg *dialog : inputEQDialogs)
         if (dialog)

@@ -20,6 +20,9 @@ class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
 class FramelessWindow;
+class InputDlg;
+class InputEQDlg;
+class InputTitleDlg;
 class NumSpin;
 class OutputDlg;
 class OutputTitleDlg;
@@ -191,6 +194,7 @@ private:
 
     void createInputStrips();
     void RetranslateInputs();
+    void DestroyInputDialogs();
     void refreshInputEQDialog(int ch, const QObject *sender);
 
     void wireOutputStripDialogs(OutputDlg *strip);
