@@ -17,6 +17,10 @@
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
+#include "outputs/DelayDlg.h"
+#include "inputs/InputDlg.h"
+#include "inputs/InputEQDlg.h"
+#include "inputs/InputTitleDlg.h"
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
@@ -130,6 +134,7 @@ Marlune::Marlune(QWidget *parent)
     ui.QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
     ui.QInputscrollArea->raise();
     ui.InputWidgetContents->raise();
+    createInputStrips();
 
     createOutputStrips();
 
@@ -168,22 +173,14 @@ Marlune::~Marlune()
     delete signalGen;
     if (analyser && !analyser->parentWidget())
         delete analyser;
+    DestroyInputDialogs();
+    CloseOutputDialogs(); // top-level windows without parent: they go with the main window
     if (mainWindow == this)
         mainWindow = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Places
-
-void Marlune::setInputStrip(int channel, QWidget *strip)
-{
-    if (channel < 0 || channel >= InputCount)
-        return;
-    if (strip)
-        strip->setParent(ui.InputWidgetContents);
-    inputStrips[channel] = strip;
-    CollectNumericEditors();
-}
 
 void Marlune::createOutputStrips()
 {
@@ -202,6 +199,7 @@ void Marlune::createOutputStrips()
         connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
         connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
         connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
+        wireOutputStripDialogs(strip);
         strip->show();
         outputStrips[c] = strip;
     }
@@ -227,11 +225,6 @@ RTADlg *Marlune::analyserWindow() const
 SignalGenDlg *Marlune::signalGenerator() const
 {
     return signalGen;
-}
-
-QWidget *Marlune::inputStrip(int channel) const
-{
-    return channel >= 0 && channel < InputCount ? inputStrips[channel] : nullptr;
 }
 
 OutputDlg *Marlune::outputStrip(int channel) const
@@ -260,11 +253,13 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     setWindowTitle(productName);
+    RetranslateInputs();
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
     if (analyser)
         analyser->Retranslate();
+    RetranslateOutputDialogs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
     if (signalGen)
@@ -279,7 +274,7 @@ void Marlune::SLOT_ResetInCtrl_Postion()
 {
     shownInputs.clear();
     for (int c = 0; c < InputCount; ++c)
-        if (inputStrips[c] && !inputStrips[c]->isHidden())
+        if (!inputStrips[c]->isHidden())
             shownInputs.append(c);
 
     const int contentWidth = ui.InputWidgetContents->width();
@@ -295,26 +290,25 @@ void Marlune::SLOT_ResetInCtrl_Postion()
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
-        // Until the strips exist, their rows are where they will stand.
-        const int centre = inputStrips[i] ? verticalCentre(inputStrips[i]) : InputStripPitch * i + (StripHeight - 1) / 2;
-        icon->move(0, centre - icon->height() / 2);
+        icon->move(0, verticalCentre(inputStrips[i]) - icon->height() / 2);
     }
     if (sourceIcons[3])
         sourceIcons[3]->move(0, 480);
     if (sourceIcons[4])
         sourceIcons[4]->move(0, 878);
 
+    if (!shownInputs.isEmpty()) {
+        inputStrips[shownInputs.first()]->MeasureColumnPositions();
+        inputTitleBar->PlaceColumnTitles();
+    }
     LayoutMasterPanel();
     QTimer::singleShot(70, this, &Marlune::SLOT_Update_Input_ICO_Postion);
 }
 
 void Marlune::SLOT_Update_Input_ICO_Postion()
 {
-    // Until the strips exist, their rows are where they will stand.
-    const int front = inputStrips[3] ? inputStrips[3]->y() : InputStripPitch * 3;
-    const int rear = inputStrips[17] ? inputStrips[17]->y() : InputStripPitch * 17;
-    ui.Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
-    ui.Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
+    ui.Input_Front_ICO->setGeometry(7, inputStrips[3]->y() + 2, 38, 672);
+    ui.Input_Rear_ICO->setGeometry(7, inputStrips[17]->y() + 2, 38, 70);
 }
 
 void Marlune::SLOT_ResetOutCtrl_Postion()
@@ -441,8 +435,10 @@ void Marlune::closeEvent(QCloseEvent *event)
 void Marlune::mousePressEvent(QMouseEvent *event)
 {
     // A press on the window itself drops an open link options dialog unconfirmed.
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        inputTitleBar->On_CloseSetLink();
         outputTitleBar->On_CloseSetLink();
+    }
     QDialog::mousePressEvent(event);
 }
 
@@ -780,8 +776,14 @@ void Marlune::RefreshAll()
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(12);
     UpdateBridgeOverlays(14);
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
     for (OutputDlg *strip : outputStrips)
         strip->UpdateFromData();
+    for (InputEQDlg *dialog : inputEQDialogs)
+        if (dialog)
+            dialog->UpdateFromData();
+    RefreshOutputDialogs();
     ShowInputStrips();
     ShowOutputStrips();
     if (analyser)
@@ -792,9 +794,8 @@ void Marlune::RefreshAll()
 
 void Marlune::ShowInputStrips()
 {
-    for (QWidget *strip : inputStrips)
-        if (strip)
-            strip->show();
+    for (InputDlg *strip : inputStrips)
+        strip->show();
     ResetInputFrame();
     QTimer::singleShot(100, this, &Marlune::SLOT_ResetInCtrl_Postion);
 }
@@ -831,6 +832,9 @@ void Marlune::CloseChannelDialogs()
 {
     if (signalGen)
         signalGen->on_QB_CloseDlg_clicked();
+    for (int c = 0; c < InputCount; ++c)
+        SLOT_CloseInEQDlg(c);
+    CloseOutputDialogs();
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -842,6 +846,8 @@ void Marlune::SLOT_ReLampDataOver()
         QMutexLocker lock(&dataLock);
         temperature = MeterData[MeterTemperature];
     }
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateLevelLamp();
     if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }
@@ -920,6 +926,8 @@ void Marlune::SLOT_OutputAnimationFrame(int output)
     for (OutputDlg *strip : outputStrips)
         strip->update();
     bool followed = false;
+    if (delayDialog)
+        delayDialog->SelectChannel(output);
     if (rtaFollowOutput) {
         QMutexLocker lock(&dataLock);
         if (SystemBlock.rtaChannel != output) {
@@ -971,12 +979,16 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
         outputStrips[output + 1]->UpdateGainMutePhase();
     if (origin != 2 && signalGen)
         signalGen->UpdateChannel(output); // the generator made this change itself otherwise
+    if (delayDialog)
+        delayDialog->SetChannelMute();
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
 {
     if (output < 0 || output >= OutputCount)
         return;
+    for (int c = 0; c < OutputCount; ++c)
+        SLOT_CloseOutEQDlg(c);
     auto *dialog = new SetPhaseDlg;
     dialog->SetChannel(mode, output);
     connect(dialog, &SetPhaseDlg::phaseOutChanged, this, [this](int n) {
@@ -994,6 +1006,12 @@ void Marlune::SLOT_Show_OutputModeSelect_Dlg()
     const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
     if (answer != AnswerClear && answer != AnswerDefault)
         return;
+    for (int n = 0; n < OutputCount; ++n)
+        SLOT_CloseOutEQDlg(n);
+    if (DelayDlg *dialog = delayDialog) {
+        delayDialog = nullptr;
+        dialog->close(); // deletes itself
+    }
     {
         QMutexLocker lock(&dataLock);
         // Bridges first: a partner must take the levels of its own new position, not a copy.
@@ -1053,6 +1071,7 @@ void Marlune::ApplyBridgeView(int n)
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(n);
     outputStrips[n + 1]->UnlinkBridgePartner();
+    CloseBridgedPartnerDialogs(n);
 }
 
 void Marlune::UpdateBridgeButtonTexts()

@@ -21,6 +21,9 @@ class DeviceLink;
 class LoadDisplayDlg;
 class ConfigPrint_Dlg;
 class FramelessWindow;
+class InputDlg;
+class InputEQDlg;
+class InputTitleDlg;
 class NumSpin;
 class OutputDlg;
 class OutputTitleDlg;
@@ -28,6 +31,9 @@ class RTADlg;
 class SignalGenDlg;
 class QKeyEvent;
 class QPushButton;
+class OutputEQDlg;
+class Output_HLPFDlg;
+class DelayDlg;
 class QWheelEvent;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
@@ -41,14 +47,22 @@ public:
 
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
-    void setInputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
-    QWidget *inputStrip(int channel) const;
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
     // The analyser (embedded or a window of its own) and the signal generator, while they exist.
     RTADlg *analyserWindow() const;
     SignalGenDlg *signalGenerator() const;
+    InputDlg *inputStrip(int channel) const;
+    InputTitleDlg *inputTitle() const { return inputTitleBar; }
+    // The open EQ dialog of an input, or null.
+    InputEQDlg *inputEQDialog(int channel) const;
+    // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
+    void ShowInputEQDlg(int ch);
+    // The open output EQ / crossover dialog of an output, the open delay dialog, or null.
+    OutputEQDlg *outputEQDialog(int channel) const;
+    Output_HLPFDlg *outputCrossoverDialog(int channel) const;
+    DelayDlg *delayDlg() const;
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -136,6 +150,31 @@ public slots:
     void SLOT_Build_RTA_Windows();
     void SLOT_Show_SignalGenDlg();
     void SLOT_CloseSignalGenDlg();
+    // Output dialogs
+    void SLOT_ShowOutputEQDlg(int ch);
+    void SLOT_CloseOutEQDlg(int ch);
+    void UpdataOutEQButtonSlot(int ch);
+    void SLOT_UpdateOutLinkByPass(int ch, bool geq);
+    void SLOT_UpdateOutEQByPass(int ch, bool bypass);
+    void SLOT_ShowOutputHLPFDlg(int ch);
+    void SLOT_CloseOutHLPFDlg(int ch);
+    void UpdataOutHLButtonSlot(int ch, int part);
+    void SLOT_OutHiFreqSwitchChanged(int ch, bool off);
+    void SLOT_OutLoFreqSwitchChanged(int ch, bool off);
+    void SLOT_ShowDelayDlg(int ch);
+    void SLOT_CloseDelayDlg();
+    void Update_Delay_Dlg(bool selectionOnly = false);
+    void UpdateDelayButton(int ch);
+    void UpdateCH_DelayUint();
+
+    // Input strips and their EQ dialogs
+    void SLOT_CloseInEQDlg(int ch);
+    void UpdataEQButtonSlot(int ch);
+    void SLOT_UpdateLinkByPass(int ch, bool geq);
+    void SLOT_UpdateEQByPass(int ch, bool bypass);
+    void UpdateInLink_Ctrl(int ch);
+    void SLOT_InputAnimationFrame(int ch);
+    void SLOT_InputPositionPicked(int ch);
 
 private slots:
     void on_btnMenu_Min_clicked();
@@ -160,10 +199,28 @@ private:
     void createOutputStrips();
     void bridgeClicked(int n, QPushButton *button);
 
+    void createInputStrips();
+    void RetranslateInputs();
+    void DestroyInputDialogs();
+    void refreshInputEQDialog(int ch, const QObject *sender);
+
+    void wireOutputStripDialogs(OutputDlg *strip);
+    void refreshOutputEQDialog(int ch, const QObject *sender);
+    QList<int> crossoverLinkedOutputs(int ch) const;
+    void CloseOutputDialogs();
+    void RefreshOutputDialogs();
+    void RetranslateOutputDialogs();
+    void CloseBridgedPartnerDialogs(int n);
+
     Ui::Marlune ui;
-    std::array<QWidget *, InputCount> inputStrips{};
+    std::array<InputDlg *, InputCount> inputStrips{};
+    InputTitleDlg *inputTitleBar = nullptr;
+    std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};
     std::array<OutputDlg *, OutputCount> outputStrips{};
     OutputTitleDlg *outputTitleBar = nullptr;
+    std::array<QPointer<OutputEQDlg>, OutputCount> outputEQDialogs{};
+    std::array<QPointer<Output_HLPFDlg>, OutputCount> outputCrossoverDialogs{};
+    QPointer<DelayDlg> delayDialog;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;

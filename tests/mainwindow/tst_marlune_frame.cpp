@@ -6,6 +6,7 @@
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
 #include "analysis/RTADlg.h"
+#include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
@@ -107,13 +108,8 @@ void TestMarluneFrame::cleanup()
 
 void TestMarluneFrame::fillStandIns()
 {
-    for (int c = 0; c < InputCount; ++c) {
-        auto *strip = new QWidget;
-        strip->resize(500, 40);
-        w->setInputStrip(c, strip);
-        strip->show();
-        inStrips << strip;
-    }
+    for (int c = 0; c < InputCount; ++c)
+        inStrips << w->inputStrip(c);
     for (int c = 0; c < OutputCount; ++c) {
         QWidget *strip = w->outputStrip(c);
         strip->show();

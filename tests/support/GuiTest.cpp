@@ -239,6 +239,13 @@ int answerBox(QMsgBox &box)
     return result;
 }
 
+QStringList &RangeWarnings::texts()
+{
+    static QStringList list;
+    return list;
+}
+
+// A passing notice shows without a loop of its own: recorded as it shows, left to close itself.
 void recordNotice(QMsgBox &box)
 {
     ShownBox shown;
@@ -250,12 +257,6 @@ void recordNotice(QMsgBox &box)
     shown.buttonSet = box.buttonSet();
     shown.autoCloseMs = box.autoCloseTime();
     MsgBoxes::instance().boxes << shown;
-}
-
-QStringList &RangeWarnings::texts()
-{
-    static QStringList list;
-    return list;
 }
 
 void installSeams()
