@@ -92,6 +92,7 @@ private slots:
 
     void compactStripWritesOnce();
     void compactStripButtonsAndDelay();
+    void compactStripShowsOutOfRangeBounded();
     void linkQuestion();
 
 private:
@@ -435,6 +436,26 @@ void TestOutputDialogs::compactStripButtonsAndDelay()
     delay->setValue(1920);
     QCOMPARE(int(editImage.outputs[5].delay), 1920);
     QCOMPARE(delay->text(), QStringLiteral("20.000"));
+}
+
+// A gain or delay beyond the controls' ranges (from the device or a file) is shown bounded and
+// stays stored as it came, also when the panel is refreshed after it was built.
+void TestOutputDialogs::compactStripShowsOutOfRangeBounded()
+{
+    CH_OutRoute route;
+    route.SetChannel(2);
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[2].chGain = 700;
+        editImage.outputs[2].delay = 2500;
+    }
+    route.Refresh();
+    QCOMPARE(GuiTest::find<NumSpin>(&route, QStringLiteral("QSpin_CH_Gain"))->value(), 660);
+    QCOMPARE(GuiTest::find<CustomSlider>(&route, QStringLiteral("QSlider_Gain"))->value(), 660);
+    QCOMPARE(GuiTest::find<NumSpin>(&route, QStringLiteral("QSpin_CH_Delay"))->value(), 1920);
+    QCOMPARE(GuiTest::RangeWarnings::texts().size(), 2);
+    QCOMPARE(int(editImage.outputs[2].chGain), 700);
+    QCOMPARE(int(editImage.outputs[2].delay), 2500);
 }
 
 void TestOutputDialogs::linkQuestion()
