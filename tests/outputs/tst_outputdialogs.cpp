@@ -232,8 +232,9 @@ void TestOutputDialogs::optionsAcrossRestart()
         if (outputText.isValid())
             store.setValue(QString::fromLatin1(settingsKeyOutputLink), outputText);
     }
-    std::memset(LinkTables.inputOptions, 0, sizeof LinkTables.inputOptions);
-    std::memset(LinkTables.outputOptions, 0, sizeof LinkTables.outputOptions);
+    // Options left on from before the reload do not survive it.
+    std::memset(LinkTables.inputOptions, 1, sizeof LinkTables.inputOptions);
+    std::memset(LinkTables.outputOptions, 1, sizeof LinkTables.outputOptions);
     restart();
     QCOMPARE(flags(LinkTables.inputOptions), inputOptions);
     QCOMPARE(flags(LinkTables.outputOptions), outputOptions);
