@@ -5,6 +5,7 @@
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
+#include "mainwindow/KeyNavigation.h"
 
 #include <QMutexLocker>
 
@@ -40,6 +41,13 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
 
     connect(ui.spinBox_phase, &NumSpin::spinValue_Changed, this, [this](int v, int) { Slot_PhaseChanged(v); });
     connect(ui.QSlider_phase, &PixmapSlider::valueChanged, this, &SetPhaseDlg::Slot_SliderPhaseChanged);
+
+    // Keys and the wheel: the dialog's boxes in widget-tree order, each commit moving on.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankPhase;
+    keys.style = KeyNavigation::Style::CommitEach;
+    keys.editors = [this] { return findChildren<NumSpin *>(); };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 void SetPhaseDlg::SetChannel(int mode, int ch)
