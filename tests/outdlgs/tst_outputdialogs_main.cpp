@@ -132,8 +132,8 @@ void TestOutputDialogsMain::phaseDialogClosesEveryEqDialog()
 
 void TestOutputDialogsMain::editsElsewhereRefreshOpenDialogs()
 {
+    makeWindow(); // it reads the link options from the settings
     linkOutputs({2, 5}, 1, {LinkEq});
-    makeWindow();
     w->SLOT_ShowOutputEQDlg(2);
     w->SLOT_ShowOutputEQDlg(5);
     OutputEQDlg *two = w->outputEQDialog(2);
@@ -264,8 +264,8 @@ void TestOutputDialogsMain::delayDialogFromStripsAndUnitAlike()
 
 void TestOutputDialogsMain::delayMuteReachesLinkedOutputs()
 {
+    makeWindow(); // it reads the link options from the settings
     linkOutputs({2, 5, 9}, 3, {LinkMute});
-    makeWindow();
     w->SLOT_ShowDelayDlg(5);
     DelayDlg *dialog = w->delayDlg();
     const int place = dialog->PlaceOf(5);
