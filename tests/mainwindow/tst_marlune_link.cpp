@@ -1024,5 +1024,5 @@ void TestMarluneLink::outputCountHidesStrips()
     }
 }
 
-QTEST_MAIN(TestMarluneLink)
+QUORVEL_TEST_MAIN(TestMarluneLink)
 #include "tst_marlune_link.moc"
