@@ -2,7 +2,6 @@
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
-#include "controls/EQFilter.h"
 #include "controls/SignalWidget.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"

@@ -1,7 +1,6 @@
 #include "inputs/InputEQDlg.h"
 
 #include "app/ThemeLoader.h"
-#include "controls/EQFilter.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
