@@ -29,8 +29,10 @@ void rtaGroove(QPainter &p, const QRectF &r, bool filled, const QString &low, co
         p.drawLine(QPointF(x, 13), QPointF(x, i % 3 == 0 ? 16 : 15));
     }
     if (!filled) {
-        text(p, QRectF(r.left() + 2, 15, 40, 13), low, scaleText, 10, false, Qt::AlignLeft | Qt::AlignVCenter);
-        text(p, QRectF(r.right() - 42, 15, 40, 13), high, scaleText, 10, false, Qt::AlignRight | Qt::AlignVCenter);
+        // Bottom-aligned: the font's descent stays inside the picture, so no word is cut.
+        text(p, QRectF(r.left() + 2, 14, 40, r.height() - 14), low, scaleText, 10, false, Qt::AlignLeft | Qt::AlignBottom);
+        text(p, QRectF(r.right() - 42, 14, 40, r.height() - 14), high, scaleText, 10, false,
+             Qt::AlignRight | Qt::AlignBottom);
     }
 }
 
