@@ -501,8 +501,8 @@ void TestInputEQ::outOfRangeStoredValuesShownBounded()
     InputEQDlg *d = open(7);
     QCOMPARE(d->bandColumn(3)->qField()->value(), 295);
     QCOMPARE(d->bandColumn(4)->freqField()->value(), 20000);
-    QCOMPARE(d->form().QCOM_HiOct->currentIndex(), 8);
-    QCOMPARE(d->form().QCOM_LoType->currentIndex(), 2);
+    QCOMPARE(d->form().QCOM_HiOct->currentIndex(), -1); // no item for a value beyond the list
+    QCOMPARE(d->form().QCOM_LoType->currentIndex(), -1);
     QVERIFY(!RangeWarnings::texts().isEmpty());
     d->Retranslate();
     d->UpdateFromData();
