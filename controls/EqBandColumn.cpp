@@ -68,9 +68,19 @@ EqBandColumn::EqBandColumn(int side, const Layout &layout, QWidget *parent)
 
     setBand(0);
 
-    connect(freq, &NumSpin::spinValue_Changed, this, [this](int v) { commitFreq(v); });
-    connect(bandwidth, &NumSpin::spinValue_Changed, this, [this](int v) { commitBandwidth(v); });
-    connect(gain, &NumSpin::spinValue_Changed, this, [this](int v) { commitGain(v, false); });
+    // A field left without typing keeps the stored value, also one it shows bounded.
+    connect(freq, &NumSpin::spinValue_Changed, this, [this](int v) {
+        if (!freq->isCommittingUnedited())
+            commitFreq(v);
+    });
+    connect(bandwidth, &NumSpin::spinValue_Changed, this, [this](int v) {
+        if (!bandwidth->isCommittingUnedited())
+            commitBandwidth(v);
+    });
+    connect(gain, &NumSpin::spinValue_Changed, this, [this](int v) {
+        if (!gain->isCommittingUnedited())
+            commitGain(v, false);
+    });
     connect(slider, &PixmapSlider::valueChanged, this, [this](int v) { commitGain(v, true); });
     connect(bypass, &QPushButton::clicked, this, [this] { toggleBypass(); });
 }

@@ -383,6 +383,8 @@ void InputDlg::setGain(int v, bool fromSlider)
 
 void InputDlg::CHGain_Changed(int v)
 {
+    if (ui.QCHGain->isCommittingUnedited())
+        return; // left without typing: the stored gain stands, also one shown bounded
     setGain(v, false);
 }
 

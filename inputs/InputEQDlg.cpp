@@ -336,6 +336,8 @@ void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 
 void InputEQDlg::setFrequency(bool high, int v)
 {
+    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
+        return; // left without typing: the stored frequency stands, also one shown bounded
     const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(InputSide, channel, high, v);
     if (edit.unchanged)
         return;

@@ -408,6 +408,9 @@ void TestInputStrip::outOfRangeStoredValuesShownBounded()
     QCOMPARE(strip(5)->form().comboBox_sensivy->currentIndex(), -1);
     QCOMPARE(strip(6)->form().QSlider_CH_Gain->value(), 660);
     QVERIFY(!RangeWarnings::texts().isEmpty()); // the gain box warns about 900
+    // Clicking into the gain box and out again, typing nothing, writes nothing.
+    strip(6)->form().QCHGain->setFocus();
+    strip(6)->form().QCHGain->commitText();
     QVERIFY(locked([] { return std::memcmp(&editImage, &sentImage, sizeof editImage) == 0; }));
     const SystemAreaData systemAfter = locked([] { return SystemArea; });
     for (size_t i = 0; i < sizeof systemAfter; ++i)
