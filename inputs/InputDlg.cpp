@@ -3,6 +3,7 @@
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/SignalWidget.h"
+#include "controls/StripParts.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -10,7 +11,6 @@
 
 #include <QMouseEvent>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QSignalBlocker>
 
 InputColumnPositionData InputColumnPositions;
@@ -35,29 +35,17 @@ InputDlg::InputDlg(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->setToolTip(QString());
 
-    ui.QCHGain->setType(SpinStepped);
-    ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
-    ui.QCHGain->setStep(10);
-    ui.QCHGain->setOffset(60);
-
-    ui.QSlider_CH_Gain->setRange(ChannelGainMin, ChannelGainMax);
-    ui.QSlider_CH_Gain->step = 10;
+    StripParts::setupGain(ui.QCHGain, ui.QSlider_CH_Gain);
     setSliderLook(true);
 
     ui.QB_Phase->setFrameY(0);
-    ui.QB_Phase->setFontPointSize(10);
-    ui.QB_Phase->setPixmapNames(publicRoot + "Phase_Normal", publicRoot + "Phase_Focus", publicRoot + "Phase_Sel",
-                                publicRoot + "Phase_Sel_Focus", QString(), QString());
+    StripParts::setupPhaseButton(ui.QB_Phase, QString());
     setPhaseTexts();
-    ui.QB_Phase->setTextColors(QColor("#fff"), QColor("#000"), QColor("#f42c2e"), QColor("#000"));
-    ui.QB_Phase->setEnterOnlyWhenEnabled(true);
 
     ui.comboBox_sensivy->setPixmaps(inputRoot + "CH_Map_Normal", inputRoot + "CH_Map_Focus");
 
-    // The mute pictures are shared with the output strips, whose "Mute_Sel" family shows a muted
-    // channel: a sounding (selected) input shows the "Mute_Normal" family, as a sounding output does.
-    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
-                               publicRoot + "Mute_Focus", QString(), QString());
+    // A sounding (selected) input shows the "Mute_Normal" pictures, as a sounding output does.
+    StripParts::setupMuteButton(ui.QB_Mute, QString(), QString());
 
     lamp = new SignalWidget(this);
     lamp->setGeometry(85, 15, 10, 10);
@@ -94,14 +82,7 @@ void InputDlg::setSliderLook(bool enabled)
     if (sliderLook == int(enabled))
         return; // loading the pictures again would cost a full refresh ten times over
     sliderLook = int(enabled);
-    if (enabled) {
-        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG", publicRoot + "CH_Channel_BG");
-        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
-    } else {
-        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG_Disable", publicRoot + "CH_Channel_BG_Disable");
-        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Disable", publicRoot + "CH_Thumb_Disable");
-    }
-    ui.QSlider_CH_Gain->update();
+    StripParts::setGainSliderLook(ui.QSlider_CH_Gain, enabled);
 }
 
 void InputDlg::lockPosition(bool locked)
@@ -149,18 +130,7 @@ void InputDlg::SetChannel(int ch)
 
 void InputDlg::UpdateGainMutePhase()
 {
-    int gain, on, phase;
-    {
-        QMutexLocker lock(&dataLock);
-        const InputChannel &rec = editImage.inputs[channel];
-        gain = rec.chGain;
-        on = rec.channelOn;
-        phase = rec.phase;
-    }
-    ui.QCHGain->setValueChecked(gain);
-    ui.QSlider_CH_Gain->setValue(gain, false);
-    ui.QB_Mute->setSelected(on != 0);
-    ui.QB_Phase->setSelected(phase != 0);
+    StripParts::showGainMutePhase(InputSide, channel, ui.QCHGain, ui.QSlider_CH_Gain, ui.QB_Mute, ui.QB_Phase);
 }
 
 void InputDlg::UpdateFromData()
@@ -375,10 +345,7 @@ void InputDlg::setGain(int v, bool fromSlider)
         if (i != channel)
             emit Update_Controls(i);
     // The edited control keeps its own text; the other one follows without a signal.
-    if (fromSlider)
-        ui.QCHGain->setValueChecked(v);
-    else
-        ui.QSlider_CH_Gain->setValue(v, false);
+    StripParts::followGain(v, fromSlider, ui.QCHGain, ui.QSlider_CH_Gain);
 }
 
 void InputDlg::CHGain_Changed(int v)
@@ -480,11 +447,7 @@ void InputDlg::paintEvent(QPaintEvent *event)
     const int r = ui.InputMusic_Name->x() + ui.InputMusic_Name->width();
     const int l = ui.QB_Link->x();
     const int x = r + (l - r) / 2;
-    const bool current = channel == currentInputChannel;
-    QPainter p(this);
-    p.setPen(QColor(current ? "#34d438" : "#717171"));
-    p.setBrush(QColor(current ? "#4a534a" : "#696868"));
-    p.drawRect(x, 0, width() - 6 - x, height() - 3);
+    StripParts::paintPanel(this, QRect(x, 0, width() - 6 - x, height() - 3), channel == currentInputChannel);
 }
 
 void InputDlg::mousePressEvent(QMouseEvent *event)
