@@ -9,6 +9,7 @@
 #include "device/SpeakerPositions.h"
 #include "mainwindow/Marlune.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QSignalBlocker>
@@ -19,6 +20,10 @@ int InputDlg::lampHoldMs = 3000;
 int InputDlg::guardMs = 500;
 
 namespace {
+
+constexpr int NameLampGap = 2;   // free pixels between the end of a name and the signal lamp
+constexpr int NameFontPx = 12;   // the skin's size of the strip names
+constexpr int MinNameFontPx = 8; // names never get smaller than this
 
 int centreX(const QWidget *w)
 {
@@ -51,6 +56,7 @@ InputDlg::InputDlg(QWidget *parent)
     lamp->setGeometry(85, 15, 10, 10);
     lamp->hide();
     lampTimer.setSingleShot(false);
+    ui.InputMusic_Name->installEventFilter(this); // keeps the name clear of the lamp when laid out
 
     connect(ui.QCHGain, &NumSpin::spinValue_Changed, this, [this](int v) { CHGain_Changed(v); });
     connect(ui.QCHGain, &NumSpin::spinClicked, this, &InputDlg::On_CHGain_Clicked);
@@ -198,10 +204,8 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
     if (channel < FirstAnalogInput) {
         lockPosition(true);
         setSensitivityLocked(true, true);
-        if (channel == 2)
-            ui.InputMusic_Name->setStyleSheet(currentLanguage == LanguageEnglish ? QStringLiteral("font-size:9px;")
-                                                                   : QStringLiteral("font-size:12px;"));
         ui.InputMusic_Name->setText(inputNames[channel]);
+        fitNameBesideLamp();
         return;
     }
     if (!textsOnly) {
@@ -212,6 +216,51 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
     UpdateTypeLabelStyle();
     if (channel < 17)
         ui.InputMusic_Name->setText(highLevelText + QString::number(channel - 2));
+    fitNameBesideLamp();
+}
+
+// The name is centred in the room left of the signal lamp (the lamp stays where it is), in a
+// smaller font where the longest name an analog strip can show would reach under the lamp, so
+// that the analog strips keep one size. The Bluetooth name starts from 9 px in English.
+void InputDlg::fitNameBesideLamp()
+{
+    QLabel *name = ui.InputMusic_Name;
+    const int lampLeft = lamp->x() - NameLampGap;
+    const int room = lampLeft - name->x();
+    const QStringList texts = isAnalog() ? QStringList{highLevelText + QString::number(InputCount - FirstAnalogInput),
+                                                       tr("低电平左"), tr("低电平右")}
+                                         : QStringList{name->text()};
+    const bool bluetoothEnglish = channel == 2 && currentLanguage == LanguageEnglish;
+    const int base = bluetoothEnglish ? 9 : NameFontPx;
+    int px = base;
+    for (; px > MinNameFontPx; --px) {
+        QFont font = name->font();
+        font.setPixelSize(px);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString &t : texts)
+            widest = qMax(widest, metrics.horizontalAdvance(t));
+        if (widest <= room)
+            break;
+    }
+    if (px != nameFontPx) {
+        nameFontPx = px;
+        // The skin's own size needs no rule of the label's own, except on the Bluetooth strip.
+        name->setStyleSheet(px == NameFontPx && channel != 2 ? QString()
+                                                              : QStringLiteral("font-size:%1px;").arg(px));
+    }
+    // Taken from the label's least width, not its present one: a margin that followed the width
+    // would widen the label it is part of.
+    const QMargins margins(0, 0, qMax(0, name->x() + name->minimumWidth() - lampLeft), 0);
+    if (name->contentsMargins() != margins)
+        name->setContentsMargins(margins);
+}
+
+bool InputDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.InputMusic_Name && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        fitNameBesideLamp();
+    return QWidget::eventFilter(watched, event);
 }
 
 void InputDlg::UpdateTypeLabelStyle()
@@ -228,6 +277,7 @@ void InputDlg::UpdateTypeLabelStyle()
             ui.InputMusic_Name->setText(highLevelText + QString::number(channel - 2));
         else
             ui.InputMusic_Name->setText(channel == 17 ? tr("低电平左") : tr("低电平右"));
+        fitNameBesideLamp();
         if (high)
             showPositionText();
         else
