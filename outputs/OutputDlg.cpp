@@ -142,6 +142,8 @@ void OutputDlg::UpdateDelayButton()
 
 void OutputDlg::CHGain_Changed(int v)
 {
+    if (ui.QCHGain->isCommittingUnedited())
+        return; // left without typing: the stored gain stands, also one shown bounded
     editGain(v, GainSource::Spin);
 }
 
