@@ -642,6 +642,10 @@ void TestOutputStrips::outOfRangeValuesShownBoundedNeverWritten()
     QCOMPARE(part<CustomButton>(6, "QB_Link")->text(), QStringLiteral("8"));
     QVERIFY(part<CustomButton>(6, "QB_Link")->isChecked());
 
+    // Clicking into the gain box and out again, typing nothing, writes nothing either.
+    part<NumSpin>(1, "QCHGain")->setFocus();
+    part<NumSpin>(1, "QCHGain")->commitText();
+
     // Some meter polls later nothing has been written back.
     QTest::qWait(300);
     for (const DevSim::Received &r : server->received())
