@@ -70,7 +70,8 @@ void CustomButton::updateLinkText()
             group = LinkTables.inputGroup[channel];
         }
     }
-    setText(group == 0 ? QString() : QString::number(group));
+    // A group beyond 8 (from the device or a file) is shown bounded, never stored back.
+    setText(group == 0 ? QString() : QString::number(qBound(1, group, 8)));
 }
 
 void CustomButton::SLOT_Link_Changed(QAction *action)

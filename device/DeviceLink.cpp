@@ -262,11 +262,11 @@ void DeviceLink::onDeviceRemoved(const QString &path)
 
 namespace {
 
-// Each digit of text sets the link option it names (a non-digit counts as 0); nothing is cleared.
+// Each digit 0..5 of text sets the link option it names; any other character counts for nothing.
 void setOptionsFromText(const QString &text, uint8_t *options)
 {
     for (const QChar ch : text) {
-        const int d = ch.isDigit() ? ch.digitValue() : 0;
+        const int d = ch.digitValue();
         if (d >= 0 && d < LinkOptionCount)
             options[d] = 1;
     }
@@ -291,15 +291,14 @@ void LoadRegistrySettings()
         QString inputSource = inputLinkText;
         QString outputSource = outputLinkText;
         if (!stored) {
-            if (inputLinkText.isEmpty()) {
-                inputLinkText = QString::fromLatin1(defaultLinkText);
-                setLink.setValue(QString::fromLatin1(settingsKeyInputLink), inputLinkText);
-            }
-            if (outputLinkText.isEmpty()) {
-                outputLinkText = QString::fromLatin1(defaultLinkText);
-                setLink.setValue(QString::fromLatin1(settingsKeyOutputLink), outputLinkText);
-            }
-            inputSource = outputSource = QString::fromLatin1(defaultLinkText);
+            // Until a link dialog has been confirmed both sides run on the defaults, whatever
+            // strings are stored; only a missing one is filled in.
+            const QString defaults = QString::fromLatin1(defaultLinkText);
+            if (inputLinkText.isEmpty())
+                setLink.setValue(QString::fromLatin1(settingsKeyInputLink), defaults);
+            if (outputLinkText.isEmpty())
+                setLink.setValue(QString::fromLatin1(settingsKeyOutputLink), defaults);
+            inputLinkText = outputLinkText = inputSource = outputSource = defaults;
         }
         QMutexLocker lock(&dataLock);
         setOptionsFromText(inputSource, LinkTables.inputOptions);

@@ -11,14 +11,20 @@
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
+#include "device/LinkedEdits.h"
+#include "outputs/DelayDlg.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "outputs/OutputDlg.h"
+#include "outputs/OutputTitleDlg.h"
+#include "outputs/SetPhaseDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QPropertyAnimation>
@@ -124,6 +130,8 @@ Marlune::Marlune(QWidget *parent)
     ui.InputWidgetContents->raise();
     createInputStrips();
 
+    createOutputStrips();
+
     for (int i = 0; i < 5; ++i) {
         auto *icon = new NumLabel(ui.InputWidgetContents);
         icon->raise();
@@ -155,13 +163,30 @@ Marlune::~Marlune()
 // ---------------------------------------------------------------------------------------------
 // Places
 
-void Marlune::setOutputStrip(int channel, QWidget *strip)
+void Marlune::createOutputStrips()
 {
-    if (channel < 0 || channel >= OutputCount)
-        return;
-    if (strip)
-        strip->setParent(ui.OutputWidgetContents);
-    outputStrips[channel] = strip;
+    outputTitleBar = new OutputTitleDlg(ui.MainOutputTitle);
+    auto *titleLayout = new QVBoxLayout(ui.MainOutputTitle);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(outputTitleBar);
+    outputTitleBar->show();
+    connect(outputTitleBar, &OutputTitleDlg::OutputType_Clicked, this, &Marlune::SLOT_Show_OutputModeSelect_Dlg);
+    connect(outputTitleBar, &OutputTitleDlg::submitReg, this, &Marlune::SLOT_Write_Regedit);
+
+    for (int c = 0; c < OutputCount; ++c) {
+        auto *strip = new OutputDlg(ui.OutputWidgetContents);
+        strip->SetChannel(c);
+        connect(strip, &OutputDlg::Update_Controls, this, &Marlune::UpdateOutLink_Ctrl);
+        connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
+        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
+        wireOutputStripDialogs(strip);
+        strip->show();
+        outputStrips[c] = strip;
+    }
+    // Over the strips, so that a covered partner strip does not hide them.
+    ui.QBtn_BTL_one->raise();
+    ui.QBtn_BTL_two->raise();
 }
 
 void Marlune::setMasterPanel(QWidget *panel)
@@ -176,7 +201,7 @@ void Marlune::setAnalyser(QWidget *w)
     analyser = w;
 }
 
-QWidget *Marlune::outputStrip(int channel) const
+OutputDlg *Marlune::outputStrip(int channel) const
 {
     return channel >= 0 && channel < OutputCount ? outputStrips[channel] : nullptr;
 }
@@ -202,9 +227,14 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     setWindowTitle(productName);
+    outputTitleBar->Retranslate();
+    for (OutputDlg *strip : outputStrips)
+        strip->Retranslate();
     RetranslateInputs();
+    RetranslateOutputDialogs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
+    UpdateBridgeButtonTexts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,13 +285,13 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
 {
     shownOutputs.clear();
     for (int c = 0; c < OutputCount; ++c)
-        if (outputStrips[c] && !outputStrips[c]->isHidden())
+        if (!outputStrips[c]->isHidden())
             shownOutputs.append(c);
 
     const int contentWidth = ui.OutputWidgetContents->width();
     int lastY = 0;
     for (int k = 0; k < shownOutputs.size(); ++k) {
-        QWidget *strip = outputStrips[shownOutputs[k]];
+        OutputDlg *strip = outputStrips[shownOutputs[k]];
         lastY = static_cast<int>(OutputStripPitch * k); // truncated toward zero
         strip->setGeometry(0, lastY, contentWidth, StripHeight);
         strip->update();
@@ -273,12 +303,19 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
     ui.OutputWidgetContents->setFixedHeight(needed);
 
     PlaceEmbeddedAnalyser();
+    if (!shownOutputs.isEmpty()) {
+        // Hidden strips are not laid out: the captions keep the last measurement.
+        outputStrips[shownOutputs.first()]->MeasureColumnPositions();
+        outputTitleBar->PlaceColumnTitles();
+    }
 
     const int bridgeX = ui.OutputWidgetContents->width() - 90;
-    if (outputStrips[12])
-        ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
-    if (outputStrips[14])
-        ui.QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
+    ui.QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    if (ui.QBtn_BTL_one->isChecked())
+        outputStrips[13]->ResizeBridgeOverlay();
+    if (ui.QBtn_BTL_two->isChecked())
+        outputStrips[15]->ResizeBridgeOverlay();
 }
 
 void Marlune::LayoutMasterPanel()
@@ -358,6 +395,14 @@ void Marlune::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void Marlune::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the window itself drops an open link options dialog unconfirmed.
+    if (event->button() == Qt::LeftButton)
+        outputTitleBar->On_CloseSetLink();
+    QDialog::mousePressEvent(event);
 }
 
 void Marlune::showEvent(QShowEvent *event)
@@ -594,11 +639,17 @@ void Marlune::RefreshAll()
     }
     ui.QBtn_BTL_one->setChecked(bridgeOne);
     ui.QBtn_BTL_two->setChecked(bridgeTwo);
+    UpdateBridgeButtonTexts();
+    UpdateBridgeOverlays(12);
+    UpdateBridgeOverlays(14);
+    for (OutputDlg *strip : outputStrips)
+        strip->UpdateFromData();
     for (InputDlg *strip : inputStrips)
         strip->UpdateFromData();
     for (InputEQDlg *dialog : inputEQDialogs)
         if (dialog)
             dialog->UpdateFromData();
+    RefreshOutputDialogs();
     ShowInputStrips();
     ShowOutputStrips();
 }
@@ -643,6 +694,7 @@ void Marlune::CloseChannelDialogs()
 {
     for (int c = 0; c < InputCount; ++c)
         SLOT_CloseInEQDlg(c);
+    CloseOutputDialogs();
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -710,6 +762,181 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
     SLOT_showProcessBar();
     if (refresh)
         RefreshAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output strips
+
+void Marlune::SLOT_OutputAnimationFrame(int output)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    currentOutputChannel = output;
+    for (OutputDlg *strip : outputStrips)
+        strip->update();
+    if (delayDialog)
+        delayDialog->SelectChannel(output);
+    if (rtaFollowOutput) {
+        QMutexLocker lock(&dataLock);
+        if (SystemBlock.rtaChannel != output)
+            SystemBlock.rtaChannel = uint8_t(output);
+    }
+}
+
+void Marlune::UpdateOutLink_Ctrl(int output)
+{
+    if (OutputDlg *strip = outputStrip(output))
+        strip->UpdateGainMutePhase();
+}
+
+void Marlune::SLOT_CHMute_Clicked(int output)
+{
+    SLOT_CHMute_Clicked(output, 0);
+}
+
+// The sender has already switched the output itself; the mute-linked outputs follow here.
+void Marlune::SLOT_CHMute_Clicked(int output, int origin)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    QList<int> followers;
+    bool ownPartner;
+    {
+        QMutexLocker lock(&dataLock);
+        const uint8_t on = editImage.outputs[output].channelOn;
+        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
+            editImage.outputs[n].channelOn = on;
+            followers << n;
+            if (SyncBridgedOutput(n))
+                followers << n + 1;
+        }
+        ownPartner = SyncBridgedOutput(output);
+    }
+    for (int n : followers)
+        outputStrips[n]->UpdateGainMutePhase();
+    if (origin == 1 || origin == 2)
+        outputStrips[output]->UpdateGainMutePhase();
+    if (ownPartner)
+        outputStrips[output + 1]->UpdateGainMutePhase();
+    if (delayDialog)
+        delayDialog->SetChannelMute();
+}
+
+void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
+{
+    if (output < 0 || output >= OutputCount)
+        return;
+    for (int c = 0; c < OutputCount; ++c)
+        SLOT_CloseOutEQDlg(c);
+    auto *dialog = new SetPhaseDlg;
+    dialog->SetChannel(mode, output);
+    connect(dialog, &SetPhaseDlg::phaseOutChanged, this, [this](int n) {
+        if (OutputDlg *strip = outputStrip(n))
+            strip->UpdateGainMutePhase();
+    });
+    connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+// Clear or restore the speaker positions of all outputs, and everything derived from them.
+void Marlune::SLOT_Show_OutputModeSelect_Dlg()
+{
+    const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), 2, 5, 0);
+    if (answer != 1 && answer != 2)
+        return;
+    for (int n = 0; n < OutputCount; ++n)
+        SLOT_CloseOutEQDlg(n);
+    if (DelayDlg *dialog = delayDialog) {
+        delayDialog = nullptr;
+        dialog->close(); // deletes itself
+    }
+    {
+        QMutexLocker lock(&dataLock);
+        // Bridges first: a partner must take the levels of its own new position, not a copy.
+        SystemBlock.bridge = 0;
+        for (int n = 0; n < OutputCount; ++n)
+            SetSpeakerPosition(OutputSide, n, answer == 1 ? 0 : defaultSpeakerPositions[n]);
+    }
+    ui.QBtn_BTL_one->setChecked(false);
+    ui.QBtn_BTL_two->setChecked(false);
+    ApplyBridgeView(12);
+    ApplyBridgeView(14);
+    {
+        QMutexLocker lock(&dataLock);
+        ClearOutputLinks();
+    }
+    for (OutputDlg *strip : outputStrips)
+        strip->UpdateFromData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bridged outputs
+
+void Marlune::on_QBtn_BTL_one_clicked()
+{
+    bridgeClicked(12, ui.QBtn_BTL_one);
+}
+
+void Marlune::on_QBtn_BTL_two_clicked()
+{
+    bridgeClicked(14, ui.QBtn_BTL_two);
+}
+
+void Marlune::bridgeClicked(int n, QPushButton *button)
+{
+    const bool on = button->isChecked();
+    bool refused;
+    {
+        QMutexLocker lock(&dataLock);
+        // Only bridging needs both positions: a bridge is always released.
+        refused = on && IsOutputPositionEmpty(n);
+        if (!refused) {
+            SetOutputBridged(n, on);
+            if (on)
+                SyncBridgedOutput(n);
+        }
+    }
+    if (refused) {
+        button->setChecked(false);
+        ShowMsgBox(tr("通道类型不能为空"), 2, 0, 2200);
+        return;
+    }
+    ApplyBridgeView(n);
+}
+
+void Marlune::ApplyBridgeView(int n)
+{
+    UpdateBridgeButtonTexts();
+    UpdateBridgeOverlays(n);
+    outputStrips[n + 1]->UnlinkBridgePartner();
+    CloseBridgedPartnerDialogs(n);
+}
+
+void Marlune::UpdateBridgeButtonTexts()
+{
+    bool one, two;
+    {
+        QMutexLocker lock(&dataLock);
+        one = IsOutputBridged(12);
+        two = IsOutputBridged(14);
+    }
+    ui.QBtn_BTL_one->setText(one ? tr("桥接") : tr("立体声"));
+    ui.QBtn_BTL_two->setText(two ? tr("桥接") : tr("立体声"));
+}
+
+void Marlune::UpdateBridgeOverlays(int n)
+{
+    bool bridged, coveredCurrent;
+    {
+        QMutexLocker lock(&dataLock);
+        bridged = IsOutputBridged(n);
+        coveredCurrent = (currentOutputChannel == 13 || currentOutputChannel == 15)
+                && IsOutputBridged(currentOutputChannel - 1);
+    }
+    outputStrips[n + 1]->ShowBridgeOverlay(bridged);
+    if (coveredCurrent)
+        SLOT_OutputAnimationFrame(currentOutputChannel - 1);
 }
 
 // ---------------------------------------------------------------------------------------------

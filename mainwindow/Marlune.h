@@ -19,9 +19,15 @@ class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
 class FramelessWindow;
+class OutputDlg;
+class OutputTitleDlg;
+class QPushButton;
 class InputDlg;
 class InputEQDlg;
 class InputTitleDlg;
+class OutputEQDlg;
+class Output_HLPFDlg;
+class DelayDlg;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -34,7 +40,6 @@ public:
 
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
-    void setOutputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
     void setAnalyser(QWidget *analyser);
     InputDlg *inputStrip(int channel) const;
@@ -43,7 +48,12 @@ public:
     InputEQDlg *inputEQDialog(int channel) const;
     // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
     void ShowInputEQDlg(int ch);
-    QWidget *outputStrip(int channel) const;
+    OutputDlg *outputStrip(int channel) const;
+    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
+    // The open output EQ / crossover dialog of an output, the open delay dialog, or null.
+    OutputEQDlg *outputEQDialog(int channel) const;
+    Output_HLPFDlg *outputCrossoverDialog(int channel) const;
+    DelayDlg *delayDlg() const;
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -76,6 +86,11 @@ public:
     void ShowOutputStrips();
     void ResetInputFrame();
     void ResetOutputFrame();
+
+    // Bridged output pairs (n = 12 or 14)
+    void UpdateBridgeButtonTexts();
+    void UpdateBridgeOverlays(int n);
+    void ApplyBridgeView(int n);
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -104,6 +119,32 @@ public slots:
     void SLOT_showProcessBar();
     void SLOT_PresetFile_Func(bool refresh);
 
+    // Output strips
+    void SLOT_OutputAnimationFrame(int output);
+    void UpdateOutLink_Ctrl(int output);
+    void SLOT_CHMute_Clicked(int output, int origin);
+    void SLOT_CHMute_Clicked(int output);
+    void SLOT_Show_SetPhaseDlg(int mode, int output);
+    void SLOT_Show_OutputModeSelect_Dlg();
+
+    // Output dialogs
+    void SLOT_ShowOutputEQDlg(int ch);
+    void SLOT_CloseOutEQDlg(int ch);
+    void UpdataOutEQButtonSlot(int ch);
+    void SLOT_UpdateOutLinkByPass(int ch, bool geq);
+    void SLOT_UpdateOutEQByPass(int ch, bool bypass);
+    void SLOT_ShowOutputHLPFDlg(int ch);
+    void SLOT_CloseOutHLPFDlg(int ch);
+    void UpdataOutHLButtonSlot(int ch, int part);
+    void SLOT_OutHiFreqSwitchChanged(int ch, bool off);
+    void SLOT_OutLoFreqSwitchChanged(int ch, bool off);
+    void SLOT_ShowDelayDlg(int ch);
+    void SLOT_CloseDelayDlg();
+    void Update_Delay_Dlg(bool selectionOnly = false);
+    void UpdateDelayButton(int ch);
+    void UpdateCH_DelayUint();
+    void SLOT_Show_MixIput_Dlg();
+
     // Input strips and their EQ dialogs
     void SLOT_CloseInEQDlg(int ch);
     void UpdataEQButtonSlot(int ch);
@@ -118,11 +159,14 @@ private slots:
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
     void on_QBtn_USB_Connect_clicked();
+    void on_QBtn_BTL_one_clicked();
+    void on_QBtn_BTL_two_clicked();
     void wireComm(DataCommunication *comm);
     void onLinkedDeviceRemoved();
     void shutdown();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -130,16 +174,30 @@ protected:
 private:
     void showMaximisedState(bool maximised);
     void setConnectButtonSelected(bool selected);
+    void createOutputStrips();
+    void bridgeClicked(int n, QPushButton *button);
 
     void createInputStrips();
     void RetranslateInputs();
     void refreshInputEQDialog(int ch, const QObject *sender);
 
+    void wireOutputStripDialogs(OutputDlg *strip);
+    void refreshOutputEQDialog(int ch, const QObject *sender);
+    QList<int> crossoverLinkedOutputs(int ch) const;
+    void CloseOutputDialogs();
+    void RefreshOutputDialogs();
+    void RetranslateOutputDialogs();
+    void CloseBridgedPartnerDialogs(int n);
+
     Ui::Marlune ui;
     std::array<InputDlg *, InputCount> inputStrips{};
     InputTitleDlg *inputTitleBar = nullptr;
     std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};
-    std::array<QWidget *, OutputCount> outputStrips{};
+    std::array<OutputDlg *, OutputCount> outputStrips{};
+    OutputTitleDlg *outputTitleBar = nullptr;
+    std::array<QPointer<OutputEQDlg>, OutputCount> outputEQDialogs{};
+    std::array<QPointer<Output_HLPFDlg>, OutputCount> outputCrossoverDialogs{};
+    QPointer<DelayDlg> delayDialog;
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;

@@ -1,4 +1,5 @@
 #include "controls/NumSpin.h"
+#include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -422,16 +423,12 @@ private slots:
         configure(*w.spin, eqGain);
         w.spin->setValue(600);
         const QPoint centre = w.spin->rect().center();
-        QWheelEvent turn(centre, w.spin->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                         Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w.spin, &turn);
+        const bool accepted = GuiTest::wheel(w.spin, 120, centre);
         QCOMPARE(w.spin->value(), 600);
-        QVERIFY(!turn.isAccepted()); // left for the parent to handle
+        QVERIFY(!accepted); // left for the parent to handle
 
         w.focusBox();
-        QWheelEvent again(centre, w.spin->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w.spin, &again);
+        GuiTest::wheel(w.spin, 120, centre);
         QCOMPARE(w.spin->value(), 610);
         w.leaveBox();
         QCOMPARE(w.spin->value(), 610);
@@ -476,5 +473,5 @@ const Setup TestNumSpin::mix{11, 0, 100, 1, 0};
 const Setup TestNumSpin::phase{13, 20, 200, 1, 20};
 const Setup TestNumSpin::temperature{18, 0, 150, 1, 0};
 
-QTEST_MAIN(TestNumSpin)
+QUORVEL_TEST_MAIN(TestNumSpin)
 #include "tst_numspin.moc"

@@ -8,6 +8,7 @@
 #include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -274,5 +275,5 @@ void TestDeviceLink::staleRememberedPathLooksAgain()
     link.EndLink();
 }
 
-QTEST_GUILESS_MAIN(TestDeviceLink)
+QUORVEL_GUILESS_TEST_MAIN(TestDeviceLink)
 #include "tst_devicelink.moc"

@@ -7,12 +7,13 @@
 #include "mainwindow/InOutput_Ico.h"
 #include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/OutputDlg.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,27 +21,8 @@
 
 namespace {
 
-void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
-               QPoint global)
-{
-    QMouseEvent ev(type, QPointF(local), QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &ev);
-}
-
-void press(QWidget *w, QPoint local)
-{
-    sendMouse(w, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, w->mapToGlobal(local));
-}
-
-void moveTo(QWidget *w, QPoint global, Qt::MouseButtons buttons = Qt::LeftButton)
-{
-    sendMouse(w, QEvent::MouseMove, w->mapFromGlobal(global), Qt::NoButton, buttons, global);
-}
-
-void release(QWidget *w, QPoint global)
-{
-    sendMouse(w, QEvent::MouseButtonRelease, w->mapFromGlobal(global), Qt::LeftButton, Qt::NoButton, global);
-}
+using GuiTest::moveToGlobal;
+using GuiTest::press;
 
 QRect availableArea()
 {
@@ -127,9 +109,7 @@ void TestMarluneFrame::fillStandIns()
     for (int c = 0; c < InputCount; ++c)
         inStrips << w->inputStrip(c);
     for (int c = 0; c < OutputCount; ++c) {
-        auto *strip = new QWidget;
-        strip->resize(500, 40);
-        w->setOutputStrip(c, strip);
+        QWidget *strip = w->outputStrip(c);
         strip->show();
         outStrips << strip;
     }
@@ -436,8 +416,8 @@ void TestMarluneFrame::dragStartsOnlyInTopBand()
     const QPoint before = w->pos();
     const QPoint global = w->mapToGlobal(pressAt);
     press(w, pressAt);
-    moveTo(w, global + QPoint(40, 30));
-    release(w, global + QPoint(40, 30));
+    moveToGlobal(w, global + QPoint(40, 30));
+    GuiTest::releaseAtGlobal(w, global + QPoint(40, 30));
     QCOMPARE(w->pos(), drags ? before + QPoint(40, 30) : before);
 }
 
@@ -473,7 +453,7 @@ void TestMarluneFrame::doubleClickMaximises()
     QFETCH(int, y);
     QFETCH(bool, toggles);
     const QPoint at(400, y);
-    sendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, w->mapToGlobal(at));
+    GuiTest::mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(w->isMaximisedFrame(), toggles);
 }
 
@@ -486,15 +466,15 @@ void TestMarluneFrame::dragMaximisedRestoresUnderPointer()
     const QPoint global = w->mapToGlobal(local);
     press(w, local);
     const int offset = int(1280LL * global.x() / area.width());
-    moveTo(w, global + QPoint(0, 100));
+    moveToGlobal(w, global + QPoint(0, 100));
     QVERIFY(!w->isMaximisedFrame());
     QCOMPARE(w->size(), QSize(1280, 720));
     QCOMPARE(w->pos(), QPoint(global.x() - offset, global.y() - 2));
     QVERIFY(!w->findChild<myPushButton *>("btnMenu_Max")->isSelected());
     // The rest of the drag moves the restored window with the pointer.
-    moveTo(w, global + QPoint(10, 120));
+    moveToGlobal(w, global + QPoint(10, 120));
     QCOMPARE(w->pos(), QPoint(global.x() - offset + 10, global.y() - 2 + 120));
-    release(w, global + QPoint(10, 120));
+    GuiTest::releaseAtGlobal(w, global + QPoint(10, 120));
 }
 
 void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
@@ -503,17 +483,17 @@ void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
     const QPoint local(300, 20);
     const QPoint global = w->mapToGlobal(local);
     press(w, local);
-    moveTo(w, QPoint(global.x(), 3));
+    moveToGlobal(w, QPoint(global.x(), 3));
     QVERIFY(w->isMaximisedFrame());
-    moveTo(w, QPoint(global.x(), 2));
+    moveToGlobal(w, QPoint(global.x(), 2));
     QVERIFY(w->isMaximisedFrame());
-    moveTo(w, QPoint(global.x(), 1));
+    moveToGlobal(w, QPoint(global.x(), 1));
     QVERIFY(w->isMaximisedFrame());
     // The rest of the drag leaves the maximised window where it is.
-    moveTo(w, QPoint(global.x() + 60, 300));
+    moveToGlobal(w, QPoint(global.x() + 60, 300));
     QVERIFY(w->isMaximisedFrame());
     QCOMPARE(w->geometry(), maximisedArea(w));
-    release(w, QPoint(global.x() + 60, 300));
+    GuiTest::releaseAtGlobal(w, QPoint(global.x() + 60, 300));
 }
 
 void TestMarluneFrame::hitTestEdge_data()
@@ -549,40 +529,40 @@ void TestMarluneFrame::resizeFromEdges()
     w->setGeometry(100, 100, 1400, 800);
     // Right edge: drag outwards by 50.
     QPoint start = w->frameGeometry().topRight() + QPoint(-1, 300);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start + QPoint(50, 0));
-    release(w, start + QPoint(50, 0));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start + QPoint(50, 0));
+    GuiTest::releaseAtGlobal(w, start + QPoint(50, 0));
     QCOMPARE(w->geometry().right(), start.x() + 50 - 1);
     QCOMPARE(w->width(), 1448);
 
     // Left edge: pulling inwards past the minimum width stops the edge.
     w->setGeometry(100, 100, 1300, 800);
     start = w->frameGeometry().topLeft() + QPoint(1, 300);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start + QPoint(10, 0));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start + QPoint(10, 0));
     QCOMPARE(w->x(), start.x() + 10);
-    moveTo(w, start + QPoint(200, 0));
+    moveToGlobal(w, start + QPoint(200, 0));
     QCOMPARE(w->x(), start.x() + 10);
     QVERIFY(w->width() >= 1280);
-    release(w, start + QPoint(200, 0));
+    GuiTest::releaseAtGlobal(w, start + QPoint(200, 0));
 
     // Top edge likewise.
     w->setGeometry(100, 100, 1300, 760);
     start = w->frameGeometry().topLeft() + QPoint(600, 1);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start + QPoint(0, 20));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start + QPoint(0, 20));
     QCOMPARE(w->y(), start.y() + 20);
-    moveTo(w, start + QPoint(0, 300));
+    moveToGlobal(w, start + QPoint(0, 300));
     QCOMPARE(w->y(), start.y() + 20);
-    release(w, start + QPoint(0, 300));
+    GuiTest::releaseAtGlobal(w, start + QPoint(0, 300));
 
     // A maximised window does not resize.
     w->findChild<QPushButton *>("btnMenu_Max")->click();
     const QRect maxGeometry = w->geometry();
     start = w->frameGeometry().bottomRight() - QPoint(2, 2);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start - QPoint(100, 100));
-    release(w, start - QPoint(100, 100));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start - QPoint(100, 100));
+    GuiTest::releaseAtGlobal(w, start - QPoint(100, 100));
     QCOMPARE(w->geometry(), maxGeometry);
 }
 
@@ -599,5 +579,5 @@ void TestMarluneFrame::resizeRelaysOutAfter50ms()
     QCOMPARE(inStrips[1]->width(), w->findChild<QWidget *>("InputWidgetContents")->width());
 }
 
-QTEST_MAIN(TestMarluneFrame)
+QUORVEL_TEST_MAIN(TestMarluneFrame)
 #include "tst_marlune_frame.moc"

@@ -67,7 +67,8 @@ void dragToGlobal(QWidget *w, QPoint fromLocal, QPoint toGlobal);
 void hoverEnter(QWidget *w);
 void hoverLeave(QWidget *w);
 // One wheel turn over the widget: delta in eighths of a degree (120 = one notch).
-void wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
+// Returns whether the widget accepted the event.
+bool wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
 
 // --- Keys ---------------------------------------------------------------------------------
 // A key press and release through the window handle of w's window, as a user's key arrives:
@@ -85,7 +86,8 @@ struct ShownBox
     int kind = 0;
     int buttonSet = 0;
     int autoCloseMs = 0;
-    int answer = 0; // what ShowMsgBox returned
+    int answer = 0;   // what ShowMsgBox returned
+    int shownMs = -1; // how long a box run for real was up
 };
 
 // How a box is answered: clicking one of its buttons, Return, or closing it.
@@ -107,7 +109,11 @@ public:
     QList<ShownBox> boxes;
     QStringList texts() const;
     QStringList titles() const;
-    int count() const { return boxes.size(); }
+    int size() const { return boxes.size(); }
+    bool isEmpty() const { return boxes.isEmpty(); }
+    const ShownBox &first() const { return boxes.first(); }
+    const ShownBox &last() const { return boxes.last(); }
+    void clear() { boxes.clear(); } // forgets the boxes only
 
 private:
     friend int answerBox(QMsgBox &box);

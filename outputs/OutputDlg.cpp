@@ -1,0 +1,358 @@
+#include "outputs/OutputDlg.h"
+
+#include "app/ThemeLoader.h"
+#include "device/DataModel.h"
+#include "device/LinkedEdits.h"
+#include "device/SpeakerPositions.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPainter>
+
+int OutputColumnPositions[7] = {};
+
+namespace {
+
+constexpr int GainStep = 10;
+constexpr int GainOffset = 60;
+
+} // namespace
+
+OutputDlg::OutputDlg(QWidget *parent)
+    : QWidget(parent)
+{
+    ui.setupUi(this);
+
+    ui.QCHGain->setType(3);
+    ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
+    ui.QCHGain->setStep(GainStep);
+    ui.QCHGain->setOffset(GainOffset);
+    ui.QSlider_CH_Gain->setRange(ChannelGainMin, ChannelGainMax);
+    ui.QSlider_CH_Gain->step = GainStep;
+    setSliderImages(true);
+
+    ui.QB_Phase->setPixmapNames(publicRoot + "Phase_Normal", publicRoot + "Phase_Focus", publicRoot + "Phase_Sel",
+                                publicRoot + "Phase_Sel_Focus", publicRoot + "Phase_Disabled",
+                                publicRoot + "Phase_Disabled");
+    setPhaseTexts();
+    ui.QB_Phase->setTextColors(QColor("#fff"), QColor("#000"), QColor("#f42c2e"), QColor("#000"));
+    ui.QB_Phase->setFontPointSize(10);
+    ui.QB_Phase->setEnterOnlyWhenEnabled(true);
+
+    // Selected means sound on, so a muted channel shows the "Mute_Sel" family.
+    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
+                               publicRoot + "Mute_Focus", publicRoot + "Mute_Sel_Disable",
+                               publicRoot + "Mute_Disabled");
+
+    ui.Output_CH_Name->setClickable(false);
+
+    connect(ui.QCHGain, &NumSpin::spinValue_Changed, this, [this](int v, int) { CHGain_Changed(v); });
+    connect(ui.QCHGain, &NumSpin::spinClicked, this, &OutputDlg::On_CHGain_Clicked);
+    connect(ui.QB_CH_TypeName, &CH_Map_Button::eqChanged, this, &OutputDlg::UpdateCtrls);
+    connect(ui.QB_CH_TypeName, &CH_Map_Button::eqChanged, this, &OutputDlg::UpdateDelayCtrls);
+    connect(ui.QB_CH_TypeName, &QPushButton::clicked, this, &OutputDlg::On_CHGain_Clicked);
+    connect(ui.QB_CH_TypeName, &CH_Map_Button::rightButtonClicked, this, &OutputDlg::On_RightButton_Clicked);
+    connect(ui.QB_Link, &CustomButton::rightButtonClicked, this, &OutputDlg::On_RightButton_Clicked);
+    connect(ui.QB_Mute, &myPushButton::rightButtonClicked, this, &OutputDlg::On_RightButton_Clicked);
+    connect(ui.QB_Phase, &myPushButton::rightButtonClicked, this, &OutputDlg::On_RightButton_Clicked);
+    connect(ui.QEQButton, &EQButton::rightButtonClicked, this, &OutputDlg::On_RightButton_Clicked);
+    connect(ui.QB_Delay, &DelayButton::rightButtonClicked, this, &OutputDlg::On_RightButton_Clicked);
+    connect(ui.QSlider_CH_Gain, &PixmapSlider::valueChanged, this, &OutputDlg::SLOT_SliderGain);
+}
+
+void OutputDlg::SetChannel(int ch)
+{
+    m_channel = qBound(0, ch, OutputCount - 1);
+    ui.QEQButton->setChannel(OutputSide, m_channel, 0);
+    ui.QB_Delay->channel = m_channel;
+    ui.QB_CH_TypeName->side = OutputSide;
+    ui.QB_CH_TypeName->channel = m_channel;
+    ui.QB_CH_TypeName->updateText();
+    ui.QB_Link->channelType = OutputSide;
+    ui.QB_Link->channel = m_channel;
+    ui.Output_CH_Name->setText(outputNames[m_channel]);
+
+    if ((m_channel == 13 || m_channel == 15) && !m_bridgeOverlay) {
+        m_bridgeOverlay = new QLabel(this);
+        m_bridgeOverlay->setObjectName(QStringLiteral("QLabel_BridgeOverlay"));
+        m_bridgeOverlay->setStyleSheet(QStringLiteral("background-color:#955f5d5e;"));
+        m_bridgeOverlay->setGeometry(rect());
+        m_bridgeOverlay->raise();
+        m_bridgeOverlay->hide();
+    }
+}
+
+void OutputDlg::setSliderImages(bool enabled)
+{
+    if (enabled) {
+        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG", publicRoot + "CH_Channel_BG");
+        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
+    } else {
+        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG_Disable", publicRoot + "CH_Channel_BG_Disable");
+        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Disable", publicRoot + "CH_Thumb_Disable");
+    }
+}
+
+void OutputDlg::setPhaseTexts()
+{
+    ui.QB_Phase->setTexts(tr("正+"), tr("反-"));
+}
+
+void OutputDlg::UpdateGainMutePhase()
+{
+    int gain, on, phase;
+    {
+        QMutexLocker lock(&dataLock);
+        const OutputChannel &rec = editImage.outputs[m_channel];
+        gain = rec.chGain;
+        on = rec.channelOn;
+        phase = rec.phase;
+    }
+    // A value from the device or a file outside 0..660 is shown bounded, never stored back.
+    ui.QCHGain->setValueChecked(gain);
+    ui.QSlider_CH_Gain->setValue(gain, false);
+    ui.QB_Mute->setSelected(on != 0);
+    ui.QB_Phase->setSelected(phase != 0);
+}
+
+void OutputDlg::UpdateCtrls()
+{
+    int position;
+    {
+        QMutexLocker lock(&dataLock);
+        position = SystemBlock.outputPositions[m_channel];
+    }
+    const bool enabled = position != 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.QB_Link, ui.QB_Delay, ui.QB_Mute, ui.QB_Phase,
+                                                        ui.QEQButton, ui.QCHGain, ui.QSlider_CH_Gain})
+        w->setEnabled(enabled);
+    setSliderImages(enabled);
+    ui.QSlider_CH_Gain->update();
+}
+
+void OutputDlg::UpdateDelayCtrls()
+{
+    emit updateDelayDlg(false);
+}
+
+void OutputDlg::UpdateFromData()
+{
+    UpdateGainMutePhase();
+    UpdateCtrls();
+    ui.QB_CH_TypeName->updateText();
+    ui.QB_Delay->updateText();
+    ui.QEQButton->update();
+    int group;
+    {
+        QMutexLocker lock(&dataLock);
+        group = LinkTables.outputGroup[m_channel];
+    }
+    ui.QB_Link->setChecked(group != 0);
+    ui.QB_Link->updateLinkText();
+    ui.QB_CH_TypeName->setBlocked(group != 0);
+}
+
+void OutputDlg::Retranslate()
+{
+    ui.QB_Phase->setFontPointSize(10);
+    setPhaseTexts();
+    ui.QB_CH_TypeName->rebuildMenu();
+    ui.Output_CH_Name->setText(outputNames[m_channel]);
+    ui.QB_Link->rebuildLinkMenu();
+    UpdateFromData();
+}
+
+void OutputDlg::UpdataEQButton()
+{
+    ui.QEQButton->update();
+}
+
+void OutputDlg::SetEQByPass(bool bypassed)
+{
+    ui.QEQButton->setBypass(bypassed);
+}
+
+void OutputDlg::UpdateDelayButton()
+{
+    ui.QB_Delay->updateText();
+}
+
+// --- Gain ---------------------------------------------------------------------------------------
+
+void OutputDlg::CHGain_Changed(int v)
+{
+    editGain(v, GainSource::Spin);
+}
+
+void OutputDlg::SLOT_SliderGain(int v)
+{
+    editGain(v, GainSource::Slider);
+}
+
+void OutputDlg::editGain(int v, GainSource source)
+{
+    TouchedChannels touched;
+    int ownPartner = -1;
+    {
+        QMutexLocker lock(&dataLock);
+        touched = SetChannelGain(OutputSide, m_channel, v);
+        if (IsOutputBridged(m_channel))
+            ownPartner = m_channel + 1;
+    }
+    if (touched.isEmpty())
+        return; // the value it already had: nothing written, nothing emitted
+    // The linked outputs (with their bridged partners) first, this strip's own partner last.
+    for (int n : touched)
+        if (n != m_channel && n != ownPartner)
+            emit Update_Controls(n);
+    if (source == GainSource::Spin)
+        ui.QSlider_CH_Gain->setValue(v, false);
+    else
+        ui.QCHGain->setValueChecked(v);
+    if (ownPartner >= 0)
+        emit Update_Controls(ownPartner);
+}
+
+// --- Buttons ------------------------------------------------------------------------------------
+
+void OutputDlg::on_QB_Mute_clicked()
+{
+    const bool sounding = ui.QB_Mute->isSelected();
+    const int on = sounding ? 0 : 1;
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[m_channel].channelOn = uint8_t(on);
+    }
+    ui.QB_Mute->setSelected(on != 0);
+    emit CHPormpt_Clicked(m_channel);
+    emit chmuteClicked(m_channel);
+}
+
+void OutputDlg::on_QB_Phase_clicked()
+{
+    emit CHPormpt_Clicked(m_channel);
+    emit showPhaseDlg(4, m_channel);
+}
+
+void OutputDlg::on_QEQButton_clicked()
+{
+    emit showEQDlg(m_channel);
+}
+
+void OutputDlg::on_QB_Delay_clicked()
+{
+    emit showDelayDlg(m_channel);
+}
+
+void OutputDlg::On_CHGain_Clicked()
+{
+    emit CHPormpt_Clicked(m_channel);
+}
+
+void OutputDlg::on_QB_Link_mouseClicked()
+{
+    int group;
+    {
+        QMutexLocker lock(&dataLock);
+        group = LinkTables.outputGroup[m_channel];
+    }
+    ui.QB_Link->setChecked(group != 0);
+    ui.QB_CH_TypeName->setBlocked(group != 0);
+    emit updateDelayDlg(true);
+    emit CHPormpt_Clicked(m_channel);
+}
+
+void OutputDlg::on_QB_Link_doubleClicked()
+{
+    emit showSetLink();
+}
+
+void OutputDlg::On_RightButton_Clicked(QPoint globalPos)
+{
+    emit rightButtonClicked(m_channel, globalPos);
+}
+
+// --- Bridge -------------------------------------------------------------------------------------
+
+void OutputDlg::ShowBridgeOverlay(bool on)
+{
+    m_overlayShown = on;
+    if (!m_bridgeOverlay)
+        return;
+    if (!on) {
+        m_bridgeOverlay->hide();
+        return;
+    }
+    m_bridgeOverlay->setGeometry(0, 0, width(), height());
+    m_bridgeOverlay->raise();
+    m_bridgeOverlay->show();
+    UpdateFromData();
+}
+
+void OutputDlg::ResizeBridgeOverlay()
+{
+    if (m_bridgeOverlay)
+        m_bridgeOverlay->setGeometry(0, 0, width(), height());
+}
+
+void OutputDlg::UnlinkBridgePartner()
+{
+    if (m_channel != 13 && m_channel != 15)
+        return;
+    {
+        QMutexLocker lock(&dataLock);
+        if (LinkTables.outputGroup[m_channel] == 0)
+            return;
+        LinkTables.outputGroup[m_channel] = 0;
+        editImage.outputs[m_channel].linkGroup = 0;
+    }
+    ui.QB_Link->setChecked(false);
+    ui.QB_Link->updateLinkText();
+    ui.QB_CH_TypeName->setBlocked(false);
+}
+
+// --- Layout and painting ------------------------------------------------------------------------
+
+void OutputDlg::MeasureColumnPositions()
+{
+    auto centre = [](const QWidget *w) {
+        const QRect r = w->geometry();
+        return (r.left() + r.right()) / 2;
+    };
+    OutputColumnPositions[0] = ui.QEQButton->x();
+    OutputColumnPositions[1] = ui.QB_Delay->x();
+    OutputColumnPositions[2] = ui.QB_Phase->x() - 5;
+    OutputColumnPositions[3] = ui.QSlider_CH_Gain->x() - 10;
+    OutputColumnPositions[4] = ui.QB_Mute->x() - 6;
+    OutputColumnPositions[5] = centre(ui.QB_CH_TypeName);
+    OutputColumnPositions[6] = centre(ui.QB_Link);
+}
+
+void OutputDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        bool covered;
+        {
+            QMutexLocker lock(&dataLock);
+            covered = m_channel > 0 && IsOutputBridged(m_channel - 1);
+        }
+        if (!covered)
+            emit CHPormpt_Clicked(m_channel);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void OutputDlg::paintEvent(QPaintEvent *)
+{
+    const int a = ui.QB_Link->x() + ui.QB_Link->width() - 7;
+    const int b = ui.Output_CH_Name->x();
+    const int m = a + (b - a) / 2 + 4;
+    const bool current = currentOutputChannel == m_channel;
+    QPainter p(this);
+    p.setPen(QColor(current ? "#34d438" : "#717171"));
+    p.setBrush(QColor(current ? "#4a534a" : "#696868"));
+    p.drawRect(QRect(5, 0, m - 5, height() - 3));
+}
