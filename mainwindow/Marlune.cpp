@@ -312,6 +312,9 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
     const int bridgeX = ui.OutputWidgetContents->width() - 90;
     ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
     ui.QBtn_BTL_two->move(bridgeX, verticalCentre(outputStrips[14]) + 18);
+    // A pair whose strips the device does not show has no bridge to offer.
+    ui.QBtn_BTL_one->setVisible(!outputStrips[13]->isHidden());
+    ui.QBtn_BTL_two->setVisible(!outputStrips[15]->isHidden());
     if (ui.QBtn_BTL_one->isChecked())
         outputStrips[13]->ResizeBridgeOverlay();
     if (ui.QBtn_BTL_two->isChecked())

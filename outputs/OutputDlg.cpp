@@ -123,7 +123,9 @@ void OutputDlg::UpdateCtrls()
         QMutexLocker lock(&dataLock);
         position = SystemBlock.outputPositions[m_channel];
     }
-    const bool enabled = position != 0;
+    // A code beyond the table (from the device or a file) counts as no speaker, as it is shown.
+    // A covered partner strip takes no focus, keys or wheel: its record follows its master.
+    const bool enabled = position != 0 && position < SpeakerPositionCount && !m_overlayShown;
     for (QWidget *w : std::initializer_list<QWidget *>{ui.QB_Link, ui.QB_Delay, ui.QB_Mute, ui.QB_Phase,
                                                         ui.QEQButton, ui.QCHGain, ui.QSlider_CH_Gain})
         w->setEnabled(enabled);
@@ -277,11 +279,12 @@ void OutputDlg::On_RightButton_Clicked(QPoint globalPos)
 
 void OutputDlg::ShowBridgeOverlay(bool on)
 {
-    m_overlayShown = on;
     if (!m_bridgeOverlay)
         return;
+    m_overlayShown = on;
     if (!on) {
         m_bridgeOverlay->hide();
+        UpdateCtrls();
         return;
     }
     m_bridgeOverlay->setGeometry(0, 0, width(), height());
@@ -316,6 +319,8 @@ void OutputDlg::UnlinkBridgePartner()
 
 void OutputDlg::MeasureColumnPositions()
 {
+    // The strip may just have been given its geometry: place its children first.
+    layout()->activate();
     auto centre = [](const QWidget *w) {
         const QRect r = w->geometry();
         return (r.left() + r.right()) / 2;

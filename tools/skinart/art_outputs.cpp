@@ -248,8 +248,8 @@ void registerOutputs()
     add(QStringLiteral("Output/Slider_phase_normal"), {101, 20}, [](QPainter &p, const QRectF &r) {
         p.save();
         const QRectF t(r.left() + 6, r.center().y() - 2, r.width() - 12, 4);
-        p.setPen(QPen(QColor(0x2a, 0x27, 0x26), 1));
-        p.setBrush(QColor(0x31, 0x2c, 0x2b));
+        p.setPen(QPen(QColor(0x8a, 0x8a, 0x8a), 1));
+        p.setBrush(QColor(0x4a, 0x46, 0x45));
         p.drawRoundedRect(t, 2, 2);
         p.setPen(QPen(QColor(0xa8, 0xa8, 0xa8), 1));
         for (int i = 0; i <= 4; ++i) { // 0, 90, 180, 270, 360 degrees
