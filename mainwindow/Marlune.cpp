@@ -1,5 +1,8 @@
 #include "mainwindow/Marlune.h"
 
+#include "analysis/RTADlg.h"
+#include "analysis/SignalGenDlg.h"
+
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
@@ -7,6 +10,8 @@
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
+#include "controls/NumSpin.h"
+#include "controls/PixmapSlider.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
@@ -16,6 +21,7 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "outputs/OutputDlg.h"
@@ -25,6 +31,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QPropertyAnimation>
@@ -145,6 +154,13 @@ Marlune::Marlune(QWidget *parent)
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
 
+    QTimer::singleShot(50, this, &Marlune::SLOT_Build_RTA_Windows);
+    CollectNumericEditors();
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankMainWindow;
+    keys.style = KeyNavigation::Style::MainWindow;
+    keys.editors = [this] { return numericEditors; };
+    KeyNavigation::registerWindow(this, keys);
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
     const QRect area = FramelessWindow::availableArea();
@@ -156,6 +172,10 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    // Windows of their own that the main window keeps die with it.
+    delete signalGen;
+    if (analyser && !analyser->parentWidget())
+        delete analyser;
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -187,6 +207,7 @@ void Marlune::createOutputStrips()
     // Over the strips, so that a covered partner strip does not hide them.
     ui.QBtn_BTL_one->raise();
     ui.QBtn_BTL_two->raise();
+    CollectNumericEditors();
 }
 
 void Marlune::setMasterPanel(QWidget *panel)
@@ -194,11 +215,17 @@ void Marlune::setMasterPanel(QWidget *panel)
     if (panel)
         panel->setParent(ui.MainGainDLG);
     masterPanel = panel;
+    CollectNumericEditors();
 }
 
-void Marlune::setAnalyser(QWidget *w)
+RTADlg *Marlune::analyserWindow() const
 {
-    analyser = w;
+    return analyser;
+}
+
+SignalGenDlg *Marlune::signalGenerator() const
+{
+    return signalGen;
 }
 
 OutputDlg *Marlune::outputStrip(int channel) const
@@ -232,8 +259,12 @@ void Marlune::Retranslate()
         strip->Retranslate();
     RetranslateInputs();
     RetranslateOutputDialogs();
+    if (analyser)
+        analyser->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
+    if (signalGen)
+        signalGen->Retranslate();
     UpdateBridgeButtonTexts();
 }
 
@@ -308,6 +339,8 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
         outputStrips[shownOutputs.first()]->MeasureColumnPositions();
         outputTitleBar->PlaceColumnTitles();
     }
+    if (analyser)
+        analyser->Retranslate(); // the shown outputs may have changed
 
     const int bridgeX = ui.OutputWidgetContents->width() - 90;
     ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
@@ -422,6 +455,103 @@ void Marlune::resizeEvent(QResizeEvent *event)
         SLOT_ResetOutCtrl_Postion();
         loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and wheel
+
+void Marlune::CollectNumericEditors()
+{
+    numericEditors = findChildren<NumSpin *>();
+}
+
+namespace {
+
+// The widget an event is delivered to; a key first passes the filter for the native window,
+// which stands for its top-level widget.
+QWidget *widgetOf(QObject *watched)
+{
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return w;
+    if (auto *window = qobject_cast<QWindow *>(watched)) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window)
+                return top;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Marlune::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel: {
+        // The toolkit's file and print dialogs keep their own keys.
+        if (KeyNavigation::inToolkitDialog(widgetOf(watched))
+            || KeyNavigation::inToolkitDialog(QApplication::focusWidget()))
+            return false;
+        // Qt passes a key through here for the window and again for the focus widget (and its
+        // parents). Every rule that acts also swallows the key, so the later passes never come
+        // and a press acts once.
+        if (event->type() == QEvent::KeyPress)
+            return HandleKeyPress(static_cast<QKeyEvent *>(event));
+        return HandleWheel(static_cast<QWheelEvent *>(event));
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+                if (e.registration.blocksRightButton)
+                    return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool Marlune::HandleKeyPress(QKeyEvent *event)
+{
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.keyHandler && r.keyHandler(event))
+            return true;
+        if (r.editors && KeyNavigation::navigate(r.style, r.editors(), event))
+            return true;
+    }
+    // No window is accepted or closed by these keys (the message box answers Return through
+    // its own shortcut, which comes before the key press).
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool Marlune::HandleWheel(QWheelEvent *event)
+{
+    // The wheel acts on the focused control, not on the one under the pointer.
+    const bool up = KeyNavigation::wheelStepsUp(event);
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *slider = qobject_cast<PixmapSlider *>(focus); slider && isAncestorOf(slider)) {
+        if (up)
+            slider->stepUp();
+        else
+            slider->stepDown();
+        return true;
+    }
+    if (KeyNavigation::StepFocusedEditor(numericEditors, event))
+        return true;
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        if (e.window == this)
+            continue;
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.editors && KeyNavigation::StepFocusedEditor(r.editors(), event))
+            return true;
+        if (r.wheelHandler && r.wheelHandler(event))
+            return true;
+    }
+    return false;
 }
 
 // The one way out: every way of closing ends here, once.
@@ -655,6 +785,10 @@ void Marlune::RefreshAll()
     RefreshOutputDialogs();
     ShowInputStrips();
     ShowOutputStrips();
+    if (analyser)
+        analyser->UpdateChannelCombo();
+    if (signalGen)
+        signalGen->UpdateFromData();
 }
 
 void Marlune::ShowInputStrips()
@@ -698,10 +832,14 @@ void Marlune::CloseChannelDialogs()
     for (int c = 0; c < InputCount; ++c)
         SLOT_CloseInEQDlg(c);
     CloseOutputDialogs();
+    if (signalGen)
+        signalGen->on_QB_CloseDlg_clicked();
 }
 
 void Marlune::SLOT_ReLampDataOver()
 {
+    if (analyser && !analyser->isHidden())
+        analyser->UpdateBars();
     int temperature;
     {
         QMutexLocker lock(&dataLock);
@@ -779,11 +917,16 @@ void Marlune::SLOT_OutputAnimationFrame(int output)
         strip->update();
     if (delayDialog)
         delayDialog->SelectChannel(output);
+    bool followed = false;
     if (rtaFollowOutput) {
         QMutexLocker lock(&dataLock);
-        if (SystemBlock.rtaChannel != output)
+        if (SystemBlock.rtaChannel != output) {
             SystemBlock.rtaChannel = uint8_t(output);
+            followed = true;
+        }
     }
+    if (followed && analyser)
+        analyser->UpdateChannelCombo();
 }
 
 void Marlune::UpdateOutLink_Ctrl(int output)
@@ -815,14 +958,19 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
         }
         ownPartner = SyncBridgedOutput(output);
     }
-    for (int n : followers)
+    for (int n : followers) {
         outputStrips[n]->UpdateGainMutePhase();
+        if (signalGen)
+            signalGen->UpdateChannel(n);
+    }
     if (origin == 1 || origin == 2)
         outputStrips[output]->UpdateGainMutePhase();
     if (ownPartner)
         outputStrips[output + 1]->UpdateGainMutePhase();
     if (delayDialog)
         delayDialog->SetChannelMute();
+    if (origin != 2 && signalGen)
+        signalGen->UpdateChannel(output); // the generator made this change itself otherwise
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)

@@ -18,6 +18,8 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class RTADlg;
+class SignalGenDlg;
 class FramelessWindow;
 class OutputDlg;
 class OutputTitleDlg;
@@ -28,6 +30,9 @@ class InputTitleDlg;
 class OutputEQDlg;
 class Output_HLPFDlg;
 class DelayDlg;
+class NumSpin;
+class QKeyEvent;
+class QWheelEvent;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -41,7 +46,6 @@ public:
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
     void setMasterPanel(QWidget *panel);
-    void setAnalyser(QWidget *analyser);
     InputDlg *inputStrip(int channel) const;
     InputTitleDlg *inputTitle() const { return inputTitleBar; }
     // The open EQ dialog of an input, or null.
@@ -54,6 +58,9 @@ public:
     OutputEQDlg *outputEQDialog(int channel) const;
     Output_HLPFDlg *outputCrossoverDialog(int channel) const;
     DelayDlg *delayDlg() const;
+    // The analyser (embedded or a window of its own) and the signal generator, while they exist.
+    RTADlg *analyserWindow() const;
+    SignalGenDlg *signalGenerator() const;
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -77,6 +84,15 @@ public:
     void StopCommThread();
     bool CloseDevice();
     void RegisterDeviceNotifications();
+
+    // Keyboard and wheel, for every window of the program (the window is the application's
+    // event filter)
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool HandleKeyPress(QKeyEvent *event);
+    bool HandleWheel(QWheelEvent *event);
+    // Every numeric entry box below the window, in widget-tree order; rebuilt when a place is filled.
+    const QList<NumSpin *> &numericEditorList() const { return numericEditors; }
+    void CollectNumericEditors();
 
     // Data refresh
     void RefreshAll();
@@ -153,6 +169,9 @@ public slots:
     void UpdateInLink_Ctrl(int ch);
     void SLOT_InputAnimationFrame(int ch);
     void SLOT_InputPositionPicked(int ch);
+    void SLOT_Build_RTA_Windows();
+    void SLOT_Show_SignalGenDlg();
+    void SLOT_CloseSignalGenDlg();
 
 private slots:
     void on_btnMenu_Min_clicked();
@@ -201,13 +220,15 @@ private:
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
-    QPointer<QWidget> analyser;
+    QPointer<RTADlg> analyser;
+    QPointer<SignalGenDlg> signalGen;
     std::array<QWidget *, 5> sourceIcons{};
     std::array<QPixmap, 5> sourcePictures;
     LoadDisplayDlg *loadDisplay = nullptr;
     DeviceLink *link = nullptr;
 
     FramelessWindow *frameHelper = nullptr;
+    QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
     QTimer *temperatureGuardTimer = nullptr;

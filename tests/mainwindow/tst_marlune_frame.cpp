@@ -9,6 +9,7 @@
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
+#include "analysis/RTADlg.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -375,9 +376,9 @@ void TestMarluneFrame::masterPanelAndAnalyser()
     QFETCH(int, analyserY);
     auto *panel = new QWidget;
     w->setMasterPanel(panel);
-    auto *rta = new QWidget(w);
+    QTRY_VERIFY(w->analyserWindow());
+    QWidget *rta = w->analyserWindow();
     rta->setGeometry(1, 2, 30, 40);
-    w->setAnalyser(rta);
     QWidget *area = w->findChild<QWidget *>("MainGainDLG");
     w->resize(w->width(), w->height() + areaHeight - area->height());
     QTRY_COMPARE(area->height(), areaHeight);

@@ -67,7 +67,7 @@ void dragToGlobal(QWidget *w, QPoint fromLocal, QPoint toGlobal);
 void hoverEnter(QWidget *w);
 void hoverLeave(QWidget *w);
 // One wheel turn over the widget: delta in eighths of a degree (120 = one notch).
-// Returns whether the widget accepted the event.
+// Returns whether the widget accepted the event (an event swallowed by a filter is not).
 bool wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
 
 // --- Keys ---------------------------------------------------------------------------------
