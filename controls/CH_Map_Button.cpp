@@ -3,6 +3,7 @@
 #include "app/SetLanguage.h"
 #include "controls/MenuPicker.h"
 #include "device/DataModel.h"
+#include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 
 #include <QCoreApplication>
@@ -174,9 +175,9 @@ uint8_t *CH_Map_Button::positionByte() const
 {
     if (channel < 0 || channel >= AnalogInputCount)
         return nullptr;
-    if (side == 3)
+    if (side == InputSide)
         return &SystemBlock.inputPositions[channel];
-    if (side == 4)
+    if (side == OutputSide)
         return &SystemBlock.outputPositions[channel];
     return nullptr;
 }
@@ -208,8 +209,8 @@ void CH_Map_Button::popupmenu()
     int own = 0;
     {
         QMutexLocker lock(&dataLock);
-        const uint8_t *table = side == 3 ? SystemBlock.inputPositions
-                             : side == 4 ? SystemBlock.outputPositions : nullptr;
+        const uint8_t *table = side == InputSide ? SystemBlock.inputPositions
+                             : side == OutputSide ? SystemBlock.outputPositions : nullptr;
         if (table) {
             int holders[256] = {};
             for (int i = 0; i < AnalogInputCount; ++i)
@@ -236,17 +237,9 @@ void CH_Map_Button::CH_Map_Changed(QAction *action)
         return;
     {
         QMutexLocker lock(&dataLock);
-        if (channel >= 0 && channel < AnalogInputCount) {
-            if (side == 3) {
-                SystemBlock.inputPositions[channel] = uint8_t(code);
-                ResetCrossoverDefaults(channel);
-                ApplyInputTypeToOutputs(channel);
-            } else if (side == 4) {
-                SystemBlock.outputPositions[channel] = uint8_t(code);
-                SetOutputCrossoverByPosition(channel);
-                ApplyOutputMixByPosition(channel);
-            }
-        }
+        // An input button is bound to its analog index, an output button to its channel.
+        if (channel >= 0 && channel < AnalogInputCount)
+            SetSpeakerPosition(side, side == InputSide ? channel + FirstAnalogInput : channel, code);
     }
     updateText();
     emit eqChanged();

@@ -63,7 +63,7 @@ void CustomButton::updateLinkText()
     int group = 0;
     {
         QMutexLocker lock(&dataLock);
-        if (channelType == 4) {
+        if (channelType == OutputSide) {
             if (channel >= 0 && channel < OutputCount)
                 group = LinkTables.outputGroup[channel];
         } else if (channel >= 0 && channel < InputCount) {
@@ -80,7 +80,7 @@ void CustomButton::SLOT_Link_Changed(QAction *action)
     const int group = action->data().toInt();
     {
         QMutexLocker lock(&dataLock);
-        if (channelType == 4) {
+        if (channelType == OutputSide) {
             if (channel >= 0 && channel < OutputCount) {
                 LinkTables.outputGroup[channel] = group;
                 editImage.outputs[channel].linkGroup = uint8_t(group);

@@ -1,7 +1,7 @@
 #include "controls/EQFilter.h"
 
 #include "device/DataModel.h"
-#include "device/SpeakerPositions.h"
+#include "device/LinkedEdits.h"
 #include "device/ValueHelpers.h"
 
 #include <QMutexLocker>
@@ -177,12 +177,6 @@ const BesselLowPass besselLowPass[8] = {
 bool isOddOrder(int slope) { return (slope & 1) == 0; }
 
 int bounded(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
-// Channels of the same side that share the shown channel's non-zero link group.
-bool isLinked(const int *groups, int k, int shown)
-{
-    return groups[k] != 0 && k != shown && groups[k] == groups[shown];
-}
 
 } // namespace
 
@@ -554,46 +548,13 @@ bool EQFilter::dragBand(int x, int y, int i)
     bool changed = false;
     if (!(freq[i] == oldFreq && double(int(oldDb)) == g && yp > 0)) {
         const int step = eqDragGainStep > 0 ? eqDragGainStep : 1;
-        const int code = int(10 * g + 600) / step * step;
+        // The model keeps band gains in 480..720 whatever the step quantum.
+        const int code = bounded(int(10 * g + 600) / step * step, EqGainMin, EqGainMax);
         gain[i] = code;
         changed = true;
 
         QMutexLocker lock(&dataLock);
-        if (mode == InputSide) {
-            EqBand &band = editImage.inputs[channel].bands[i];
-            const int shift = code - int(band.gain);
-            band.freq = uint16_t(freq[i]);
-            band.gain = uint16_t(code);
-            if (i == InputBandCount - 1)
-                band.bandType = BandPeaking;
-            if (LinkTables.inputOptions[LinkEq]) {
-                for (int k = 0; k < InputCount; ++k) {
-                    if (!isLinked(LinkTables.inputGroup, k, channel))
-                        continue;
-                    EqBand &other = editImage.inputs[k].bands[i];
-                    other.gain = uint16_t(bounded(int(other.gain) + shift, 480, 720));
-                }
-            }
-        } else {
-            EqBand &band = editImage.outputs[channel].bands[i];
-            const int shift = code - int(band.gain);
-            band.freq = uint16_t(freq[i]);
-            band.gain = uint16_t(code);
-            if (i == OutputBandCount - 1)
-                band.bandType = BandPeaking;
-            if (LinkTables.outputOptions[LinkEq]) {
-                for (int k = 0; k < OutputCount; ++k) {
-                    if (!isLinked(LinkTables.outputGroup, k, channel))
-                        continue;
-                    EqBand &other = editImage.outputs[k].bands[i];
-                    other.gain = uint16_t(bounded(int(other.gain) + shift, 480, 720));
-                    if (i == OutputBandCount - 1)
-                        other.bandType = BandPeaking;
-                    SyncBridgedOutput(k);
-                }
-            }
-            SyncBridgedOutput(channel);
-        }
+        DragBandPoint(mode, channel, i, freq[i], code);
     }
 
     for (int b = 0; b < bandCount; ++b)
@@ -630,17 +591,7 @@ void EQFilter::setBandwidth(int i, double n)
     bw[i] = index;
     {
         QMutexLocker lock(&dataLock);
-        if (mode == OutputSide) {
-            EqBand &band = editImage.outputs[channel].bands[i];
-            if (i == OutputBandCount - 1 && band.bandType == BandAllPass) {
-                band.bandType = BandPeaking;
-                band.freq = defaultsImage.outputs[channel].bands[i].freq;
-            }
-            band.bwIndex = uint16_t(index);
-            SyncBridgedOutput(channel);
-        } else {
-            editImage.inputs[channel].bands[i].bwIndex = uint16_t(index);
-        }
+        SetBandBandwidth(mode, channel, i, index);
     }
     updateBandwidthHandles(i);
     recompute();
@@ -673,35 +624,7 @@ void EQFilter::writeCrossover(int index)
         return;
     const bool high = index == hIndex;
     QMutexLocker lock(&dataLock);
-    const bool input = mode == InputSide;
-    const int count = input ? InputCount : OutputCount;
-    const int *groups = input ? LinkTables.inputGroup : LinkTables.outputGroup;
-    const bool carry = input ? LinkTables.inputOptions[LinkCrossover] : LinkTables.outputOptions[LinkCrossover];
-    auto crossoverOf = [input](int k) -> Crossover & {
-        return input ? editImage.inputs[k].crossover : editImage.outputs[k].crossover;
-    };
-
-    Crossover &shown = crossoverOf(channel);
-    const int d = high ? hpFreq - int(shown.hpFreq) : lpFreq - int(shown.lpFreq);
-    if (high)
-        shown.hpFreq = uint16_t(hpFreq);
-    else
-        shown.lpFreq = uint16_t(lpFreq);
-    if (carry) {
-        for (int k = 0; k < count; ++k) {
-            if (!isLinked(groups, k, channel))
-                continue;
-            Crossover &x = crossoverOf(k);
-            if (high)
-                x.hpFreq = uint16_t(std::min(bounded(int(x.hpFreq) + d, 20, 20000), int(x.lpFreq)));
-            else
-                x.lpFreq = uint16_t(std::max(bounded(int(x.lpFreq) + d, 20, 20000), int(x.hpFreq)));
-            if (!input)
-                SyncBridgedOutput(k);
-        }
-    }
-    if (!input)
-        SyncBridgedOutput(channel);
+    SetCrossoverFreq(mode, channel, high, high ? hpFreq : lpFreq);
 }
 
 void EQFilter::resetToDefaults()
@@ -709,43 +632,14 @@ void EQFilter::resetToDefaults()
     if (!bound())
         return;
     QMutexLocker lock(&dataLock);
-    const bool input = mode == InputSide;
-    auto resetChannel = [input](int k) {
-        EqBand *bands = input ? editImage.inputs[k].bands : editImage.outputs[k].bands;
-        const EqBand *defaults = input ? defaultsImage.inputs[k].bands : defaultsImage.outputs[k].bands;
-        EqBand *off = input ? switchOffImage.inputs[k].bands : switchOffImage.outputs[k].bands;
-        const int n = input ? InputBandCount : OutputBandCount;
-        for (int b = 0; b < n; ++b) {
-            bands[b].freq = defaults[b].freq;
-            bands[b].gain = defaults[b].gain;
-            bands[b].bwIndex = defaults[b].bwIndex;
-            off[b].gain = defaults[b].gain;
-            if (!input)
-                bands[b].bandType = BandPeaking;
-        }
-    };
-
-    resetChannel(channel);
-    const EqBand *defaults = input ? defaultsImage.inputs[channel].bands : defaultsImage.outputs[channel].bands;
+    ResetEq(mode, channel);
+    const EqBand *defaults =
+        mode == InputSide ? defaultsImage.inputs[channel].bands : defaultsImage.outputs[channel].bands;
     for (int b = 0; b < bandCount; ++b) {
         freq[b] = defaults[b].freq;
         gain[b] = defaults[b].gain;
         bw[b] = defaults[b].bwIndex;
     }
-    const int count = input ? InputCount : OutputCount;
-    const int *groups = input ? LinkTables.inputGroup : LinkTables.outputGroup;
-    const bool carry = input ? LinkTables.inputOptions[LinkEq] : LinkTables.outputOptions[LinkEq];
-    if (carry) {
-        for (int k = 0; k < count; ++k) {
-            if (!isLinked(groups, k, channel))
-                continue;
-            resetChannel(k);
-            if (!input)
-                SyncBridgedOutput(k);
-        }
-    }
-    if (!input)
-        SyncBridgedOutput(channel);
 }
 
 void EQFilter::setAllBypass(bool restore)
@@ -753,22 +647,11 @@ void EQFilter::setAllBypass(bool restore)
     if (!bound())
         return;
     QMutexLocker lock(&dataLock);
-    const bool input = mode == InputSide;
-    EqBand *bands = input ? editImage.inputs[channel].bands : editImage.outputs[channel].bands;
-    EqBand *off = input ? switchOffImage.inputs[channel].bands : switchOffImage.outputs[channel].bands;
-    const EqBand *defaults = input ? defaultsImage.inputs[channel].bands : defaultsImage.outputs[channel].bands;
-    for (int b = 0; b < bandCount; ++b) {
-        if (restore) {
-            bands[b].gain = off[b].gain;
-        } else {
-            off[b].gain = bands[b].gain;
-            bands[b].gain = defaults[b].gain;
-        }
+    SetAllBypass(mode, channel, restore);
+    const EqBand *bands = mode == InputSide ? editImage.inputs[channel].bands : editImage.outputs[channel].bands;
+    for (int b = 0; b < bandCount; ++b)
         gain[b] = bands[b].gain;
-    }
     flatFlag = restore ? 0 : 1;
-    if (!input)
-        SyncBridgedOutput(channel);
 }
 
 void EQFilter::setGEQMode(bool geq, bool reset)

@@ -5,6 +5,8 @@
 // strip buttons draw, and the edits the graph writes back into the data model.
 // The device does the real filtering; this only shows what it will do.
 
+#include "device/DataModel.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QPolygonF>
@@ -23,8 +25,8 @@ public:
     static constexpr int OutlinePoints = GridPoints + 2;
     static constexpr int PlotLeft = 46; // plot origin inside the host widget
     static constexpr int PlotTop = 10;
-    static constexpr int InputSide = 3;
-    static constexpr int OutputSide = 4;
+    static constexpr int InputSide = ::InputSide;
+    static constexpr int OutputSide = ::OutputSide;
 
     explicit EQFilter(QObject *parent = nullptr);
 

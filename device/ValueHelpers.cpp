@@ -1,5 +1,7 @@
 #include "device/ValueHelpers.h"
 
+#include "device/LinkedEdits.h"
+
 #include <QFileInfo>
 #include <QTextCodec>
 
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 namespace {
 
@@ -306,79 +307,11 @@ bool CopyChannel(int kind, int channel)
     return true;
 }
 
-namespace {
-
-// The part of a paste that reaches linked channels, for both record kinds.
-template <typename Channel, int Bands>
-void pasteInto(Channel *records, const int *groups, int count, const uint8_t *options, const Channel &clip,
-               int channel)
-{
-    Channel &target = records[channel];
-    int dBand[Bands];
-    for (int j = 0; j < Bands; ++j)
-        dBand[j] = int(clip.bands[j].gain) - int(target.bands[j].gain);
-    const int dHp = int(clip.crossover.hpFreq) - int(target.crossover.hpFreq);
-    const int dLp = int(clip.crossover.lpFreq) - int(target.crossover.lpFreq);
-    const int dGain = int(clip.chGain) - int(target.chGain);
-    int dDelay = 0;
-    if constexpr (std::is_same<Channel, OutputChannel>::value)
-        dDelay = int(clip.delay) - int(target.delay);
-
-    // The target keeps its own link group, so the record and LinkTables never disagree.
-    const uint8_t ownGroup = target.linkGroup;
-    target = clip;
-    target.linkGroup = ownGroup;
-
-    const int group = groups[channel];
-    if (group == 0)
-        return;
-    for (int i = 0; i < count; ++i) {
-        if (i == channel || groups[i] != group)
-            continue;
-        Channel &other = records[i];
-        if (options[LinkEq]) {
-            for (int j = 0; j < Bands; ++j) {
-                other.bands[j].freq = target.bands[j].freq;
-                other.bands[j].bwIndex = target.bands[j].bwIndex;
-                other.bands[j].gain = uint16_t(bounded(int(other.bands[j].gain) + dBand[j], 480, 720));
-            }
-        }
-        if (options[LinkCrossover]) {
-            Crossover &x = other.crossover;
-            x.hpType = target.crossover.hpType;
-            x.hpSlope = target.crossover.hpSlope;
-            x.lpType = target.crossover.lpType;
-            x.lpSlope = target.crossover.lpSlope;
-            const int hp = std::min(bounded(int(x.hpFreq) + dHp, 20, 20000), int(x.lpFreq));
-            const int lp = std::max(hp, bounded(int(x.lpFreq) + dLp, 20, 20000));
-            x.hpFreq = uint16_t(hp);
-            x.lpFreq = uint16_t(lp);
-        }
-        if (options[LinkMute])
-            other.channelOn = target.channelOn;
-        if (options[LinkPhase])
-            other.phase = target.phase;
-        if (options[LinkGain])
-            other.chGain = uint16_t(bounded(int(other.chGain) + dGain, 0, 660));
-        if constexpr (std::is_same<Channel, OutputChannel>::value) {
-            if (options[LinkDelay])
-                other.delay = uint16_t(bounded(int(other.delay) + dDelay, 0, MaxDelaySamples));
-        }
-    }
-}
-
-} // namespace
-
 bool PasteChannel(int kind, int channel)
 {
     if (!validChannel(kind, channel))
         return false;
-    if (kind == KindInput)
-        pasteInto<InputChannel, InputBandCount>(editImage.inputs, LinkTables.inputGroup, InputCount,
-                                                LinkTables.inputOptions, inputClipboard, channel);
-    else
-        pasteInto<OutputChannel, OutputBandCount>(editImage.outputs, LinkTables.outputGroup, OutputCount,
-                                                  LinkTables.outputOptions, outputClipboard, channel);
+    PasteIntoChannel(kind, channel);
     return true;
 }
 

@@ -27,7 +27,7 @@ constexpr int MaxDelaySamples = 1920; // 20 ms at 96 kHz
 enum DelayUnitCode { DelayUnitMs = 4, DelayUnitCm = 5, DelayUnitInch = 6 };
 
 // Channel kinds of copy and paste.
-enum ChannelKind { KindInput = 3, KindOutput = 4 };
+enum ChannelKind { KindInput = InputSide, KindOutput = OutputSide };
 
 // Q of each bandwidth index: (i + 5) / 100 octaves, three decimals; strictly decreasing.
 extern const std::array<double, QTableSize> qTable;

@@ -2,6 +2,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
+#include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/NumLabel.h"
@@ -28,11 +29,6 @@
 
 Marlune *mainWindow = nullptr;
 bool firstRun = false;
-QList<int> shownInputs;
-QList<int> shownOutputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-bool rtaDetached = false;
-bool rtaMaximized = false;
-bool rtaFollowsSelection = false;
 
 int Marlune::closeFadeMs = 1000;
 int Marlune::temperatureGuardMs = 4000;
@@ -298,14 +294,14 @@ void Marlune::LayoutMasterPanel()
     if (!masterPanel)
         return;
     int h = ui.MainGainDLG->height();
-    if (analyser && !rtaDetached)
+    if (analyser && !rtaBigWindow)
         h -= analyser->height() + 3;
     masterPanel->setGeometry(0, 0, ui.MainGainDLG->width(), h);
 }
 
 void Marlune::PlaceEmbeddedAnalyser()
 {
-    if (!rtaDetached) {
+    if (!rtaBigWindow) {
         const QWidget *area = ui.MainGainDLG;
         const int y = area->height() >= 1001 ? 915 : area->height() - 75;
         if (analyser)

@@ -313,8 +313,9 @@ void TestEQEditing::bandwidthOfAllPassBand()
     QCOMPARE(int(editImage.outputs[1].bands[30].bandType), 0);
     QCOMPARE(int(editImage.outputs[1].bands[30].freq), int(defaultsImage.outputs[1].bands[30].freq));
     QCOMPARE(int(editImage.outputs[1].bands[30].bwIndex), 95);
-    // Bandwidth is not carried to linked channels.
-    QCOMPARE(int(editImage.outputs[2].bands[30].bwIndex), 133);
+    // A changed bandwidth reaches the EQ-linked band, which leaves its all-pass state as well.
+    QCOMPARE(int(editImage.outputs[2].bands[30].bwIndex), 95);
+    QCOMPARE(int(editImage.outputs[2].bands[30].bandType), 0);
 }
 
 void TestEQEditing::crossoverDragStopsAtOtherFilter()
@@ -359,10 +360,11 @@ void TestEQEditing::crossoverLinkedClamp()
     QCOMPARE(int(editImage.outputs[8].crossover.hpFreq), 1500);
     QCOMPARE(int(editImage.outputs[9].crossover.hpFreq), 20000);
 
-    // The low-pass side: limited to 20..20000 and to at least the own high-pass.
-    f.lpFreq = 500; // -19500
+    // The low-pass side: limited to 20..20000 and to at least the own high-pass, on the shown
+    // channel too (500 asked, its high pass is at 1000: -19000).
+    f.lpFreq = 500;
     f.writeCrossover(f.lIndex);
-    QCOMPARE(int(editImage.outputs[2].crossover.lpFreq), 500);
+    QCOMPARE(int(editImage.outputs[2].crossover.lpFreq), 1000);
     QCOMPARE(int(editImage.outputs[8].crossover.lpFreq), 1500); // max(20, own hp 1500)
     QCOMPARE(int(editImage.outputs[9].crossover.lpFreq), 20000); // at least its own hp 20000
 

@@ -1,6 +1,7 @@
 // The main window's form, frame behaviour and strip layout, with plain widgets of the strips'
 // sizes standing in the strip places.
 
+#include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
@@ -15,9 +16,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QtTest>
-
-extern QList<int> shownInputs;
-extern QList<int> shownOutputs;
 
 namespace {
 
@@ -394,8 +392,6 @@ void TestMarluneFrame::masterPanelAndAnalyser_data()
     QTest::newRow("detached") << 700 << true << -1;
 }
 
-extern bool rtaDetached;
-
 void TestMarluneFrame::masterPanelAndAnalyser()
 {
     QFETCH(int, areaHeight);
@@ -409,9 +405,9 @@ void TestMarluneFrame::masterPanelAndAnalyser()
     QWidget *area = w->findChild<QWidget *>("MainGainDLG");
     w->resize(w->width(), w->height() + areaHeight - area->height());
     QTRY_COMPARE(area->height(), areaHeight);
-    rtaDetached = detached;
+    rtaBigWindow = detached;
     w->PlaceEmbeddedAnalyser();
-    rtaDetached = false;
+    rtaBigWindow = false;
 
     if (detached) {
         QCOMPARE(rta->geometry(), QRect(1, 2, 30, 40));

@@ -3,6 +3,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
+#include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/NumSpin.h"
 #include "controls/QCustomProgressbar.h"
@@ -857,7 +858,6 @@ void TestMarluneLink::outputCountHidesStrips()
         strips.last()->resize(400, 40);
         w->setOutputStrip(c, strips.last());
     }
-    extern QList<int> shownOutputs;
     for (int count : {8, 200, 0}) {
         {
             QMutexLocker lock(&dataLock);

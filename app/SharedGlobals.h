@@ -1,0 +1,18 @@
+#pragma once
+
+// Process-wide GUI state shared by the main window, the analyser, the dialogs and their tests.
+// GUI thread only.
+
+#include <QList>
+
+// Channels whose strips are shown, in display order (laid out by the main window).
+extern QList<int> shownInputs;
+extern QList<int> shownOutputs;
+
+// Analyser placement and binding.
+extern bool rtaBigWindow;       // the analyser is a window of its own, not embedded
+extern bool rtaMaximizeOnBuild; // a window-of-its-own analyser fills the available screen area when built
+extern bool rtaFollowOutput;    // the analysed output follows the selected output strip
+
+// A program was recalled, so the first-run guide is skipped once.
+extern bool presetRecalled;
