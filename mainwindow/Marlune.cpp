@@ -9,7 +9,7 @@
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/DeviceLink.h"
+#include "device/DeviceLink.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
 

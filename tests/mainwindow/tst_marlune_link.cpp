@@ -10,7 +10,7 @@
 #include "controls/myPushButton.h"
 #include "device/DataCommunication.h"
 #include "device/HidDevice.h"
-#include "mainwindow/DeviceLink.h"
+#include "device/DeviceLink.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/Marlune.h"
 #include "mainwindow/MsgBoxDlg.h"

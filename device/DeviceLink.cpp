@@ -1,4 +1,4 @@
-#include "mainwindow/DeviceLink.h"
+#include "device/DeviceLink.h"
 
 #include "app/GlobalConfig.h"
 #include "device/DataCommunication.h"

@@ -5,7 +5,7 @@
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/HidDevice.h"
-#include "mainwindow/DeviceLink.h"
+#include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
 
