@@ -63,6 +63,9 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
     connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
@@ -209,6 +212,7 @@ void Marlune::Retranslate()
     if (link->isLinked())
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
+    ui.QB_File_Menu->createMenu();
     setWindowTitle(productName);
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
@@ -554,6 +558,8 @@ void Marlune::StartDeviceLink()
 
 void Marlune::wireComm(DataCommunication *comm)
 {
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
     setConnectButtonSelected(true);
     connect(comm, &DataCommunication::USB_Closed, this, qOverload<>(&Marlune::SLOT_USB_UnLink));
     connect(comm, &DataCommunication::reDataOver, this, qOverload<>(&Marlune::SLOT_ReDataOver));
