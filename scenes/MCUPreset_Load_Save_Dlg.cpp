@@ -28,11 +28,11 @@ MCUPreset_Load_Save_Dlg::MCUPreset_Load_Save_Dlg(QWidget *parent)
     buttonPrefix = tr("预置");
     // The six program buttons are the dialog's only myPushButtons, found in creation order.
     presetButtons = findChildren<myPushButton *>();
-    const QString image = skinRoot + QStringLiteral("MCUPreset/PresetName");
+    const QString normal = skinRoot + QStringLiteral("MCUPreset/PresetName_Normal");
+    const QString focus = skinRoot + QStringLiteral("MCUPreset/PresetName_Focus");
     for (myPushButton *button : qAsConst(presetButtons)) {
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setPixmapNames(image + QStringLiteral("_Normal"), image + QStringLiteral("_Focus"),
-                               image + QStringLiteral("_Normal"), image + QStringLiteral("_Focus"), QString(), QString());
+        button->setPixmapNames(normal, focus, normal, focus, QString(), QString());
         button->setTextColors(Qt::white, Qt::black, Qt::white, Qt::black);
         connect(button, &QPushButton::clicked, this, &MCUPreset_Load_Save_Dlg::OnClickPresetBtn);
     }
