@@ -10,7 +10,10 @@ using namespace SkinArt;
 
 namespace {
 
-constexpr int dialogTitleBand = 24; // the title row; presses in it drag the window
+// Title rows: the program dialog places its title at 4..20, the name dialog's row of 25 px
+// sits under a 2 px margin.
+constexpr int programTitleBand = 24;
+constexpr int nameTitleBand = 29;
 
 // A program button: a dark key with a thin accent line along its bottom edge when hovered.
 void programKey(QPainter &p, const QRectF &r, bool hover)
@@ -75,13 +78,13 @@ void chipIcon(QPainter &p, const QRectF &r, bool intoDevice)
 }
 
 // Body of the program dialogs: a dark panel under a light title row with an accent rule.
-void dialogBackground(QPainter &p, const QRectF &r)
+void dialogBackground(QPainter &p, const QRectF &r, int titleBand)
 {
     QLinearGradient body(r.topLeft(), r.bottomLeft());
     body.setColorAt(0, Palette::panel);
     body.setColorAt(1, Palette::window.darker(108));
     p.fillRect(r, body);
-    const QRectF band(r.left(), r.top(), r.width(), dialogTitleBand);
+    const QRectF band(r.left(), r.top(), r.width(), titleBand);
     QLinearGradient title(band.topLeft(), band.bottomLeft());
     title.setColorAt(0, Palette::titleBand.lighter(110));
     title.setColorAt(1, Palette::titleBand.darker(104));
@@ -102,8 +105,8 @@ void registerScenes()
     add("MCUPreset/Checked_ico", {14, 14}, [](QPainter &p, const QRectF &r) { radio(p, r, true); });
     add("MCUPreset/ReadPreset_ICO", {24, 24}, [](QPainter &p, const QRectF &r) { chipIcon(p, r, false); });
     add("MCUPreset/WritePreset_ICO", {24, 24}, [](QPainter &p, const QRectF &r) { chipIcon(p, r, true); });
-    add("MCUPreset/MCUPreset_BG", {356, 216}, dialogBackground);
-    add("MCUPreset/SaveDlg", {328, 220}, dialogBackground);
+    add("MCUPreset/MCUPreset_BG", {356, 216}, [](QPainter &p, const QRectF &r) { dialogBackground(p, r, programTitleBand); });
+    add("MCUPreset/SaveDlg", {328, 220}, [](QPainter &p, const QRectF &r) { dialogBackground(p, r, nameTitleBand); });
 }
 
 } // namespace
