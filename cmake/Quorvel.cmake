@@ -14,7 +14,9 @@ endfunction()
 
 # quorvel_test(NAME name SOURCES files... [GUI] [LABELS labels...] [LIBS libs...] [TIMEOUT s])
 # Builds a QtTest executable and registers it with CTest: headless, with its settings
-# and documents in a private folder under the build tree.
+# and documents in a private folder under the build tree. The test's main
+# (QUORVEL_TEST_MAIN, QUORVEL_GUILESS_TEST_MAIN) isolates the process again, so a binary run by
+# hand never touches the user's own settings either.
 function(quorvel_test)
   cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LABELS;LIBS" ${ARGN})
   if(T_GUI AND NOT TARGET quorvel_widgets)
@@ -23,7 +25,7 @@ function(quorvel_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE quorvel_core quorvel_testsupport Qt5::Test ${T_LIBS})
   if(T_GUI)
-    target_link_libraries(${T_NAME} PRIVATE quorvel_widgets)
+    target_link_libraries(${T_NAME} PRIVATE quorvel_widgets quorvel_guitestsupport)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(home "${CMAKE_BINARY_DIR}/test-home/${T_NAME}")

@@ -5,6 +5,7 @@
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
+#include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
@@ -15,12 +16,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopWidget>
-#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,12 +36,6 @@ namespace {
 constexpr int InputStripPitch = 50;
 constexpr double OutputStripPitch = 59.5;
 constexpr int StripHeight = 40;
-
-QRect availableArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-}
 
 int verticalCentre(const QWidget *w)
 {
@@ -74,13 +66,16 @@ Marlune::Marlune(QWidget *parent)
     LoadRegistrySettings();
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    FramelessOptions frameOptions;
+    frameOptions.dragTop = 3;
+    frameOptions.dragBottom = 49;
+    frameOptions.dragSideMargin = 2;
+    frameOptions.resizable = true;
+    frameOptions.maximisable = true;
+    frameHelper = FramelessWindow::install(this, frameOptions);
+    connect(frameHelper, &FramelessWindow::maximisedChanged, this, &Marlune::showMaximisedState);
     setWindowTitle(productName);
     ui.QLabel_CurEffName->hide();
-
-    normalGeometry = geometry();
-    setMouseTracking(true);
     mainWindow = this;
 
     temperatureGuardTimer = new QTimer(this);
@@ -136,7 +131,7 @@ Marlune::Marlune(QWidget *parent)
 
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
-    const QRect area = availableArea();
+    const QRect area = FramelessWindow::availableArea();
     move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
 
     RegisterDeviceNotifications();
@@ -317,44 +312,24 @@ void Marlune::PlaceEmbeddedAnalyser()
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-bool Marlune::HitTestEdge(const QPoint &p)
+bool Marlune::isMaximisedFrame() const
 {
-    const QRect g = frameGeometry();
-    const int L = g.left(), T = g.top(), R = g.right(), B = g.bottom();
-    if (p.x() >= R - 6 && p.x() <= R && p.y() >= B - 6 && p.y() <= B) {
-        edgeRegion = 6;
-        setCursor(Qt::SizeFDiagCursor);
-    } else if (p.x() >= L && p.x() <= L + 2) {
-        edgeRegion = 2;
-        setCursor(Qt::SizeHorCursor);
-    } else if (p.x() >= R - 2 && p.x() <= R) {
-        edgeRegion = 3;
-        setCursor(Qt::SizeHorCursor);
-    } else if (p.y() >= T && p.y() <= T + 2) {
-        edgeRegion = 0;
-        setCursor(Qt::SizeVerCursor);
-    } else if (p.y() >= B - 2 && p.y() <= B) {
-        edgeRegion = 1;
-        setCursor(Qt::SizeVerCursor);
-    } else {
-        edgeRegion = 8;
-        setCursor(Qt::ArrowCursor);
-        return false;
-    }
-    return true;
+    return frameHelper->isMaximised();
 }
 
-void Marlune::toggleMaximised()
+bool Marlune::HitTestEdge(const QPoint &globalPos)
 {
-    if (maximised) {
-        setGeometry(normalGeometry);
-        ui.btnMenu_Max->setToolTip(tr("最大化"));
-    } else {
-        normalGeometry = geometry();
-        setGeometry(availableArea());
-        ui.btnMenu_Max->setToolTip(tr("还原"));
-    }
-    maximised = !maximised;
+    return frameHelper->hitTestEdge(globalPos);
+}
+
+int Marlune::edge() const
+{
+    return frameHelper->edge();
+}
+
+void Marlune::showMaximisedState(bool maximised)
+{
+    ui.btnMenu_Max->setToolTip(maximised ? tr("还原") : tr("最大化"));
     ui.btnMenu_Max->setSelected(maximised);
 }
 
@@ -365,7 +340,7 @@ void Marlune::on_btnMenu_Min_clicked()
 
 void Marlune::on_btnMenu_Max_clicked()
 {
-    toggleMaximised();
+    frameHelper->toggleMaximised();
 }
 
 void Marlune::on_btnMenu_Close_clicked()
@@ -390,101 +365,6 @@ void Marlune::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void Marlune::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint local(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    if (event->button() == Qt::LeftButton) {
-        if (local.x() > 2 && local.y() >= 3 && local.y() <= 49 && local.x() < width() - 2) {
-            restoreCount = 0;
-            dragging = true;
-            pressWindowPos = pos();
-            pressGlobal = QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
-            const int screenWidth = availableArea().width();
-            restoreOffset = screenWidth > 0
-                    ? static_cast<int>(static_cast<long long>(minimumWidth()) * pressGlobal.x() / screenWidth)
-                    : 0;
-            event->accept();
-        } else if (!maximised && HitTestEdge(event->globalPos())) {
-            resizing = true;
-            if (edgeRegion != 8)
-                grabMouse();
-        }
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void Marlune::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint global = event->globalPos();
-    if (dragging) {
-        if (restoreCount == 0 && event->buttons() != Qt::NoButton && maximised) {
-            // Pulling a maximised window down restores it under the pointer.
-            resize(minimumSize());
-            move(pressGlobal.x() - restoreOffset, pressGlobal.y() - 2);
-            pressWindowPos = pos();
-            maximised = false;
-            ui.btnMenu_Max->setSelected(false);
-        } else {
-            move(pressWindowPos + (global - pressGlobal));
-        }
-        if (qRound(event->screenPos().y()) <= 3 && restoreCount == 0) {
-            toggleMaximised();
-            ++restoreCount;
-        }
-        return;
-    }
-    if (resizing) {
-        const QRect frame = frameGeometry();
-        int left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
-        switch (edgeRegion) {
-        case 0:
-            if (bottom - global.y() > minimumHeight())
-                top = global.y();
-            break;
-        case 1:
-            bottom = global.y() - 1;
-            break;
-        case 2:
-            if (right - global.x() > minimumWidth())
-                left = global.x();
-            break;
-        case 3:
-            right = global.x() - 1;
-            break;
-        case 6:
-            right = global.x() - 1;
-            bottom = global.y() - 1;
-            break;
-        default:
-            break;
-        }
-        setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
-        return;
-    }
-    if (!maximised)
-        HitTestEdge(global);
-    QDialog::mouseMoveEvent(event);
-}
-
-void Marlune::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    resizing = false;
-    if (edgeRegion != 8) {
-        releaseMouse();
-        setCursor(Qt::ArrowCursor);
-    }
-    QDialog::mouseReleaseEvent(event);
-}
-
-void Marlune::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    const int y = qRound(event->localPos().y());
-    if (event->button() == Qt::LeftButton && y >= 3 && y <= 49)
-        toggleMaximised();
-    QDialog::mouseDoubleClickEvent(event);
 }
 
 void Marlune::showEvent(QShowEvent *event)

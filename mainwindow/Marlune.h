@@ -18,6 +18,7 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class FramelessWindow;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -37,10 +38,11 @@ public:
     QWidget *inputStrip(int channel) const;
     QWidget *outputStrip(int channel) const;
 
-    // Frame
-    bool isMaximisedFrame() const { return maximised; }
+    // Frame (drag, resize and maximise are the frameless helper's)
+    FramelessWindow *frame() const { return frameHelper; }
+    bool isMaximisedFrame() const;
     bool HitTestEdge(const QPoint &globalPos);
-    int edge() const { return edgeRegion; }
+    int edge() const;
 
     // Layout
     void LayoutMasterPanel();
@@ -105,16 +107,12 @@ private slots:
     void shutdown();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void toggleMaximised();
+    void showMaximisedState(bool maximised);
     void setConnectButtonSelected(bool selected);
 
     Ui::Marlune ui;
@@ -129,15 +127,7 @@ private:
     LoadDisplayDlg *loadDisplay = nullptr;
     DeviceLink *link = nullptr;
 
-    bool maximised = false;
-    bool dragging = false;
-    bool resizing = false;
-    int edgeRegion = 8;
-    QRect normalGeometry;
-    QPoint pressGlobal;
-    QPoint pressWindowPos;
-    int restoreOffset = 0;
-    int restoreCount = 0;
+    FramelessWindow *frameHelper = nullptr;
 
     bool temperatureGuard = false;
     QTimer *temperatureGuardTimer = nullptr;

@@ -1,15 +1,11 @@
 #include "mainwindow/MsgBoxDlg.h"
 
 #include "app/ThemeLoader.h"
+#include "controls/FramelessWindow.h"
 
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTimer>
-
-namespace {
-constexpr int dragBand = 24; // presses at most this far below the top edge move the box
-}
 
 QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonSet, int autoCloseMs)
     : QDialog(parent)
@@ -19,10 +15,12 @@ QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonSet, 
     , text(text)
 {
     form.setupUi(this);
-    dragging = false;
     result_ = 0;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    // Moved by a press at most 24 px below its top edge; neither resized nor maximised.
+    FramelessOptions frame;
+    frame.dragTop = 0;
+    frame.dragBottom = 24;
+    FramelessWindow::install(this, frame);
     applyKind();
     applyButtonSet();
     form.QMSG_content->setText(text);
@@ -115,31 +113,4 @@ void QMsgBox::on_QB_cancel_clicked()
 void QMsgBox::on_QB_CloseDlg_clicked()
 {
     close();
-}
-
-void QMsgBox::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() <= dragBand) {
-        dragging = true;
-        dragOffset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void QMsgBox::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging && event->buttons() != Qt::NoButton) {
-        move(event->globalPos() - dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void QMsgBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

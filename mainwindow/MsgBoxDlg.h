@@ -3,7 +3,6 @@
 #include "ui_MsgBoxDlg.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 
 // The skinned message box. Built and run by ShowMsgBox (mainwindow/ShowMsgBox.h); callers
@@ -18,17 +17,14 @@ public:
     // The answer of button set 5: 0 cancel (also Return, close, timer), 1 clear, 2 default.
     int answer() const { return result_; }
     int buttonSet() const { return buttonSet_; }
+    int messageKind() const { return kind; }
+    int autoCloseTime() const { return autoCloseMs; }
 
 private slots:
     void on_QB_next_clicked();
     void on_QB_skip_clicked();
     void on_QB_cancel_clicked();
     void on_QB_CloseDlg_clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void applyKind();
@@ -40,6 +36,4 @@ private:
     int autoCloseMs;
     int kind;
     QString text;
-    bool dragging = false;
-    QPoint dragOffset;
 };

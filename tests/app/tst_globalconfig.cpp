@@ -1,4 +1,5 @@
 #include "app/GlobalConfig.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGlobalConfig)
+QUORVEL_GUILESS_TEST_MAIN(TestGlobalConfig)
 #include "tst_globalconfig.moc"

@@ -3,6 +3,7 @@
 #include "controls/CButton.h"
 #include "controls/MuteButton.h"
 #include "controls/myPushButton.h"
+#include "tests/support/GuiTest.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -308,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestButtons)
+QUORVEL_TEST_MAIN(TestButtons)
 #include "tst_buttons.moc"

@@ -5,6 +5,7 @@
 #include "controls/DelayButton.h"
 #include "controls/DelayUnit.h"
 #include "device/DataModel.h"
+#include "tests/support/GuiTest.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDelayWidgets)
+QUORVEL_TEST_MAIN(TestDelayWidgets)
 #include "tst_delaywidgets.moc"

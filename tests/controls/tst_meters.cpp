@@ -3,6 +3,7 @@
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/RTA_ProgressBar.h"
 #include "controls/SignalWidget.h"
+#include "tests/support/GuiTest.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMeters)
+QUORVEL_TEST_MAIN(TestMeters)
 #include "tst_meters.moc"

@@ -1,4 +1,5 @@
 #include "controls/NumSpin.h"
+#include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -476,5 +477,5 @@ const Setup TestNumSpin::mix{11, 0, 100, 1, 0};
 const Setup TestNumSpin::phase{13, 20, 200, 1, 20};
 const Setup TestNumSpin::temperature{18, 0, 150, 1, 0};
 
-QTEST_MAIN(TestNumSpin)
+QUORVEL_TEST_MAIN(TestNumSpin)
 #include "tst_numspin.moc"

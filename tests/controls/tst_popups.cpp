@@ -8,6 +8,7 @@
 #include "controls/NumLabel.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -607,5 +608,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPopups)
+QUORVEL_TEST_MAIN(TestPopups)
 #include "tst_popups.moc"

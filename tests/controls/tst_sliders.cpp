@@ -2,6 +2,7 @@
 
 #include "controls/CustomSlider.h"
 #include "controls/PixmapSlider.h"
+#include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSliders)
+QUORVEL_TEST_MAIN(TestSliders)
 #include "tst_sliders.moc"

@@ -2,6 +2,7 @@
 // their payloads and popping the request they answer.
 
 #include "tst_protocol_fixture.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -359,5 +360,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAssembler)
+QUORVEL_GUILESS_TEST_MAIN(TestAssembler)
 #include "tst_assembler.moc"

@@ -4,6 +4,7 @@
 // QUORVEL_TEST_SEED=<seed printed on failure>.
 
 #include "tst_protocol_fixture.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAssemblerRandom)
+QUORVEL_GUILESS_TEST_MAIN(TestAssemblerRandom)
 #include "tst_assembler_random.moc"

@@ -1,6 +1,7 @@
 #include "device/DataModel.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -284,5 +285,5 @@ void TestDataModel::reInitRestoresDefaults()
     QCOMPARE(MeterData[40], 0);
 }
 
-QTEST_GUILESS_MAIN(TestDataModel)
+QUORVEL_GUILESS_TEST_MAIN(TestDataModel)
 #include "tst_datamodel.moc"

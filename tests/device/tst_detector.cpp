@@ -2,6 +2,7 @@
 // copies, which changes make the program the custom one, and the bulk-request branch.
 
 #include "tst_protocol_fixture.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDetector)
+QUORVEL_GUILESS_TEST_MAIN(TestDetector)
 #include "tst_detector.moc"

@@ -8,6 +8,7 @@
 #include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -206,5 +207,5 @@ void TestDeviceLink::repeatedLinksDoNotLeak()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDeviceLink)
+QUORVEL_GUILESS_TEST_MAIN(TestDeviceLink)
 #include "tst_devicelink.moc"

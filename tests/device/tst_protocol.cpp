@@ -2,6 +2,7 @@
 // slicing into 65-byte reports.
 
 #include "tst_protocol_fixture.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProtocol)
+QUORVEL_GUILESS_TEST_MAIN(TestProtocol)
 #include "tst_protocol.moc"

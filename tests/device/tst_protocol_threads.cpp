@@ -4,6 +4,7 @@
 // edits the model and runs the queued slots. Every edit must reach the device.
 
 #include "tst_protocol_fixture.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QThread>
 #include <QtTest>
@@ -217,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProtocolThreads)
+QUORVEL_GUILESS_TEST_MAIN(TestProtocolThreads)
 #include "tst_protocol_threads.moc"

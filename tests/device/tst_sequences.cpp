@@ -3,6 +3,7 @@
 // change detector and the slots in the test thread.
 
 #include "tst_protocol_fixture.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -436,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSequences)
+QUORVEL_GUILESS_TEST_MAIN(TestSequences)
 #include "tst_sequences.moc"

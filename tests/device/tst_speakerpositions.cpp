@@ -2,6 +2,7 @@
 #include "device/SpeakerPositions.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -433,5 +434,5 @@ void TestSpeakerPositions::hostileArguments()
     QCOMPARE(hex(mixOf(2)), hex(mix({})));
 }
 
-QTEST_GUILESS_MAIN(TestSpeakerPositions)
+QUORVEL_GUILESS_TEST_MAIN(TestSpeakerPositions)
 #include "tst_speakerpositions.moc"

@@ -2,6 +2,7 @@
 #include "device/ValueHelpers.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -765,5 +766,5 @@ void TestValueHelpers::clearLinks()
     QCOMPARE(int(LinkTables.inputOptions[0]), 1); // options are not links
 }
 
-QTEST_GUILESS_MAIN(TestValueHelpers)
+QUORVEL_GUILESS_TEST_MAIN(TestValueHelpers)
 #include "tst_valuehelpers.moc"

@@ -6,6 +6,7 @@
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -529,5 +530,5 @@ void TestEQEditing::crossoverHandleGeometry()
     QCOMPARE(f.labelRect[32].right(), double(W + 46));
 }
 
-QTEST_GUILESS_MAIN(TestEQEditing)
+QUORVEL_GUILESS_TEST_MAIN(TestEQEditing)
 #include "tst_eqediting.moc"

@@ -4,6 +4,7 @@
 #include "controls/EQFilter.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -483,5 +484,5 @@ void TestEQFilter::unboundModel()
     QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
 }
 
-QTEST_GUILESS_MAIN(TestEQFilter)
+QUORVEL_GUILESS_TEST_MAIN(TestEQFilter)
 #include "tst_eqfilter.moc"

@@ -7,6 +7,7 @@
 #include "controls/EQFilter.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
+#include "tests/support/GuiTest.h"
 
 #include <QImage>
 #include <QPainter>
@@ -506,5 +507,5 @@ void TestEQGraph::pulseCursor()
     QCOMPARE(pulse.cursor().shape(), Qt::SizeAllCursor);
 }
 
-QTEST_MAIN(TestEQGraph)
+QUORVEL_TEST_MAIN(TestEQGraph)
 #include "tst_eqgraph.moc"

@@ -4,6 +4,7 @@
 #include "device/HidDevice.h"
 #include "device/HidNotifier.h"
 #include "tools/devsim/DevSimServer.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -458,5 +459,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHidLayer)
+QUORVEL_GUILESS_TEST_MAIN(TestHidLayer)
 #include "tst_hidlayer.moc"

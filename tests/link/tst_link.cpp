@@ -6,6 +6,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "device/HidNotifier.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -559,5 +560,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLink)
+QUORVEL_GUILESS_TEST_MAIN(TestLink)
 #include "tst_link.moc"

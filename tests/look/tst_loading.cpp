@@ -5,6 +5,7 @@
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "tests/support/GuiTest.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -310,5 +311,5 @@ void TestLoading::veilCoversAndCentres()
     QCOMPARE(shot.pixel(890, 590), corner);
 }
 
-QTEST_MAIN(TestLoading)
+QUORVEL_TEST_MAIN(TestLoading)
 #include "tst_loading.moc"

@@ -4,6 +4,7 @@
 #include "app/ThemeLoader.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "tests/support/GuiTest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -274,5 +275,5 @@ void TestMsgBox::seamSeesTheBox()
     QCOMPARE(seen, QStringList({QStringLiteral("恢复默认？"), QStringLiteral("删除？")}));
 }
 
-QTEST_MAIN(TestMsgBox)
+QUORVEL_TEST_MAIN(TestMsgBox)
 #include "tst_msgbox.moc"

@@ -1,6 +1,7 @@
 // The generated skin resources as every program sees them: pictures at their sizes, style
 // sheets whose pictures all exist, and a complete English catalogue.
 
+#include "tests/support/GuiTest.h"
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -247,5 +248,5 @@ void TestSkinArt::catalogueTranslates()
     QCOMPARE(translator.translate("LoadDisplayDlg", "数据加载中"), QStringLiteral("Data processing"));
 }
 
-QTEST_MAIN(TestSkinArt)
+QUORVEL_TEST_MAIN(TestSkinArt)
 #include "tst_skinart.moc"

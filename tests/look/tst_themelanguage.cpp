@@ -2,6 +2,7 @@
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
+#include "tests/support/GuiTest.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -195,5 +196,5 @@ void TestThemeLanguage::initLanguageFromSettings()
     QCOMPARE(settings.value(QStringLiteral("Lang")), stored);
 }
 
-QTEST_MAIN(TestThemeLanguage)
+QUORVEL_TEST_MAIN(TestThemeLanguage)
 #include "tst_themelanguage.moc"

@@ -6,6 +6,7 @@
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
 #include "mainwindow/Marlune.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -513,7 +514,11 @@ void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
     QVERIFY(w->isMaximisedFrame());
     moveTo(w, QPoint(global.x(), 1));
     QVERIFY(w->isMaximisedFrame());
-    release(w, QPoint(global.x(), 1));
+    // The rest of the drag leaves the maximised window where it is.
+    moveTo(w, QPoint(global.x() + 60, 300));
+    QVERIFY(w->isMaximisedFrame());
+    QCOMPARE(w->geometry(), maximisedArea(w));
+    release(w, QPoint(global.x() + 60, 300));
 }
 
 void TestMarluneFrame::hitTestEdge_data()
@@ -599,5 +604,5 @@ void TestMarluneFrame::resizeRelaysOutAfter50ms()
     QCOMPARE(inStrips[1]->width(), w->findChild<QWidget *>("InputWidgetContents")->width());
 }
 
-QTEST_MAIN(TestMarluneFrame)
+QUORVEL_TEST_MAIN(TestMarluneFrame)
 #include "tst_marlune_frame.moc"

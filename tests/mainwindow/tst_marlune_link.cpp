@@ -17,6 +17,7 @@
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/GuiTest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -873,5 +874,5 @@ void TestMarluneLink::outputCountHidesStrips()
     }
 }
 
-QTEST_MAIN(TestMarluneLink)
+QUORVEL_TEST_MAIN(TestMarluneLink)
 #include "tst_marlune_link.moc"

@@ -2,6 +2,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "app/GlobalConfig.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QDir>
 #include <QFile>
@@ -699,5 +700,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPresetFileInfo)
+QUORVEL_GUILESS_TEST_MAIN(TestPresetFileInfo)
 #include "tst_presetfileinfo.moc"

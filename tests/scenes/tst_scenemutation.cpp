@@ -4,6 +4,7 @@
 #include "SceneFixture.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSceneMutation)
+QUORVEL_GUILESS_TEST_MAIN(TestSceneMutation)
 #include "tst_scenemutation.moc"

@@ -1,0 +1,229 @@
+#include "controls/FramelessWindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+const char *const helperProperty = "_quorvel_frameless";
+
+QPoint rounded(const QPointF &p)
+{
+    return QPoint(qRound(p.x()), qRound(p.y()));
+}
+
+} // namespace
+
+FramelessWindow::FramelessWindow(QWidget *window, const FramelessOptions &options)
+    : QObject(window)
+    , win(window)
+    , opts(options)
+{
+}
+
+FramelessWindow *FramelessWindow::install(QWidget *window, const FramelessOptions &options)
+{
+    if (!window)
+        return nullptr;
+    if (FramelessWindow *existing = of(window))
+        return existing;
+    auto *helper = new FramelessWindow(window, options);
+    window->setProperty(helperProperty, QVariant::fromValue<QObject *>(helper));
+
+    // A window with a parent keeps its window type, so it stays a window of its own.
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowMaximizeButtonHint;
+    if (window->parentWidget())
+        flags |= window->windowFlags() & Qt::WindowType_Mask;
+    window->setWindowFlags(flags);
+    if (options.minimumSize.isValid())
+        window->setMinimumSize(options.minimumSize);
+    if (options.resizable)
+        window->setMouseTracking(true); // the cursor follows the edges
+    helper->normalGeometry = window->geometry();
+    window->installEventFilter(helper);
+    return helper;
+}
+
+FramelessWindow *FramelessWindow::of(const QWidget *window)
+{
+    return window ? qobject_cast<FramelessWindow *>(window->property(helperProperty).value<QObject *>()) : nullptr;
+}
+
+QRect FramelessWindow::availableArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+bool FramelessWindow::inDragBand(const QPoint &local) const
+{
+    const int m = opts.dragSideMargin;
+    return local.y() >= opts.dragTop && local.y() <= opts.dragBottom && local.x() > m && local.x() < win->width() - m;
+}
+
+bool FramelessWindow::hitTestEdge(const QPoint &p)
+{
+    const QRect g = win->frameGeometry();
+    const int L = g.left(), T = g.top(), R = g.right(), B = g.bottom();
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (p.x() >= R - 6 && p.x() <= R && p.y() >= B - 6 && p.y() <= B) {
+        edgeRegion = EdgeCorner;
+        cursor = Qt::SizeFDiagCursor;
+    } else if (p.x() >= L && p.x() <= L + 2) {
+        edgeRegion = EdgeLeft;
+        cursor = Qt::SizeHorCursor;
+    } else if (p.x() >= R - 2 && p.x() <= R) {
+        edgeRegion = EdgeRight;
+        cursor = Qt::SizeHorCursor;
+    } else if (p.y() >= T && p.y() <= T + 2) {
+        edgeRegion = EdgeTop;
+        cursor = Qt::SizeVerCursor;
+    } else if (p.y() >= B - 2 && p.y() <= B) {
+        edgeRegion = EdgeBottom;
+        cursor = Qt::SizeVerCursor;
+    } else {
+        edgeRegion = EdgeNone;
+    }
+    win->setCursor(cursor);
+    return edgeRegion != EdgeNone;
+}
+
+void FramelessWindow::toggleMaximised()
+{
+    if (maximised) {
+        win->setGeometry(normalGeometry);
+    } else {
+        normalGeometry = win->geometry();
+        win->setGeometry(availableArea());
+    }
+    maximised = !maximised;
+    emit maximisedChanged(maximised);
+}
+
+void FramelessWindow::press(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (inDragBand(rounded(event->localPos()))) {
+        restoreCount = 0;
+        dragging = true;
+        pressWindowPos = win->pos();
+        pressGlobal = rounded(event->screenPos());
+        // Where the pointer will sit horizontally on the window pulled out of the maximised
+        // state: at the same fraction of its width as of the screen's.
+        const int screenWidth = availableArea().width();
+        restoreOffset = screenWidth > 0
+                ? static_cast<int>(static_cast<long long>(win->minimumWidth()) * pressGlobal.x() / screenWidth)
+                : 0;
+        event->accept();
+    } else if (opts.resizable && !maximised && hitTestEdge(event->globalPos())) {
+        resizing = true;
+        win->grabMouse();
+        grabbing = true;
+    }
+}
+
+bool FramelessWindow::move(QMouseEvent *event)
+{
+    const QPoint global = event->globalPos();
+    if (dragging) {
+        if (event->buttons() == Qt::NoButton)
+            return true;
+        // Once a drag has maximised the window, the rest of that drag leaves it in place.
+        if (restoreCount == 0) {
+            if (opts.maximisable && maximised) {
+                win->resize(win->minimumSize());
+                win->move(pressGlobal.x() - restoreOffset, pressGlobal.y() - 2);
+                pressWindowPos = win->pos();
+                maximised = false;
+                emit maximisedChanged(false);
+            } else {
+                win->move(pressWindowPos + (global - pressGlobal));
+            }
+            if (opts.maximisable && qRound(event->screenPos().y()) <= 3) {
+                toggleMaximised();
+                ++restoreCount;
+            }
+        }
+        event->accept();
+        return true;
+    }
+    if (resizing) {
+        resizeTo(global);
+        return true;
+    }
+    if (opts.resizable && !maximised)
+        hitTestEdge(global);
+    return false;
+}
+
+void FramelessWindow::resizeTo(const QPoint &global)
+{
+    const QRect frame = win->frameGeometry();
+    int left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
+    switch (edgeRegion) {
+    case EdgeTop:
+        if (bottom - global.y() > win->minimumHeight())
+            top = global.y();
+        break;
+    case EdgeBottom:
+        bottom = global.y() - 1;
+        break;
+    case EdgeLeft:
+        if (right - global.x() > win->minimumWidth())
+            left = global.x();
+        break;
+    case EdgeRight:
+        right = global.x() - 1;
+        break;
+    case EdgeCorner:
+        right = global.x() - 1;
+        bottom = global.y() - 1;
+        break;
+    default:
+        return;
+    }
+    win->setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void FramelessWindow::release()
+{
+    dragging = false;
+    resizing = false;
+    if (grabbing) {
+        win->releaseMouse();
+        grabbing = false;
+    }
+    if (edgeRegion != EdgeNone)
+        win->setCursor(Qt::ArrowCursor);
+}
+
+bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != win)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        press(static_cast<QMouseEvent *>(event));
+        return false; // the window still sees the press (menus, closing popups)
+    case QEvent::MouseMove:
+        return move(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseButtonRelease:
+        release();
+        return false;
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int y = qRound(mouse->localPos().y());
+        if (opts.maximisable && mouse->button() == Qt::LeftButton && y >= opts.dragTop && y <= opts.dragBottom)
+            toggleMaximised();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
