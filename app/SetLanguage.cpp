@@ -11,17 +11,17 @@ int currentLanguage = 0;
 
 int LanguageFromSetting(int stored, const QLocale &locale)
 {
-    if (stored == 1 || stored == 2)
+    if (stored == LanguageEnglish || stored == LanguageChinese)
         return stored;
-    return locale.language() == QLocale::Chinese ? 2 : 1;
+    return locale.language() == QLocale::Chinese ? LanguageChinese : LanguageEnglish;
 }
 
 void InitLanguage()
 {
     QSettings settings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
     currentLanguage = LanguageFromSetting(settings.value(QString::fromLatin1(settingsKeyLang), 0).toInt());
-    if (currentLanguage == 1)
-        SetLanguage::instance()->setLanguage(1);
+    if (currentLanguage == LanguageEnglish)
+        SetLanguage::instance()->setLanguage(LanguageEnglish);
 }
 
 SetLanguage *SetLanguage::instance()
@@ -39,7 +39,7 @@ void SetLanguage::setLanguage(int lang)
 {
     if (lang == current)
         return;
-    if (lang == 1) {
+    if (lang == LanguageEnglish) {
         QCoreApplication::removeTranslator(translator);
         if (!translator->load(QStringLiteral(":/Language/QT_English.qm")))
             return;

@@ -5,7 +5,10 @@
 
 class QTranslator;
 
-// The language the interface shows: 1 English, 2 Chinese.
+// Language codes, as stored under "Lang" and held in currentLanguage.
+enum LanguageCode { LanguageEnglish = 1, LanguageChinese = 2 };
+
+// The language the interface shows: a LanguageCode.
 extern int currentLanguage;
 
 // Resolves the stored "Lang" value: 1 and 2 as stored; anything else follows the locale

@@ -52,7 +52,7 @@ CH_Map_Button::CH_Map_Button(QWidget *parent)
 
 bool CH_Map_Button::isEnglish() const
 {
-    return currentLanguage == 1;
+    return currentLanguage == LanguageEnglish;
 }
 
 void CH_Map_Button::buildMenu(bool connectClick)

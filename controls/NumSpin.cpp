@@ -114,31 +114,31 @@ double NumSpin::divisor() const
 QString NumSpin::textFromValue(int v) const
 {
     switch (m_type) {
-    case 0:
+    case SpinQ:
         return QString::number(QOfIndex(v), 'f', 3);
-    case 2:
+    case SpinDecimal:
         return QString::number((v - m_offset) / divisor(), 'f', 1);
-    case 3:
+    case SpinStepped:
         return QString::number(std::trunc(v / divisor()) - m_offset, 'g', 6);
-    case 4:
+    case SpinDelayMs:
         return QString::number(RoundHalfUp(delayMs(v, m_maximum), 3), 'f', 3);
-    case 5:
+    case SpinDelayCm:
         return QString::number(RoundHalfUp(delayMs(v, m_maximum) * SpeedOfSound * 100, 0), 'g', 6);
-    case 6: {
+    case SpinDelayInch: {
         const double inches = v == m_maximum
             ? SpeedOfSound * 20 * InchesPerMetre + 0.5
             : v / 96.0 * SpeedOfSound * InchesPerMetre;
         return QString::number(RoundHalfUp(inches, 0), 'g', 6);
     }
-    case 9:
+    case SpinDescending:
         return QString::number((m_offset - v) / divisor(), 'g', 6);
-    case 10:
+    case SpinDb:
         return QString::number(v - m_offset) + QStringLiteral("dB");
-    case 13:
+    case SpinDegrees:
         return QString::number((v - m_offset) * 2) + QChar(0x00B0);
-    case 18:
+    case SpinCelsius:
         return QString::number(v) + QChar(0x00B0) + QLatin1Char('C');
-    default: // 1, 7, 11
+    default: // SpinInteger, SpinFrequency, SpinLevel
         return QString::number(v);
     }
 }
@@ -147,17 +147,17 @@ int NumSpin::typedValue(const QString &text) const
 {
     const double x = ParseNumber(text);
     switch (m_type) {
-    case 0:
+    case SpinQ:
         return QToIndex(x);
-    case 2:
+    case SpinDecimal:
         return truncToInt(x * m_step + m_offset);
-    case 3:
+    case SpinStepped:
         return truncToInt((x + m_offset) * m_step);
-    case 4:
+    case SpinDelayMs:
         if (x < 0)
             return 0;
         return msToSamples(x, m_maximum);
-    case 5: {
+    case SpinDelayCm: {
         const double metres = x / 100;
         if (metres > 20 * SpeedOfSound)
             return m_maximum;
@@ -165,19 +165,19 @@ int NumSpin::typedValue(const QString &text) const
             return 0;
         return msToSamples(metres / SpeedOfSound, m_maximum);
     }
-    case 6:
+    case SpinDelayInch:
         if (x > 20 * SpeedOfSound * InchesPerMetre)
             return m_maximum;
         if (x < 0)
             return 0;
         return msToSamples(x / InchesPerMetre / SpeedOfSound, m_maximum);
-    case 9:
+    case SpinDescending:
         return truncToInt(m_offset - x);
-    case 10:
+    case SpinDb:
         return truncToInt(std::trunc(x) + m_offset); // added before the int conversion: no overflow
-    case 13:
+    case SpinDegrees:
         return truncToInt(x) / 2 + m_offset;
-    default: // 1, 7, 11, 18
+    default: // SpinInteger, SpinFrequency, SpinLevel, SpinCelsius
         return truncToInt(x);
     }
 }
@@ -250,13 +250,13 @@ void NumSpin::stepUpTyped()
     const int v = value();
     int next;
     switch (m_type) {
-    case 7:
+    case SpinFrequency:
         next = qMin(gridStep(v, true), m_maximum);
         break;
-    case 9:
+    case SpinDescending:
         next = v - 1;
         break;
-    case 3:
+    case SpinStepped:
         next = truncToInt(v + m_step);
         break;
     default:
@@ -274,13 +274,13 @@ void NumSpin::stepDownTyped()
     const int v = value();
     int next;
     switch (m_type) {
-    case 7:
+    case SpinFrequency:
         next = qMax(gridStep(v, false), m_minimum);
         break;
-    case 9:
+    case SpinDescending:
         next = v + 1;
         break;
-    case 3:
+    case SpinStepped:
         next = truncToInt(v - m_step);
         break;
     default:

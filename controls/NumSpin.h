@@ -7,12 +7,26 @@
 
 class QRegularExpressionValidator;
 
+// Display types of NumSpin; setType and type() take and give them as ints. The delay types
+// are the delay unit codes (DelayUnitMs, DelayUnitCm, DelayUnitInch).
+enum NumSpinType {
+    SpinQ = 0,           // Q of a bandwidth index
+    SpinInteger = 1,     // plain integer (Hz)
+    SpinDecimal = 2,     // (v - offset) / step, 1 decimal
+    SpinStepped = 3,     // trunc(v / step) - offset
+    SpinDelayMs = 4,     // delay in ms (samples)
+    SpinDelayCm = 5,     // delay in cm
+    SpinDelayInch = 6,   // delay in inches
+    SpinFrequency = 7,   // frequency on the 241-point grid when stepped
+    SpinDescending = 9,  // (offset - v) / step
+    SpinDb = 10,         // v - offset "dB"
+    SpinLevel = 11,      // plain integer (level)
+    SpinDegrees = 13,    // (v - offset) * 2 "°"
+    SpinCelsius = 18,    // v "°C"
+};
+
 // The numeric entry of the program. It holds the device's raw integer value and shows it in
-// the user's unit, chosen by a display type code:
-//   0 Q of a bandwidth index     1 plain integer (Hz)        2 (v - offset) / step, 1 decimal
-//   3 trunc(v / step) - offset   4 delay in ms (samples)      5 delay in cm    6 delay in inches
-//   7 frequency on the 241-point grid when stepped            9 (offset - v) / step
-//   10 v - offset "dB"           11 plain integer (level)     13 (v - offset) * 2 "°"   18 v "°C"
+// the user's unit, chosen by a display type (NumSpinType).
 // Typed text is read back through the same type, never through the integer parser of the base.
 class NumSpin : public QSpinBox
 {

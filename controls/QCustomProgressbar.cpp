@@ -106,7 +106,7 @@ void QCustomProgressbar::paintEvent(QPaintEvent *)
 
     // The CJK face available here stands in for the desktop's YaHei.
     QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPointSize(animating && currentLanguage == 1 ? 10 : 11);
+    font.setPointSize(animating && currentLanguage == LanguageEnglish ? 10 : 11);
     p.setFont(font);
     p.setPen(QColor(QStringLiteral("#DDDDDD")));
     p.drawText(inner, Qt::AlignCenter, animating ? caption : tr("数据处理中"));

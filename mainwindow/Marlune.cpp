@@ -428,7 +428,7 @@ void Marlune::ConnectDevice(bool silent)
     if (link->isLinked())
         return;
     if (!link->Connect() && !silent)
-        ShowMsgBox(tr("未找到设备！"), 1, 0, 2000);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2000);
 }
 
 void Marlune::StartDeviceLink()
@@ -523,9 +523,9 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
     CloseDevice();
     loadDisplay->hide();
     if (upgradeFailed)
-        ShowMsgBox(tr("固件更新失败"), 4, 0, 0);
+        ShowMsgBox(tr("固件更新失败"), MsgUpgradeFailed, ButtonsOk, 0);
     else if (showMessage)
-        ShowMsgBox(tr("USB连接已断开！"), 6, 0, 2200);
+        ShowMsgBox(tr("USB连接已断开！"), MsgDisconnected, ButtonsOk, 2200);
 }
 
 void Marlune::onLinkedDeviceRemoved()

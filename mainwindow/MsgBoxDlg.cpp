@@ -2,6 +2,7 @@
 
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
+#include "mainwindow/ShowMsgBox.h"
 
 #include <QPixmap>
 #include <QShortcut>
@@ -41,12 +42,12 @@ void QMsgBox::applyKind()
     QString title;
     QString icon;
     switch (kind) {
-    case 2: title = tr("提示"); icon = QStringLiteral("MsgBox/Info_ico"); break;
-    case 3: title = tr("错误"); icon = QStringLiteral("MsgBox/Error_ico"); break;
-    case 4: title = tr("固件更新失败"); icon = QStringLiteral("MsgBox/Upgrade_fail"); break;
-    case 5: title = tr("固件更新成功"); icon = QStringLiteral("MsgBox/Upgrade_success"); break;
-    case 6: title = tr("USB连接已断开"); icon = QStringLiteral("MsgBox/CloseUSB"); break;
-    case 7: title = tr("连接失败"); icon = QStringLiteral("MsgBox/CloseUSB"); break;
+    case MsgNotice: title = tr("提示"); icon = QStringLiteral("MsgBox/Info_ico"); break;
+    case MsgError: title = tr("错误"); icon = QStringLiteral("MsgBox/Error_ico"); break;
+    case MsgUpgradeFailed: title = tr("固件更新失败"); icon = QStringLiteral("MsgBox/Upgrade_fail"); break;
+    case MsgUpgradeDone: title = tr("固件更新成功"); icon = QStringLiteral("MsgBox/Upgrade_success"); break;
+    case MsgDisconnected: title = tr("USB连接已断开"); icon = QStringLiteral("MsgBox/CloseUSB"); break;
+    case MsgConnectFailed: title = tr("连接失败"); icon = QStringLiteral("MsgBox/CloseUSB"); break;
     default: title = tr("警告"); icon = QStringLiteral("MsgBox/Warn_ico"); break;
     }
     form.QWidget_Title_Label->setText(title);

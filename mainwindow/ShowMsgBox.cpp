@@ -8,7 +8,7 @@ int ShowMsgBox(const QString &text, int kind, int buttonSet, int autoCloseMs)
 {
     QMsgBox box(nullptr, text, kind, buttonSet, autoCloseMs);
     const int code = msgBoxTestRunner ? msgBoxTestRunner(box) : box.exec();
-    if (buttonSet == 5)
+    if (buttonSet == ButtonsClearDefaultCancel)
         return box.answer();
     return code == QDialog::Accepted ? 1 : 0;
 }

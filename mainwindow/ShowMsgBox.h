@@ -6,6 +6,31 @@
 
 class QMsgBox;
 
+// Kinds of message box: the title and icon.
+enum MsgKind {
+    MsgWarning = 1, // 0 shows the same
+    MsgNotice = 2,
+    MsgError = 3,
+    MsgUpgradeFailed = 4,
+    MsgUpgradeDone = 5,
+    MsgDisconnected = 6,
+    MsgConnectFailed = 7,
+};
+
+// Button sets, named by their buttons from left to right.
+enum MsgButtons {
+    ButtonsOk = 0,
+    ButtonsCancelOk = 1,
+    ButtonsThreeBlank = 2,
+    ButtonsIgnoreCancelOk = 3,
+    ButtonsNoYes = 4,
+    ButtonsClearDefaultCancel = 5,
+    ButtonsQuit = 6,
+};
+
+// Answers of ButtonsClearDefaultCancel.
+enum MsgClearAnswer { AnswerCancel = 0, AnswerClear = 1, AnswerDefault = 2 };
+
 // Shows a modal message box and returns the answer.
 //   kind: 0/1 "警告", 2 "提示", 3 "错误", 4 "固件更新失败", 5 "固件更新成功", 6 "USB连接已断开",
 //         7 "连接失败"; other values as 0.
