@@ -2,6 +2,7 @@
 
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
+#include "controls/FramelessWindow.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
@@ -24,7 +25,8 @@ MCUPreset_Load_Save_Dlg::MCUPreset_Load_Save_Dlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Dragged by a press in the top 24 pixels.
+    FramelessWindow::install(this);
     buttonPrefix = tr("预置");
     // The six program buttons are the dialog's only myPushButtons, found in creation order.
     presetButtons = findChildren<myPushButton *>();

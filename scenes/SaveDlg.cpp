@@ -1,5 +1,6 @@
 #include "scenes/SaveDlg.h"
 
+#include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/ShowMsgBox.h"
@@ -18,7 +19,8 @@ SaveDlg::SaveDlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Dragged by a press in the top 24 pixels.
+    FramelessWindow::install(this);
     ui.QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
     auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
     connect(returnKey, &QShortcut::activated, this, &SaveDlg::on_QB_next_clicked);
