@@ -61,7 +61,8 @@ inline bool idle()
         return false;
     QMutexLocker lock(&dataLock);
     return connectReadDone && PacketQueue.size() <= 1 // at most the meter poll in flight
-        && (PacketQueue.isEmpty() || PacketQueue.first().at(OffDataType) == DataSystem)
+        && (PacketQueue.isEmpty()
+            || (uint8_t(PacketQueue.first().at(OffKind)) == ReadFrame && PacketQueue.first().at(OffChannel) == SysMeters))
         && std::memcmp(editImage.inputs, sentImage.inputs, sizeof editImage.inputs) == 0
         && std::memcmp(editImage.outputs, sentImage.outputs, sizeof editImage.outputs) == 0
         && std::memcmp(&SystemArea.block, &sentSystemArea.block, 72) == 0
