@@ -411,14 +411,14 @@ void TestPresetForm::recallOfEmptyProgramWritesDefaultsBack()
     }
     QVERIFY(f.settle());
     // The reads, the name, then every record written back with the derived defaults, and
-    // the closing bracket last. (The link may put the master back on in between: the recall
-    // of an empty program leaves its closing bracket to the write.)
+    // the closing bracket last. (The detector may send the master and the program number in
+    // between: the recall of an empty program leaves its closing bracket to the write.)
     const QList<DevSim::Frame> frames = requests(*f.server);
     QVERIFY(frames.size() >= 73);
     QVERIFY(areRecordFrames(frames, 1, 4, false));
     QVERIFY(isSystemWrite(frames[36], 0));
     int at = 37;
-    while (at < frames.size() && isSystemWrite(frames[at], 5))
+    while (at < frames.size() && (isSystemWrite(frames[at], 5) || isSystemWrite(frames[at], 52)))
         ++at;
     QVERIFY(areRecordFrames(frames, at, 0, true));
     QVERIFY(isSystemWrite(frames[at + 35], 5));
