@@ -134,14 +134,8 @@ void MCUPreset_Load_Save_Dlg::RecallProgram(int index)
 void MCUPreset_Load_Save_Dlg::mousePressEvent(QMouseEvent *event)
 {
     QDialog::mousePressEvent(event);
-    if (event->button() != Qt::RightButton)
-        return;
-    for (int i = 0; i < presetButtons.size(); ++i) {
-        if (presetButtons[i]->hasFocus()) {
-            DeleteProgram(i + 1);
-            return;
-        }
-    }
+    if (const int n = ProgramToDelete(event, presetButtons))
+        DeleteProgram(n);
 }
 
 void MCUPreset_Load_Save_Dlg::DeleteProgram(int n)

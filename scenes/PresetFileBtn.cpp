@@ -159,12 +159,7 @@ void PresetFileBtn::OnSaveSiglePreset()
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    if (fileInfo.save(path, true)) {
-        nameProgramFromFile(path, false);
-        ShowMsgBox(tr("保存场景成功！"), 2, 0, messageMs);
-    } else {
-        ShowMsgBox(tr("另存为电脑上场景保存错误！"), 3, 0, messageMs);
-    }
+    savePreset(path, true);
 }
 
 void PresetFileBtn::OnSaveAllPreset()
@@ -193,13 +188,17 @@ void PresetFileBtn::OnSaveAllPreset()
 void PresetFileBtn::SaveAllPresetFile()
 {
     // Only the read this button asked for writes a file.
-    if (machineSavePath.isEmpty())
-        return;
-    if (fileInfo.save(machineSavePath, false)) {
-        nameProgramFromFile(machineSavePath, true);
-        ShowMsgBox(tr("保存整机场景成功！"), 2, 0, messageMs);
+    if (!machineSavePath.isEmpty())
+        savePreset(machineSavePath, false);
+}
+
+void PresetFileBtn::savePreset(const QString &path, bool single)
+{
+    if (fileInfo.save(path, single)) {
+        nameProgramFromFile(path, !single);
+        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), 2, 0, messageMs);
     } else {
-        ShowMsgBox(tr("保存整机场景错误！"), 3, 0, messageMs);
+        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), 3, 0, messageMs);
     }
 }
 

@@ -54,6 +54,8 @@ private:
     void checkFolder();
     void rememberFolder(const QString &path);
     void openPreset(bool single);
+    // Writes the file and reports it; a written file names the current program.
+    void savePreset(const QString &path, bool single);
     // Names the current program after the file (without its five-character suffix) and has the
     // name sent; only while a device link is up.
     void nameProgramFromFile(const QString &path, bool machine);

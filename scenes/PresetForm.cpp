@@ -104,14 +104,8 @@ void PresetForm::RecallProgram(int index)
 void PresetForm::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() != Qt::RightButton)
-        return;
-    for (int i = 0; i < presetButtons.size(); ++i) {
-        if (presetButtons[i]->hasFocus()) {
-            DeleteProgram(i + 1);
-            return;
-        }
-    }
+    if (const int n = ProgramToDelete(event, presetButtons))
+        DeleteProgram(n);
 }
 
 void PresetForm::DeleteProgram(int n)

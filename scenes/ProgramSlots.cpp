@@ -14,6 +14,18 @@ bool validProgram(int n)
     return n >= 1 && n <= ProgramCount;
 }
 
+// The start of a store or recall, under dataLock: program n current if asked, and with a link
+// the request marked pending before any data changes. Returns whether a link is up.
+bool openRequestLocked(int n, bool makeCurrent)
+{
+    const bool linked = RequestFlags.linked != 0;
+    if (makeCurrent)
+        SystemArea.state.currentProgram = uint8_t(n);
+    if (linked)
+        RequestFlags.requestPending = 1;
+    return linked;
+}
+
 } // namespace
 
 bool StoreProgramSlot(int n, bool makeCurrent)
@@ -21,11 +33,7 @@ bool StoreProgramSlot(int n, bool makeCurrent)
     if (!validProgram(n))
         return false;
     QMutexLocker lock(&dataLock);
-    const bool linked = RequestFlags.linked != 0;
-    if (makeCurrent)
-        SystemArea.state.currentProgram = uint8_t(n);
-    if (linked)
-        RequestFlags.requestPending = 1;
+    const bool linked = openRequestLocked(n, makeCurrent);
     DeviceImage &program = presetImages[n - 1];
     std::memcpy(editImage.groupName, programNameBuffer, sizeof editImage.groupName);
     std::memcpy(program.groupName, programNameBuffer, sizeof program.groupName);
@@ -44,11 +52,7 @@ bool RecallProgramSlot(int n, bool makeCurrent)
     if (!validProgram(n))
         return false;
     QMutexLocker lock(&dataLock);
-    const bool linked = RequestFlags.linked != 0;
-    if (makeCurrent)
-        SystemArea.state.currentProgram = uint8_t(n);
-    if (linked)
-        RequestFlags.requestPending = 1;
+    const bool linked = openRequestLocked(n, makeCurrent);
     const DeviceImage &program = presetImages[n - 1];
     std::memcpy(editImage.groupName, program.groupName, sizeof editImage.groupName);
     RequestFlags.programSlot = n;

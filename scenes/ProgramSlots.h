@@ -5,6 +5,9 @@
 // in one critical section under dataLock, the operation's own flag last, so the change detector
 // never serves a request whose data is incomplete. None of them talks to the device.
 
+#include <QList>
+#include <Qt>
+
 // Programs are numbered 1..6; a number outside that range does nothing and returns false.
 
 // Stores into program n under the name in programNameBuffer: the name goes into the live
@@ -26,3 +29,15 @@ bool DeleteProgramSlot(int n, bool clearCurrent);
 int CurrentProgramNumber();
 // Whether a device link is up.
 bool DeviceLinked();
+
+// The program (1..6) a right press deletes: the first of the six program buttons, in program
+// order, that has the keyboard focus. 0 for any other press or when none has it.
+template <class Button, class Event> int ProgramToDelete(const Event *press, const QList<Button *> &buttons)
+{
+    if (press->button() != Qt::RightButton)
+        return 0;
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->hasFocus())
+            return i + 1;
+    return 0;
+}

@@ -4,6 +4,8 @@
 // menu and the program panel: connect, wait until the link is idle, and read what the device
 // was sent apart from the meter polls.
 
+#include "app/SharedGlobals.h"
+#include "app/ThemeLoader.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace SceneLink {
@@ -99,6 +102,26 @@ public:
     std::unique_ptr<DevSim::Server> server;
     Marlune *window = nullptr;
 
+    // Once per test program: the skin, and a short closing fade.
+    bool setUp()
+    {
+        int skin = 0;
+        ThemeLoader::loadTheme(skin);
+        Marlune::closeFadeMs = 20;
+        return bus.isValid();
+    }
+
+    // Before each test: factory model, no request, no remembered device, no boxes.
+    static void resetModel()
+    {
+        InitDataModel();
+        ResetLinkSession();
+        presetRecalled = false;
+        devicePath.clear();
+        devicePaths.clear();
+        GuiTest::MsgBoxes::instance().reset();
+    }
+
     bool startServer(quint32 seed = 1)
     {
         qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
@@ -138,6 +161,30 @@ public:
     {
         // Idle twice, a little apart: a comparison may be between two passes.
         return GuiTest::waitFor([] { return idle(); }, ms) && (QTest::qWait(30), GuiTest::waitFor([] { return idle(); }, ms));
+    }
+
+    // Starts a bulk transfer with the device's reports slowed down, unplugs the device once it
+    // has received `requestsBefore` requests, then plugs it in and links again. flagsAfterLoss
+    // tells whether every request flag was clear once the link had ended; what the device was
+    // sent is forgotten before the new link, so requests() then holds only the new link's.
+    bool cutOffAndRelink(const std::function<void()> &start, int requestsBefore, bool *flagsAfterLoss)
+    {
+        DevSim::Faults slow;
+        slow.reportIntervalUs = 4000;
+        server->setFaults(slow);
+        server->clearReceived();
+        start();
+        if (!GuiTest::waitFor([&] { return requests(*server).size() >= requestsBefore; }))
+            return false;
+        server->unplug();
+        if (!GuiTest::waitFor([] { return !linked(); }))
+            return false;
+        *flagsAfterLoss = flagsClear();
+        server->setFaults(DevSim::Faults());
+        if (!server->plugIn() || !connectAndSettle())
+            return false;
+        QTest::qWait(100);
+        return true;
     }
 
     QString effectLabel() const { return GuiTest::find<QLabel>(window, QStringLiteral("QLabel_CurEffName"))->text(); }

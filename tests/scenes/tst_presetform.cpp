@@ -130,20 +130,12 @@ private:
 
 void TestPresetForm::initTestCase()
 {
-    QVERIFY(f.bus.isValid());
-    int skin = 0;
-    ThemeLoader::loadTheme(skin);
-    Marlune::closeFadeMs = 20;
+    QVERIFY(f.setUp());
 }
 
 void TestPresetForm::init()
 {
-    InitDataModel();
-    ResetLinkSession();
-    presetRecalled = false;
-    devicePath.clear();
-    devicePaths.clear();
-    boxes().reset();
+    SceneLink::Fixture::resetModel();
 }
 
 void TestPresetForm::cleanup()
@@ -487,19 +479,10 @@ void TestPresetForm::linkLostDuringRecallLeavesNoRequest()
     f.server->withModel([](DevSim::Model &m) { m.setName(6, QByteArray(16, '\0')); });
     QVERIFY(f.connectAndSettle());
     makePanel();
-    DevSim::Faults slow;
-    slow.reportIntervalUs = 4000;
-    f.server->setFaults(slow);
-    button(6)->click(); // an empty program: the write-back would follow the reads
-    QTRY_VERIFY(requests(*f.server).size() >= 6);
-    f.server->unplug();
-    QTRY_VERIFY(!linked());
-    QVERIFY(flagsClear());
-
-    f.server->setFaults(DevSim::Faults());
-    QVERIFY(f.server->plugIn());
-    QVERIFY(f.connectAndSettle());
-    QTest::qWait(100);
+    bool flagsAfterLoss = false;
+    // An empty program: the write-back would follow the reads.
+    QVERIFY(f.cutOffAndRelink([this] { button(6)->click(); }, 6, &flagsAfterLoss));
+    QVERIFY(flagsAfterLoss);
     for (const DevSim::Frame &frame : requests(*f.server))
         QVERIFY(frame.kind != DevSim::Write || frame.dataType == DevSim::SystemData);
     QVERIFY(flagsClear());

@@ -117,22 +117,14 @@ private:
 
 void TestSceneMenu::initTestCase()
 {
-    QVERIFY(f.bus.isValid());
+    QVERIFY(f.setUp());
     QVERIFY(files.isValid());
-    int skin = 0;
-    ThemeLoader::loadTheme(skin);
-    Marlune::closeFadeMs = 20;
 }
 
 void TestSceneMenu::init()
 {
-    InitDataModel();
-    ResetLinkSession();
-    presetRecalled = false;
-    devicePath.clear();
-    devicePaths.clear();
+    SceneLink::Fixture::resetModel();
     dialogs.clear();
-    GuiTest::MsgBoxes::instance().reset();
     fileSettings().clear();
 }
 
@@ -698,23 +690,11 @@ void TestSceneMenu::linkLostDuringLoadLeavesNoRequest()
     QVERIFY(f.settle());
     editSomething(5);
 
-    // Slow reports, so the write is still running when the device goes.
-    DevSim::Faults slow;
-    slow.reportIntervalUs = 4000;
-    f.server->setFaults(slow);
-    f.server->clearReceived();
     answerDialogWith(path);
-    button->loadSceneAction()->trigger();
-    QTRY_VERIFY(requests(*f.server).size() >= 8);
-    f.server->unplug();
-    QTRY_VERIFY(!linked());
-    QVERIFY(flagsClear());
-
+    bool flagsAfterLoss = false;
+    QVERIFY(f.cutOffAndRelink([button] { button->loadSceneAction()->trigger(); }, 8, &flagsAfterLoss));
+    QVERIFY(flagsAfterLoss);
     // The next link reads the device and writes nothing of the cut-off scene.
-    f.server->setFaults(DevSim::Faults());
-    QVERIFY(f.server->plugIn());
-    QVERIFY(f.connectAndSettle());
-    QTest::qWait(100);
     for (const DevSim::Frame &frame : requests(*f.server))
         QVERIFY(!isWholeRecordWrite(frame));
     QVERIFY(flagsClear());
