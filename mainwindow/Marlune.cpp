@@ -7,15 +7,22 @@
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
+#include "controls/NumSpin.h"
+#include "controls/PixmapSlider.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QPropertyAnimation>
@@ -26,7 +33,6 @@
 #include <cmath>
 
 Marlune *mainWindow = nullptr;
-bool firstRun = false;
 
 int Marlune::closeFadeMs = 1000;
 int Marlune::temperatureGuardMs = 4000;
@@ -78,9 +84,6 @@ Marlune::Marlune(QWidget *parent)
     ui.QLabel_CurEffName->hide();
     mainWindow = this;
 
-    temperatureGuardTimer = new QTimer(this);
-    temperatureGuardTimer->setSingleShot(true);
-    connect(temperatureGuardTimer, &QTimer::timeout, this, [this] { temperatureGuard = false; });
     ui.spinBox_temp->setType(18);
     ui.spinBox_temp->setRange(0, 150);
 
@@ -129,6 +132,12 @@ Marlune::Marlune(QWidget *parent)
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
 
+    CollectNumericEditors();
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankMainWindow;
+    keys.style = KeyNavigation::Style::MainWindow;
+    keys.editors = [this] { return numericEditors; };
+    KeyNavigation::registerWindow(this, keys);
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
     const QRect area = FramelessWindow::availableArea();
@@ -154,6 +163,7 @@ void Marlune::setInputStrip(int channel, QWidget *strip)
     if (strip)
         strip->setParent(ui.InputWidgetContents);
     inputStrips[channel] = strip;
+    CollectNumericEditors();
 }
 
 void Marlune::setOutputStrip(int channel, QWidget *strip)
@@ -163,6 +173,7 @@ void Marlune::setOutputStrip(int channel, QWidget *strip)
     if (strip)
         strip->setParent(ui.OutputWidgetContents);
     outputStrips[channel] = strip;
+    CollectNumericEditors();
 }
 
 void Marlune::setMasterPanel(QWidget *panel)
@@ -170,6 +181,7 @@ void Marlune::setMasterPanel(QWidget *panel)
     if (panel)
         panel->setParent(ui.MainGainDLG);
     masterPanel = panel;
+    CollectNumericEditors();
 }
 
 void Marlune::setAnalyser(QWidget *w)
@@ -381,6 +393,103 @@ void Marlune::resizeEvent(QResizeEvent *event)
         SLOT_ResetOutCtrl_Postion();
         loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and wheel
+
+void Marlune::CollectNumericEditors()
+{
+    numericEditors = findChildren<NumSpin *>();
+}
+
+namespace {
+
+// The widget an event is delivered to; a key first passes the filter for the native window,
+// which stands for its top-level widget.
+QWidget *widgetOf(QObject *watched)
+{
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return w;
+    if (auto *window = qobject_cast<QWindow *>(watched)) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window)
+                return top;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Marlune::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel: {
+        // The toolkit's file and print dialogs keep their own keys.
+        if (KeyNavigation::inToolkitDialog(widgetOf(watched))
+            || KeyNavigation::inToolkitDialog(QApplication::focusWidget()))
+            return false;
+        // Qt passes a key through here for the window and again for the focus widget (and its
+        // parents). Every rule that acts also swallows the key, so the later passes never come
+        // and a press acts once.
+        if (event->type() == QEvent::KeyPress)
+            return HandleKeyPress(static_cast<QKeyEvent *>(event));
+        return HandleWheel(static_cast<QWheelEvent *>(event));
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+                if (e.registration.blocksRightButton)
+                    return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool Marlune::HandleKeyPress(QKeyEvent *event)
+{
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.keyHandler && r.keyHandler(event))
+            return true;
+        if (r.editors && KeyNavigation::navigate(r.style, r.editors(), event))
+            return true;
+    }
+    // No window is accepted or closed by these keys (the message box answers Return through
+    // its own shortcut, which comes before the key press).
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool Marlune::HandleWheel(QWheelEvent *event)
+{
+    // The wheel acts on the focused control, not on the one under the pointer.
+    const bool up = KeyNavigation::wheelStepsUp(event);
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *slider = qobject_cast<PixmapSlider *>(focus); slider && isAncestorOf(slider)) {
+        if (up)
+            slider->stepUp();
+        else
+            slider->stepDown();
+        return true;
+    }
+    if (KeyNavigation::StepFocusedEditor(numericEditors, event))
+        return true;
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        if (e.window == this)
+            continue;
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.editors && KeyNavigation::StepFocusedEditor(r.editors(), event))
+            return true;
+        if (r.wheelHandler && r.wheelHandler(event))
+            return true;
+    }
+    return false;
 }
 
 // The one way out: every way of closing ends here, once.
@@ -663,8 +772,9 @@ void Marlune::ShowTemperature(int t, bool forced)
     // A range warning is a modal box; meter answers keep arriving while it is open.
     if (outOfRange && temperatureWarningOpen)
         return;
+    // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
-    temperatureGuardTimer->start(temperatureGuardMs); // counted from the latest write
+    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
     temperatureWarningOpen = outOfRange;
     ui.spinBox_temp->setValueChecked(t);
     if (outOfRange)
@@ -711,15 +821,3 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
-
-void LoadStartupSettings()
-{
-    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
-    const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
-    {
-        QMutexLocker lock(&dataLock);
-        SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
-    }
-    firstRun = !guideWasClosed;
-    InitLanguage();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartupSettings.h"
 #include "device/DataModel.h"
 
 #include "ui_Marlune.h"
@@ -19,6 +20,9 @@ class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
 class FramelessWindow;
+class NumSpin;
+class QKeyEvent;
+class QWheelEvent;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -60,6 +64,15 @@ public:
     void StopCommThread();
     bool CloseDevice();
     void RegisterDeviceNotifications();
+
+    // Keyboard and wheel, for every window of the program (the window is the application's
+    // event filter)
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool HandleKeyPress(QKeyEvent *event);
+    bool HandleWheel(QWheelEvent *event);
+    // Every numeric entry box below the window, in widget-tree order; rebuilt when a place is filled.
+    const QList<NumSpin *> &numericEditorList() const { return numericEditors; }
+    void CollectNumericEditors();
 
     // Data refresh
     void RefreshAll();
@@ -128,9 +141,9 @@ private:
     DeviceLink *link = nullptr;
 
     FramelessWindow *frameHelper = nullptr;
+    QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
-    QTimer *temperatureGuardTimer = nullptr;
     bool temperatureWarningOpen = false;
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released
@@ -139,10 +152,3 @@ private:
 
 // The one main window; children that call it directly use this pointer.
 extern Marlune *mainWindow;
-// True when the first-run guide was never closed in an earlier run.
-extern bool firstRun;
-
-// Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
-// (0 follows the locale; not written back), installs the English catalogue for 1, and sets
-// guideClosed and firstRun.
-void LoadStartupSettings();

@@ -44,10 +44,10 @@ private slots:
         QStringList order;
         trace(b, order);
         const QPoint at(5, 5);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, at);
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, at);
-        sendMouse(&b, QEvent::MouseButtonDblClick, Qt::LeftButton, at);
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+        GuiTest::press(&b, at, Qt::LeftButton);
+        GuiTest::release(&b, at, Qt::LeftButton);
+        GuiTest::mouse(&b, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        GuiTest::release(&b, at, Qt::LeftButton);
         QCOMPARE(order, (QStringList{"clicked", "double", "clicked"}));
     }
 
@@ -58,8 +58,8 @@ private slots:
         QStringList order;
         trace(b, order);
         QSignalSpy right(&b, &myPushButton::rightButtonClicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::RightButton, {7, 3});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::RightButton, {7, 3});
+        GuiTest::press(&b, {7, 3}, Qt::RightButton);
+        GuiTest::release(&b, {7, 3}, Qt::RightButton);
         QCOMPARE(order, QStringList{"right"});
         QCOMPARE(right.at(0).at(0).toPoint(), b.mapToGlobal(QPoint(7, 3)));
     }
@@ -87,7 +87,7 @@ private slots:
         b.setPixmapNames(red, green, blue, emptySelFocus ? QString() : yellow, grey, cyan);
         QCOMPARE(b.size(), QSize(40, 20));
         if (hovered)
-            hoverEnter(&b);
+            GuiTest::hoverEnter(&b);
         b.setSelected(selected);
         QCOMPARE(pixel(&b, {20, 2}), colour);
     }
@@ -161,10 +161,10 @@ private slots:
         b.setEnterOnlyWhenEnabled(onlyWhenEnabled);
         QSignalSpy enter(&b, &myPushButton::mouseEntered);
         QSignalSpy leave(&b, &myPushButton::mouseLeaved);
-        hoverEnter(&b);
+        GuiTest::hoverEnter(&b);
         QCOMPARE(enter.count(), entered);
         QCOMPARE(b.isHovered(), hoverLook);
-        hoverLeave(&b);
+        GuiTest::hoverLeave(&b);
         QCOMPARE(leave.count(), 1); // also when disabled
         QVERIFY(!b.isHovered());
     }
@@ -180,8 +180,8 @@ private slots:
         QVERIFY(b.isSelected());
         QStringList order;
         trace(b, order);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {1, 1});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {1, 1});
+        GuiTest::press(&b, {1, 1}, Qt::LeftButton);
+        GuiTest::release(&b, {1, 1}, Qt::LeftButton);
         QVERIFY(b.isSelected()); // a click does not toggle
     }
 
@@ -197,9 +197,9 @@ private slots:
         start->setFocus();
         QTRY_VERIFY(start->hasFocus());
         b->focusBuddy = edit;
-        sendMouse(b, QEvent::MouseButtonPress, Qt::RightButton, {1, 1});
+        GuiTest::press(b, {1, 1}, Qt::RightButton);
         QVERIFY(!edit->hasFocus());
-        sendMouse(b, QEvent::MouseButtonPress, Qt::LeftButton, {1, 1});
+        GuiTest::press(b, {1, 1}, Qt::LeftButton);
         QTRY_VERIFY(edit->hasFocus());
     }
 
@@ -211,12 +211,12 @@ private slots:
         QSignalSpy clicked(&b, &QPushButton::clicked);
         QElapsedTimer clock;
         clock.start();
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {1, 1});
+        GuiTest::press(&b, {1, 1}, Qt::LeftButton);
         QVERIFY(!b.isDown());
         QTRY_COMPARE_WITH_TIMEOUT(repeats.count(), 1, 1000);
         QVERIFY(clock.elapsed() >= 95);
         QTest::qWait(450 - int(clock.elapsed()));
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {1, 1});
+        GuiTest::release(&b, {1, 1}, Qt::LeftButton);
         QCOMPARE(repeats.count(), 3); // 100, 200, 400 ms
         QTest::qWait(300);
         QCOMPARE(repeats.count(), 3);
@@ -227,8 +227,8 @@ private slots:
     {
         CButton b;
         QSignalSpy repeats(&b, &CButton::mouseClicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {1, 1});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {1, 1});
+        GuiTest::press(&b, {1, 1}, Qt::LeftButton);
+        GuiTest::release(&b, {1, 1}, Qt::LeftButton);
         QCOMPARE(repeats.count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(repeats.count(), 1, 1000);
         QTest::qWait(350);
@@ -240,8 +240,8 @@ private slots:
         CButton b;
         QSignalSpy repeats(&b, &CButton::mouseClicked);
         QSignalSpy right(&b, &CButton::rightButtonClicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::RightButton, {4, 2});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::RightButton, {4, 2});
+        GuiTest::press(&b, {4, 2}, Qt::RightButton);
+        GuiTest::release(&b, {4, 2}, Qt::RightButton);
         QCOMPARE(right.count(), 1);
         QCOMPARE(right.at(0).at(0).toPoint(), b.mapToGlobal(QPoint(4, 2)));
         QTest::qWait(250);
@@ -274,7 +274,7 @@ private slots:
         b.setSelected(selected);
         b.setMuted(muted);
         if (hovered)
-            hoverEnter(&b);
+            GuiTest::hoverEnter(&b);
         QCOMPARE(pixel(&b, {20, 10}), colour);
     }
 
@@ -286,7 +286,7 @@ private slots:
         QSignalSpy leave(&b, &MuteButton::mouseLeaved);
         QSignalSpy clicked(&b, &QPushButton::clicked);
         QSignalSpy dbl(&b, &MuteButton::doubleClicked);
-        hoverEnter(&b);
+        GuiTest::hoverEnter(&b);
         QCOMPARE(enter.count(), 0);
         QVERIFY(b.isHovered());
         b.setMuted(false, true); // unchanged, still reported
@@ -294,17 +294,17 @@ private slots:
         b.setMuted(true, false);
         QVERIFY(b.isMuted());
         QCOMPARE(enter.count(), 1);
-        hoverLeave(&b);
+        GuiTest::hoverLeave(&b);
         QCOMPARE(leave.count(), 1);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonDblClick, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3});
+        GuiTest::press(&b, {3, 3}, Qt::LeftButton);
+        GuiTest::release(&b, {3, 3}, Qt::LeftButton);
+        GuiTest::mouse(&b, QEvent::MouseButtonDblClick, {3, 3}, Qt::LeftButton, Qt::LeftButton);
+        GuiTest::release(&b, {3, 3}, Qt::LeftButton);
         QCOMPARE(clicked.count(), 2);
         QCOMPARE(dbl.count(), 1);
         QVERIFY(!b.isSelected()); // the dialog, not the click, selects
         b.setEnabled(false);
-        hoverEnter(&b);
+        GuiTest::hoverEnter(&b);
         QVERIFY(!b.isHovered());
     }
 };

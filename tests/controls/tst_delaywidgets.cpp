@@ -87,13 +87,13 @@ private slots:
         const QColor idle = pixel(&b, {0, 10});
         QCOMPARE(idle, QColor("#a0a0a0"));
         QCOMPARE(pixel(&b, {30, 1}), QColor("#696868"));
-        hoverEnter(&b);
+        GuiTest::hoverEnter(&b);
         QVERIFY(b.isHovered());
         QCOMPARE(pixel(&b, {0, 10}), QColor("#34d438"));
-        hoverLeave(&b);
+        GuiTest::hoverLeave(&b);
         QVERIFY(!b.isHovered());
         b.setEnabled(false);
-        hoverEnter(&b);
+        GuiTest::hoverEnter(&b);
         QVERIFY(!b.isHovered());
         QCOMPARE(pixel(&b, {0, 10}), idle);
     }

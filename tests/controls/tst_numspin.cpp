@@ -423,16 +423,12 @@ private slots:
         configure(*w.spin, eqGain);
         w.spin->setValue(600);
         const QPoint centre = w.spin->rect().center();
-        QWheelEvent turn(centre, w.spin->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                         Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w.spin, &turn);
+        const bool accepted = GuiTest::wheel(w.spin, 120, centre);
         QCOMPARE(w.spin->value(), 600);
-        QVERIFY(!turn.isAccepted()); // left for the parent to handle
+        QVERIFY(!accepted); // left for the parent to handle
 
         w.focusBox();
-        QWheelEvent again(centre, w.spin->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w.spin, &again);
+        GuiTest::wheel(w.spin, 120, centre);
         QCOMPARE(w.spin->value(), 610);
         w.leaveBox();
         QCOMPARE(w.spin->value(), 610);

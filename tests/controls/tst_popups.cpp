@@ -90,8 +90,8 @@ private slots:
         QCOMPARE(box.size(), QSize(80, 22));
         QCOMPARE(box.popupLineEdit()->size(), QSize(70, 22));
         QVERIFY(box.popupLineEdit()->isReadOnly());
-        sendMouse(box.popupLineEdit(), QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
-        sendMouse(box.popupLineEdit(), QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+        GuiTest::press(box.popupLineEdit(), {5, 5}, Qt::LeftButton);
+        GuiTest::release(box.popupLineEdit(), {5, 5}, Qt::LeftButton);
         QCOMPARE(box.view()->isVisible(), opens);
         QCOMPARE(box.maxVisibleItems(), 20);
         box.hidePopup();
@@ -102,23 +102,23 @@ private slots:
         ComBoxBtn box;
         box.setPixmaps(images.make("c1", {60, 20}, Qt::darkGray), images.make("c2", {60, 20}, Qt::red));
         box.addItems({"a", "b"});
-        hoverEnter(&box);
+        GuiTest::hoverEnter(&box);
         QVERIFY(box.isHovered());
-        hoverLeave(&box);
+        GuiTest::hoverLeave(&box);
         QVERIFY(!box.isHovered());
 
         box.setEnabled(false);
-        hoverEnter(&box);
+        GuiTest::hoverEnter(&box);
         QVERIFY(!box.isHovered());
         box.setEnabled(true);
-        hoverLeave(&box);
+        GuiTest::hoverLeave(&box);
 
         box.show();
         box.setLocked(true);
         QVERIFY(box.isLocked());
         QVERIFY(!box.isEnabled());
         QVERIFY(box.popupLineEdit()->isHidden());
-        hoverEnter(&box);
+        GuiTest::hoverEnter(&box);
         QVERIFY(!box.isHovered());
         box.setLocked(false);
         QVERIFY(box.isEnabled());
@@ -156,11 +156,11 @@ private slots:
         QCOMPARE(label.cursor().shape(), clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         QSignalSpy clicked(&label, &NumLabel::clicked);
         QSignalSpy dbl(&label, &NumLabel::doubleClicked);
-        sendMouse(&label, QEvent::MouseButtonPress, Qt::LeftButton, {1, 1});
-        sendMouse(&label, QEvent::MouseButtonRelease, Qt::LeftButton, {1, 1});
-        sendMouse(&label, QEvent::MouseButtonRelease, Qt::RightButton, {1, 1});
+        GuiTest::press(&label, {1, 1}, Qt::LeftButton);
+        GuiTest::release(&label, {1, 1}, Qt::LeftButton);
+        GuiTest::release(&label, {1, 1}, Qt::RightButton);
         QCOMPARE(clicked.count(), clicks);
-        sendMouse(&label, QEvent::MouseButtonDblClick, Qt::LeftButton, {1, 1});
+        GuiTest::mouse(&label, QEvent::MouseButtonDblClick, {1, 1}, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(dbl.count(), 1);
         QCOMPARE(dbl.at(0).at(0).toInt(), -1);
     }
@@ -238,8 +238,8 @@ private slots:
         });
         QSignalSpy picked(&b, &CustomButton::mouseClicked);
         QSignalSpy clicked(&b, &QPushButton::clicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3});
+        GuiTest::press(&b, {3, 3}, Qt::LeftButton);
+        GuiTest::release(&b, {3, 3}, Qt::LeftButton);
         QCOMPARE(opened, 0); // waits for a possible double click
         QTRY_COMPARE(opened, 1);
         QCOMPARE(menuAt, b.mapToGlobal(QPoint(30, 0)));
@@ -298,10 +298,10 @@ private slots:
         int opened = 0;
         MenuPicker::set([&](QMenu *, const QPoint &) { ++opened; return nullptr; });
         QSignalSpy dbl(&b, &CustomButton::doubleClicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonDblClick, Qt::LeftButton, {3, 3});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3});
+        GuiTest::press(&b, {3, 3}, Qt::LeftButton);
+        GuiTest::release(&b, {3, 3}, Qt::LeftButton);
+        GuiTest::mouse(&b, QEvent::MouseButtonDblClick, {3, 3}, Qt::LeftButton, Qt::LeftButton);
+        GuiTest::release(&b, {3, 3}, Qt::LeftButton);
         QCOMPARE(dbl.count(), 1);
         QTest::qWait(350);
         QCOMPARE(opened, 0);
@@ -313,8 +313,8 @@ private slots:
         int opened = 0;
         MenuPicker::set([&](QMenu *, const QPoint &) { ++opened; return nullptr; });
         QSignalSpy right(&b, &CustomButton::rightButtonClicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::RightButton, {6, 2});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::RightButton, {6, 2});
+        GuiTest::press(&b, {6, 2}, Qt::RightButton);
+        GuiTest::release(&b, {6, 2}, Qt::RightButton);
         QCOMPARE(right.count(), 1);
         QCOMPARE(right.at(0).at(0).toPoint(), b.mapToGlobal(QPoint(6, 2)));
         QTest::qWait(300);
@@ -451,8 +451,8 @@ private slots:
         QPoint at;
         int opened = 0;
         MenuPicker::set([&](QMenu *, const QPoint &pos) { ++opened; at = pos; return nullptr; });
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+        GuiTest::press(&b, {5, 5}, Qt::LeftButton);
+        GuiTest::release(&b, {5, 5}, Qt::LeftButton);
         QCOMPARE(opened, 1);
         QCOMPARE(at, b.mapToGlobal(QPoint(0, 20)));
 
@@ -599,11 +599,11 @@ private slots:
         MenuPicker::set([](QMenu *, const QPoint &) { return nullptr; });
         QSignalSpy dbl(&b, &CH_Map_Button::doubleClicked);
         QSignalSpy right(&b, &CH_Map_Button::rightButtonClicked);
-        sendMouse(&b, QEvent::MouseButtonPress, Qt::RightButton, {4, 4});
-        sendMouse(&b, QEvent::MouseButtonRelease, Qt::RightButton, {4, 4});
+        GuiTest::press(&b, {4, 4}, Qt::RightButton);
+        GuiTest::release(&b, {4, 4}, Qt::RightButton);
         QCOMPARE(right.count(), 1);
         QCOMPARE(right.at(0).at(0).toPoint(), b.mapToGlobal(QPoint(4, 4)));
-        sendMouse(&b, QEvent::MouseButtonDblClick, Qt::LeftButton, {4, 4});
+        GuiTest::mouse(&b, QEvent::MouseButtonDblClick, {4, 4}, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(dbl.count(), 1);
     }
 };

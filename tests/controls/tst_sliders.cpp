@@ -80,8 +80,8 @@ private slots:
         setUp(s, images.dir.filePath(groove + ".png"));
         QSignalSpy changed(&s, &PixmapSlider::valueChanged);
         QSignalSpy clicked(&s, &PixmapSlider::sliderClicked);
-        sendMouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, at);
-        sendMouse(&s, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+        GuiTest::press(&s, at, Qt::LeftButton);
+        GuiTest::release(&s, at, Qt::LeftButton);
         QCOMPARE(s.value(), expected);
         QCOMPARE(changed.count(), emitted);
         QCOMPARE(clicked.count(), 1);
@@ -110,13 +110,13 @@ private slots:
         PixmapSlider s;
         setUp(s, images.dir.filePath(groove + ".png"));
         QSignalSpy changed(&s, &PixmapSlider::valueChanged);
-        sendMouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, grab);
+        GuiTest::press(&s, grab, Qt::LeftButton);
         QCOMPARE(s.value(), 600);
-        sendMove(&s, to);
+        GuiTest::moveTo(&s, to);
         QCOMPARE(s.value(), expected);
         QCOMPARE(changed.count(), 1);
-        sendMouse(&s, QEvent::MouseButtonRelease, Qt::LeftButton, to);
-        sendMove(&s, grab, Qt::NoButton); // released: moving no longer drags
+        GuiTest::release(&s, to, Qt::LeftButton);
+        GuiTest::moveTo(&s, grab, Qt::NoButton); // released: moving no longer drags
         QCOMPARE(s.value(), expected);
     }
 
@@ -125,9 +125,9 @@ private slots:
         PixmapSlider s;
         setUp(s, wide);
         QSignalSpy changed(&s, &PixmapSlider::valueChanged);
-        sendMove(&s, {90, 5}, Qt::NoButton);
-        sendMouse(&s, QEvent::MouseButtonPress, Qt::LeftButton, {90, 5}); // beside the handle
-        sendMove(&s, {10, 5});
+        GuiTest::moveTo(&s, {90, 5}, Qt::NoButton);
+        GuiTest::press(&s, {90, 5}, Qt::LeftButton); // beside the handle
+        GuiTest::moveTo(&s, {10, 5});
         QCOMPARE(s.value(), 610);
         QCOMPARE(changed.count(), 1);
     }
@@ -196,16 +196,16 @@ private slots:
         PixmapSlider bare;
         bare.resize(50, 10);
         bare.grab();
-        sendMouse(&bare, QEvent::MouseButtonPress, Qt::LeftButton, {40, 5});
-        sendMove(&bare, {45, 5});
+        GuiTest::press(&bare, {40, 5}, Qt::LeftButton);
+        GuiTest::moveTo(&bare, {45, 5});
         QCOMPARE(bare.value(), 0);
 
         PixmapSlider noRange;
         noRange.setGroovePixmaps(wide, wide);
         noRange.setHandlePixmaps(handle, activeHandle);
         noRange.grab();
-        sendMouse(&noRange, QEvent::MouseButtonPress, Qt::LeftButton, {50, 5});
-        sendMove(&noRange, {90, 5});
+        GuiTest::press(&noRange, {50, 5}, Qt::LeftButton);
+        GuiTest::moveTo(&noRange, {90, 5});
         QCOMPARE(noRange.value(), 0);
 
         PixmapSlider shortGroove;
@@ -213,8 +213,8 @@ private slots:
         shortGroove.setHandlePixmaps(handle, activeHandle);
         shortGroove.setRange(0, 100);
         shortGroove.grab();
-        sendMouse(&shortGroove, QEvent::MouseButtonPress, Qt::LeftButton, {4, 2});
-        sendMove(&shortGroove, {7, 2});
+        GuiTest::press(&shortGroove, {4, 2}, Qt::LeftButton);
+        GuiTest::moveTo(&shortGroove, {7, 2});
         QVERIFY(shortGroove.value() >= 0 && shortGroove.value() <= 100);
     }
 
@@ -227,7 +227,7 @@ private slots:
         other->move(0, 30);
         window.show();
         QApplication::setActiveWindow(&window);
-        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, {50, 5});
+        GuiTest::press(s, {50, 5}, Qt::LeftButton);
         QTRY_VERIFY(s->hasFocus());
         QVERIFY(s->isActive());
         QCOMPARE(pixel(s, {50, 5}), QColor(Qt::green));
@@ -238,7 +238,7 @@ private slots:
         s->setBuddy(other, true);
         s->setFocus();
         QTRY_VERIFY(s->hasFocus());
-        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, {50, 5});
+        GuiTest::press(s, {50, 5}, Qt::LeftButton);
         QTRY_VERIFY(other->hasFocus());
         QVERIFY(!s->isActive());
     }
@@ -257,27 +257,23 @@ private slots:
         QTRY_VERIFY(buddy->hasFocus());
 
         const QPoint c = s->rect().center();
-        QWheelEvent turn(c, s->mapToGlobal(c), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                         Qt::NoScrollPhase, false);
-        QApplication::sendEvent(s, &turn);
+        const bool accepted = GuiTest::wheel(s, 120, c);
         QCOMPARE(s->value(), 5);
-        QVERIFY(!turn.isAccepted());
+        QVERIFY(!accepted);
 
         QSignalSpy clicked(s, &CustomSlider::sliderClicked);
         s->setBuddy(buddy, true);
-        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, c);
-        sendMouse(s, QEvent::MouseButtonRelease, Qt::LeftButton, c);
+        GuiTest::press(s, c, Qt::LeftButton);
+        GuiTest::release(s, c, Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);
         QTRY_VERIFY(buddy->hasFocus());
 
         s->setBuddy(nullptr, false);
-        sendMouse(s, QEvent::MouseButtonPress, Qt::LeftButton, c);
-        sendMouse(s, QEvent::MouseButtonRelease, Qt::LeftButton, c);
+        GuiTest::press(s, c, Qt::LeftButton);
+        GuiTest::release(s, c, Qt::LeftButton);
         QTRY_VERIFY(s->hasFocus());
-        QWheelEvent again(c, s->mapToGlobal(c), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
         const int before = s->value();
-        QApplication::sendEvent(s, &again);
+        GuiTest::wheel(s, 120, c);
         QVERIFY(s->value() != before);
 
         s->setSliderValue(10);

@@ -8,13 +8,13 @@
 #include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/SimBus.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -53,15 +53,12 @@ private slots:
     void repeatedLinksDoNotLeak();
 
 private:
-    std::unique_ptr<DevSim::Server> serve(const QString &name);
-    QTemporaryDir bus;
-    std::vector<std::unique_ptr<DevSim::Server>> servers;
+    SimBus bus;
 };
 
 void TestDeviceLink::initTestCase()
 {
     QVERIFY(bus.isValid());
-    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
 }
 
 void TestDeviceLink::init()
@@ -74,23 +71,12 @@ void TestDeviceLink::init()
 
 void TestDeviceLink::cleanup()
 {
-    servers.clear();
-}
-
-std::unique_ptr<DevSim::Server> TestDeviceLink::serve(const QString &name)
-{
-    DevSim::ServerOptions options;
-    options.directory = bus.path();
-    options.name = name;
-    auto server = std::make_unique<DevSim::Server>(options);
-    if (!server->start())
-        return nullptr;
-    return server;
+    bus.stopAll();
 }
 
 void TestDeviceLink::identificationIsTheFirstRequest()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     QVERIFY(server);
     DeviceLink link;
     QSignalSpy created(&link, &DeviceLink::commCreated);
@@ -111,7 +97,7 @@ void TestDeviceLink::identificationIsTheFirstRequest()
 
 void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     DeviceLink link;
     QSignalSpy closed(&link, &DeviceLink::deviceClosed);
     QVERIFY(link.Connect());
@@ -134,9 +120,9 @@ void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 
 void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 {
-    auto a = serve("a");
-    auto b = serve("b");
-    auto c = serve("c");
+    auto a = bus.start("a");
+    auto b = bus.start("b");
+    auto c = bus.start("c");
     DeviceLink link;
     QVERIFY(link.EnumerateDevices());
     QCOMPARE(devicePaths, (QStringList{a->socketPath(), b->socketPath(), c->socketPath()}));
@@ -162,8 +148,8 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 
 void TestDeviceLink::lastPathPreferredWhileFree()
 {
-    auto a = serve("a");
-    auto b = serve("b");
+    auto a = bus.start("a");
+    auto b = bus.start("b");
     DeviceLink link;
     devicePath = b->socketPath();
     QVERIFY(link.ChooseDevicePath());
@@ -178,7 +164,7 @@ void TestDeviceLink::lastPathPreferredWhileFree()
 
 void TestDeviceLink::removalOfLinkedDeviceReported()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     DeviceLink link;
     link.RegisterDeviceNotifications();
     QSignalSpy removed(&link, &DeviceLink::linkedDeviceRemoved);
@@ -196,7 +182,7 @@ void TestDeviceLink::removalOfLinkedDeviceReported()
 
 void TestDeviceLink::repeatedLinksDoNotLeak()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     DeviceLink link;
     for (int i = 0; i < 5; ++i) {
         QVERIFY(link.Connect());

@@ -22,28 +22,14 @@ const QSize graphSize(1161, 278); // the input EQ dialog's graph
 
 QPoint centreOf(const QRectF &r) { return r.center().toPoint(); }
 
-void moveTo(QWidget *w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent e(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void press(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent e(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), button, button, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void release(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent e(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
+using GuiTest::moveTo;
+using GuiTest::press;
+using GuiTest::release;
 
 // Point, press, drag to `to` with the left button, release.
 void dragFrom(QWidget *w, QPoint from, QPoint to)
 {
-    moveTo(w, from);
+    moveTo(w, from, Qt::NoButton);
     press(w, from);
     moveTo(w, to, Qt::LeftButton);
     release(w, to);
@@ -139,7 +125,7 @@ void TestEQGraph::pressBeforeHoverDoesNothing()
     QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
 
     // setCurrentBand(-1) forgets the hover as well.
-    moveTo(g.data(), marker);
+    moveTo(g.data(), marker, Qt::NoButton);
     QCOMPARE(g->hoverIndex, 17);
     g->setCurrentBand(-1);
     press(g.data(), marker);
@@ -166,7 +152,7 @@ void TestEQGraph::hoverPressDragWritesEditImage()
     QScopedPointer<CCFStatic> g(makeGraph(mode, 1));
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QPoint marker = centreOf(g->filter->markerRect[band]);
-    moveTo(g.data(), marker);
+    moveTo(g.data(), marker, Qt::NoButton);
     QCOMPARE(g->hoverIndex, band);
     QCOMPARE(g->currentBand, band);
     press(g.data(), marker);
@@ -189,7 +175,7 @@ void TestEQGraph::bandwidthHandleInGeqMode()
     g->setGEQMode(true, false);
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QRect handle = g->filter->bwRightRect[17];
-    moveTo(g.data(), handle.center());
+    moveTo(g.data(), handle.center(), Qt::NoButton);
     QCOMPARE(g->hoverIndex, 17);
     QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
     press(g.data(), handle.center());
@@ -215,7 +201,7 @@ void TestEQGraph::bandwidthAfterOtherHandleDoesNotCollapse()
     QVERIFY(int(editImage.inputs[0].bands[4].bwIndex) > 133);
 
     const QRect lower = g->filter->bwLeftRect[0];
-    moveTo(g.data(), lower.center());
+    moveTo(g.data(), lower.center(), Qt::NoButton);
     QCOMPARE(g->hoverIndex, 0);
     press(g.data(), lower.center());
     QVERIFY(g->filter->bwLeftDrag);
@@ -236,7 +222,7 @@ void TestEQGraph::crossoverNeedsLeftButton()
     QScopedPointer<CCFStatic> g(makeGraph(4, 2));
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QPoint h = centreOf(g->filter->hRect);
-    moveTo(g.data(), h);
+    moveTo(g.data(), h, Qt::NoButton);
     QCOMPARE(g->hoverIndex, 31);
     // A right-button press selects and emits, but the move without the left button only points.
     press(g.data(), h, Qt::RightButton);
@@ -270,18 +256,18 @@ void TestEQGraph::releaseEndsDrag()
 void TestEQGraph::pointingSetsCursor()
 {
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
-    moveTo(g.data(), centreOf(g->filter->markerRect[12]));
+    moveTo(g.data(), centreOf(g->filter->markerRect[12]), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::SizeAllCursor);
     QCOMPARE(g->circle->cursor().shape(), Qt::SizeAllCursor);
-    moveTo(g.data(), centreOf(g->filter->lRect));
+    moveTo(g.data(), centreOf(g->filter->lRect), Qt::NoButton);
     QCOMPARE(g->currentBand, 32);
     QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
     // Leaving every marker keeps the selection.
-    moveTo(g.data(), QPoint(600, 40));
+    moveTo(g.data(), QPoint(600, 40), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(g->currentBand, 32);
     g->setGEQMode(true, false);
-    moveTo(g.data(), centreOf(g->filter->markerRect[12]));
+    moveTo(g.data(), centreOf(g->filter->markerRect[12]), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::SizeVerCursor);
     QCOMPARE(g->circle->cursor().shape(), Qt::SizeVerCursor);
 }

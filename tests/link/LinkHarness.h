@@ -10,12 +10,13 @@
 #include "device/DataModel.h"
 #include "device/HidDevice.h"
 #include "device/LinkQueues.h"
+#include "tests/support/SimBus.h"
+#include "tests/support/TestSupport.h"
 #include "tools/devsim/DevSimServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <chrono>
@@ -27,8 +28,8 @@ class LinkHarness
 public:
     using Clock = std::chrono::steady_clock;
 
-    QTemporaryDir bus;
-    std::unique_ptr<DevSim::Server> sim;
+    SimBus bus;
+    DevSim::Server *sim = nullptr;
     DataCommunication *comm = nullptr;
     QObject context; // receives the link's signals in the GUI thread
 
@@ -38,11 +39,11 @@ public:
     Clock::time_point closedAt;
     Clock::time_point dataOverAt;
 
-    LinkHarness() { qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path())); }
+    LinkHarness() = default;
     ~LinkHarness()
     {
         stopLink();
-        sim.reset();
+        bus.stopAll();
     }
 
     // Factory defaults, no request pending, no link, empty queues.
@@ -59,12 +60,9 @@ public:
 
     bool startSim(const DevSim::Faults &faults = DevSim::Faults(), quint32 settingsSeed = 7)
     {
-        DevSim::ServerOptions options;
-        options.directory = bus.path();
-        options.modelSeed = settingsSeed;
-        sim = std::make_unique<DevSim::Server>(options);
-        sim->setFaults(faults);
-        return sim->start();
+        bus.stopAll();
+        sim = bus.start(bus.options(QStringLiteral("sim1"), settingsSeed), faults);
+        return sim != nullptr;
     }
 
     // Opens the simulator's device as the link's device handle; false when it cannot.
@@ -132,15 +130,7 @@ public:
     // Runs the GUI thread's events until `done` holds or the time is up.
     template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            QThread::usleep(200);
-        }
-        return true;
+        return TestSupport::waitFor(done, timeoutMs);
     }
 
     // First channel record in which the simulator's live settings and editImage differ, as

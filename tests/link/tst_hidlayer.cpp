@@ -3,12 +3,12 @@
 
 #include "device/HidDevice.h"
 #include "device/HidNotifier.h"
+#include "tests/support/SimBus.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -76,37 +76,34 @@ class TestHidLayer : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir bus;
-    std::unique_ptr<DevSim::Server> sim;
+    SimBus bus;
+    DevSim::Server *sim = nullptr;
 
-    std::unique_ptr<DevSim::Server> makeSim(const QString &name, quint16 release = 0x0200)
+    DevSim::Server *makeSim(const QString &name, quint16 release = 0x0200)
     {
-        DevSim::ServerOptions o;
-        o.directory = bus.path();
-        o.name = name;
+        DevSim::ServerOptions o = bus.options(name);
         o.release = release;
-        auto server = std::make_unique<DevSim::Server>(o);
-        QString error;
-        if (!server->start(&error))
-            qWarning("simulator: %s", qPrintable(error));
-        return server;
+        return bus.start(o);
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(bus.isValid());
-        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
         QVERIFY(Hid::usesVirtualBus());
     }
 
     void init()
     {
         sim = makeSim(QStringLiteral("sim1"));
-        QVERIFY(sim->isPlugged());
+        QVERIFY(sim && sim->isPlugged());
     }
 
-    void cleanup() { sim.reset(); }
+    void cleanup()
+    {
+        bus.stopAll();
+        sim = nullptr;
+    }
 
     // Only sockets with the bus's name form and the asked identity are listed, by name.
     void enumerationFiltersNamesAndIdentity()
@@ -441,8 +438,8 @@ private slots:
         sim->unplug(); // present when watching began: its removal is reported
         QTRY_COMPARE(removed.size(), 1);
         QCOMPARE(removed.last().at(0).toString(), sim->socketPath());
-        foreign.reset();
-        second.reset();
+        bus.stop(foreign);
+        bus.stop(second);
         QTRY_COMPARE(removed.size(), filtered ? 2 : 3);
         QCOMPARE(removed.last().at(0).toString(), QDir(bus.path()).filePath(QStringLiteral("0483-5750-0200-sim2.sock")));
 

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -42,13 +41,6 @@ std::function<int(QMsgBox &)> answering(Action action)
         });
         return box.exec();
     };
-}
-
-void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons held)
-{
-    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), b, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 } // namespace
@@ -248,16 +240,16 @@ void TestMsgBox::dragByTitleBand()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QPoint start = box.pos();
     const QPoint press(150, pressY);
-    sendMouse(&box, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    GuiTest::press(&box, press);
     // The pointer leaves the band downwards; the drag keeps following it.
-    sendMouse(&box, QEvent::MouseMove, press + QPoint(40, 60), Qt::LeftButton);
+    GuiTest::moveTo(&box, press + QPoint(40, 60), Qt::LeftButton);
     const QPoint expected = moves ? start + QPoint(40, 60) : start;
     QCOMPARE(box.pos(), expected);
     // Without a held button nothing moves any more, and the release ends the drag.
-    sendMouse(&box, QEvent::MouseMove, press + QPoint(90, 90), Qt::NoButton);
+    GuiTest::moveTo(&box, press + QPoint(90, 90), Qt::NoButton);
     QCOMPARE(box.pos(), expected);
-    sendMouse(&box, QEvent::MouseButtonRelease, press, Qt::NoButton);
-    sendMouse(&box, QEvent::MouseMove, press + QPoint(5, 5), Qt::LeftButton);
+    GuiTest::release(&box, press);
+    GuiTest::moveTo(&box, press + QPoint(5, 5), Qt::LeftButton);
     QCOMPARE(box.pos(), expected);
 }
 

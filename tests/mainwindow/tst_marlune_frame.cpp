@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,27 +19,8 @@
 
 namespace {
 
-void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
-               QPoint global)
-{
-    QMouseEvent ev(type, QPointF(local), QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &ev);
-}
-
-void press(QWidget *w, QPoint local)
-{
-    sendMouse(w, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, w->mapToGlobal(local));
-}
-
-void moveTo(QWidget *w, QPoint global, Qt::MouseButtons buttons = Qt::LeftButton)
-{
-    sendMouse(w, QEvent::MouseMove, w->mapFromGlobal(global), Qt::NoButton, buttons, global);
-}
-
-void release(QWidget *w, QPoint global)
-{
-    sendMouse(w, QEvent::MouseButtonRelease, w->mapFromGlobal(global), Qt::LeftButton, Qt::NoButton, global);
-}
+using GuiTest::moveToGlobal;
+using GuiTest::press;
 
 QRect availableArea()
 {
@@ -104,6 +84,7 @@ void TestMarluneFrame::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
+    ApplyApplicationIcon();
 }
 
 void TestMarluneFrame::init()
@@ -250,6 +231,9 @@ void TestMarluneFrame::windowFrame()
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel"));
+    // The skin's generated application picture is the window icon.
+    QVERIFY(!w->windowIcon().isNull());
+    QCOMPARE(w->windowIcon().pixmap(256).size(), QSize(256, 256));
     QCOMPARE(mainWindow, w);
     QVERIFY(w->testAttribute(Qt::WA_Mapped));
     w->findChild<QPushButton *>("btnMenu_Min")->click();
@@ -441,8 +425,8 @@ void TestMarluneFrame::dragStartsOnlyInTopBand()
     const QPoint before = w->pos();
     const QPoint global = w->mapToGlobal(pressAt);
     press(w, pressAt);
-    moveTo(w, global + QPoint(40, 30));
-    release(w, global + QPoint(40, 30));
+    moveToGlobal(w, global + QPoint(40, 30));
+    GuiTest::releaseAtGlobal(w, global + QPoint(40, 30));
     QCOMPARE(w->pos(), drags ? before + QPoint(40, 30) : before);
 }
 
@@ -478,7 +462,7 @@ void TestMarluneFrame::doubleClickMaximises()
     QFETCH(int, y);
     QFETCH(bool, toggles);
     const QPoint at(400, y);
-    sendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, w->mapToGlobal(at));
+    GuiTest::mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(w->isMaximisedFrame(), toggles);
 }
 
@@ -491,15 +475,15 @@ void TestMarluneFrame::dragMaximisedRestoresUnderPointer()
     const QPoint global = w->mapToGlobal(local);
     press(w, local);
     const int offset = int(1280LL * global.x() / area.width());
-    moveTo(w, global + QPoint(0, 100));
+    moveToGlobal(w, global + QPoint(0, 100));
     QVERIFY(!w->isMaximisedFrame());
     QCOMPARE(w->size(), QSize(1280, 720));
     QCOMPARE(w->pos(), QPoint(global.x() - offset, global.y() - 2));
     QVERIFY(!w->findChild<myPushButton *>("btnMenu_Max")->isSelected());
     // The rest of the drag moves the restored window with the pointer.
-    moveTo(w, global + QPoint(10, 120));
+    moveToGlobal(w, global + QPoint(10, 120));
     QCOMPARE(w->pos(), QPoint(global.x() - offset + 10, global.y() - 2 + 120));
-    release(w, global + QPoint(10, 120));
+    GuiTest::releaseAtGlobal(w, global + QPoint(10, 120));
 }
 
 void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
@@ -508,17 +492,17 @@ void TestMarluneFrame::dragToTopMaximisesOncePerDrag()
     const QPoint local(300, 20);
     const QPoint global = w->mapToGlobal(local);
     press(w, local);
-    moveTo(w, QPoint(global.x(), 3));
+    moveToGlobal(w, QPoint(global.x(), 3));
     QVERIFY(w->isMaximisedFrame());
-    moveTo(w, QPoint(global.x(), 2));
+    moveToGlobal(w, QPoint(global.x(), 2));
     QVERIFY(w->isMaximisedFrame());
-    moveTo(w, QPoint(global.x(), 1));
+    moveToGlobal(w, QPoint(global.x(), 1));
     QVERIFY(w->isMaximisedFrame());
     // The rest of the drag leaves the maximised window where it is.
-    moveTo(w, QPoint(global.x() + 60, 300));
+    moveToGlobal(w, QPoint(global.x() + 60, 300));
     QVERIFY(w->isMaximisedFrame());
     QCOMPARE(w->geometry(), maximisedArea(w));
-    release(w, QPoint(global.x() + 60, 300));
+    GuiTest::releaseAtGlobal(w, QPoint(global.x() + 60, 300));
 }
 
 void TestMarluneFrame::hitTestEdge_data()
@@ -554,40 +538,40 @@ void TestMarluneFrame::resizeFromEdges()
     w->setGeometry(100, 100, 1400, 800);
     // Right edge: drag outwards by 50.
     QPoint start = w->frameGeometry().topRight() + QPoint(-1, 300);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start + QPoint(50, 0));
-    release(w, start + QPoint(50, 0));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start + QPoint(50, 0));
+    GuiTest::releaseAtGlobal(w, start + QPoint(50, 0));
     QCOMPARE(w->geometry().right(), start.x() + 50 - 1);
     QCOMPARE(w->width(), 1448);
 
     // Left edge: pulling inwards past the minimum width stops the edge.
     w->setGeometry(100, 100, 1300, 800);
     start = w->frameGeometry().topLeft() + QPoint(1, 300);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start + QPoint(10, 0));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start + QPoint(10, 0));
     QCOMPARE(w->x(), start.x() + 10);
-    moveTo(w, start + QPoint(200, 0));
+    moveToGlobal(w, start + QPoint(200, 0));
     QCOMPARE(w->x(), start.x() + 10);
     QVERIFY(w->width() >= 1280);
-    release(w, start + QPoint(200, 0));
+    GuiTest::releaseAtGlobal(w, start + QPoint(200, 0));
 
     // Top edge likewise.
     w->setGeometry(100, 100, 1300, 760);
     start = w->frameGeometry().topLeft() + QPoint(600, 1);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start + QPoint(0, 20));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start + QPoint(0, 20));
     QCOMPARE(w->y(), start.y() + 20);
-    moveTo(w, start + QPoint(0, 300));
+    moveToGlobal(w, start + QPoint(0, 300));
     QCOMPARE(w->y(), start.y() + 20);
-    release(w, start + QPoint(0, 300));
+    GuiTest::releaseAtGlobal(w, start + QPoint(0, 300));
 
     // A maximised window does not resize.
     w->findChild<QPushButton *>("btnMenu_Max")->click();
     const QRect maxGeometry = w->geometry();
     start = w->frameGeometry().bottomRight() - QPoint(2, 2);
-    sendMouse(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), Qt::LeftButton, Qt::LeftButton, start);
-    moveTo(w, start - QPoint(100, 100));
-    release(w, start - QPoint(100, 100));
+    GuiTest::mouseAt(w, QEvent::MouseButtonPress, w->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton);
+    moveToGlobal(w, start - QPoint(100, 100));
+    GuiTest::releaseAtGlobal(w, start - QPoint(100, 100));
     QCOMPARE(w->geometry(), maxGeometry);
 }
 

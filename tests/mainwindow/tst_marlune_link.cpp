@@ -17,15 +17,16 @@
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/SimBus.h"
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -35,43 +36,7 @@
 
 namespace {
 
-struct ShownBox
-{
-    QString title;
-    QString text;
-    int elapsedMs = -1; // only when the box was run for real
-};
-
-QList<ShownBox> boxes;
-bool runBoxesForReal = false;
-// Runs once while the next box is shown, as events would in the box's own event loop.
-std::function<void()> whileBoxShown;
-
-int answerBox(QMsgBox &box)
-{
-    ShownBox shown;
-    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
-    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
-    if (whileBoxShown)
-        std::exchange(whileBoxShown, nullptr)();
-    int result = 0;
-    if (runBoxesForReal) {
-        QElapsedTimer timer;
-        timer.start();
-        result = box.exec();
-        shown.elapsedMs = int(timer.elapsed());
-    }
-    boxes << shown;
-    return result;
-}
-
-QStringList boxTexts()
-{
-    QStringList texts;
-    for (const ShownBox &b : qAsConst(boxes))
-        texts << b.text;
-    return texts;
-}
+GuiTest::MsgBoxes &boxes = GuiTest::MsgBoxes::instance();
 
 QSettings usbStore()
 {
@@ -88,7 +53,7 @@ QtMessageHandler previousHandler = nullptr;
 
 void countCloseUsb(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message == QLatin1String("CloseUSB"))
+    if (message == QLatin1String("CloseUSB") && qstrcmp(context.category, "quorvel.link") == 0)
         ++closeUsbLines;
     else if (previousHandler)
         previousHandler(type, context, message);
@@ -140,6 +105,7 @@ private slots:
     void claimedPathIsSkipped();
     void wrongIdentificationEndsLink();
     void lostLinkDuringUpgradeReportsFailure();
+    void closeUsbLineCanBeSilenced();
     void closingEndsLink_data();
     void closingEndsLink();
 
@@ -162,18 +128,16 @@ private:
     myPushButton *connectButton() const { return w->findChild<myPushButton *>("QBtn_USB_Connect"); }
     NumSpin *temperatureBox() const { return w->findChild<NumSpin *>("spinBox_temp"); }
 
-    QTemporaryDir bus;
-    std::unique_ptr<DevSim::Server> server;
+    SimBus bus;
+    DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
 };
 
 void TestMarluneLink::initTestCase()
 {
     QVERIFY(bus.isValid());
-    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    msgBoxTestRunner = answerBox;
     previousHandler = qInstallMessageHandler(countCloseUsb);
     Marlune::closeFadeMs = 20;
 }
@@ -184,8 +148,7 @@ void TestMarluneLink::init()
     devicePath.clear();
     devicePaths.clear();
     upgradeArmed = false;
-    boxes.clear();
-    runBoxesForReal = false;
+    boxes.reset();
     closeUsbLines = 0;
     Marlune::temperatureGuardMs = 4000;
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting)).clear();
@@ -196,7 +159,8 @@ void TestMarluneLink::cleanup()
 {
     delete w;
     w = nullptr;
-    server.reset();
+    bus.stopAll();
+    server = nullptr;
     SetLanguage::instance()->setLanguage(2);
     QLocale::setDefault(QLocale::system());
 }
@@ -211,11 +175,8 @@ Marlune *TestMarluneLink::makeWindow()
 
 bool TestMarluneLink::startServer(quint32 seed)
 {
-    DevSim::ServerOptions options;
-    options.directory = bus.path();
-    options.modelSeed = seed;
-    server = std::make_unique<DevSim::Server>(options);
-    return server->start();
+    server = bus.start(QStringLiteral("sim1"), seed);
+    return server != nullptr;
 }
 
 bool TestMarluneLink::connectAndRead()
@@ -371,7 +332,7 @@ void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
     QVERIFY(boxes.isEmpty());
 
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QCOMPARE(boxes.first().title, QStringLiteral("警告"));
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(!isLinked());
@@ -382,21 +343,21 @@ void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
 void TestMarluneLink::messagesCloseThemselves()
 {
     makeWindow();
-    runBoxesForReal = true;
+    boxes.setDefault(GuiTest::Answer::RunForReal);
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
-    QVERIFY2(boxes.first().elapsedMs >= 1900 && boxes.first().elapsedMs < 3300, qPrintable(QString::number(boxes.first().elapsedMs)));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY2(boxes.first().shownMs >= 1900 && boxes.first().shownMs < 3300, qPrintable(QString::number(boxes.first().shownMs)));
     QVERIFY(startServer());
     QTRY_VERIFY(isLinked()); // its arrival connects on its own; end that link quietly
     w->SLOT_USB_UnLink(false);
     boxes.clear();
-    runBoxesForReal = false;
+    boxes.setDefault(GuiTest::Answer::Close);
     QVERIFY(connectAndRead());
-    runBoxesForReal = true;
+    boxes.setDefault(GuiTest::Answer::RunForReal);
     server->unplug();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 8000);
     QCOMPARE(boxes.first().text, QStringLiteral("USB连接已断开！"));
-    QVERIFY2(boxes.first().elapsedMs >= 2100 && boxes.first().elapsedMs < 3500, qPrintable(QString::number(boxes.first().elapsedMs)));
+    QVERIFY2(boxes.first().shownMs >= 2100 && boxes.first().shownMs < 3500, qPrintable(QString::number(boxes.first().shownMs)));
 }
 
 void TestMarluneLink::connectIdentifiesAndReadsEverything()
@@ -452,7 +413,7 @@ void TestMarluneLink::connectButtonToggles()
     QVERIFY(!isLinked());
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(comm.isNull() || comm->isFinished());
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QCOMPARE(boxes.last().title, QStringLiteral("USB连接已断开"));
     QVERIFY(storedClaim().isEmpty());
     QTRY_VERIFY(!server->isConnected());
@@ -476,7 +437,7 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
         sceneWriteBusy = 1;
     }
     server->unplug();
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     {
         QMutexLocker lock(&dataLock);
@@ -498,15 +459,12 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
 void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
 {
     QVERIFY(startServer());
-    DevSim::ServerOptions other;
-    other.directory = bus.path();
-    other.name = QStringLiteral("sim2");
-    DevSim::Server second(other);
     makeWindow();
     QVERIFY(connectAndRead());
-    QVERIFY(second.start());
+    DevSim::Server *second = bus.start(QStringLiteral("sim2"));
+    QVERIFY(second);
     QTest::qWait(100);
-    second.unplug();
+    second->unplug();
     QTest::qWait(300);
     QVERIFY(isLinked());
     QVERIFY(boxes.isEmpty());
@@ -523,12 +481,12 @@ void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
     DeviceLink *link = w->deviceLink();
     const QString path = server->socketPath();
 
-    whileBoxShown = [&] {
+    boxes.whileShown = [&](QMsgBox &) {
         QTRY_VERIFY(!server->isConnected());
         link->onDeviceArrived(path);
     };
     link->onDeviceRemoved(path);
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(isLinked());
     QCOMPARE(devicePath, path);
     QCOMPARE(storedClaim(), path);
@@ -552,13 +510,10 @@ void TestMarluneLink::arrivalConnects()
 void TestMarluneLink::arrivalOfForeignDeviceComplains()
 {
     makeWindow();
-    DevSim::ServerOptions foreign;
-    foreign.directory = bus.path();
-    foreign.name = QStringLiteral("keyboard");
+    DevSim::ServerOptions foreign = bus.options(QStringLiteral("keyboard"));
     foreign.vendorId = 0x046d;
-    DevSim::Server keyboard(foreign);
-    QVERIFY(keyboard.start());
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY(bus.start(foreign));
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!isLinked());
 }
 
@@ -571,7 +526,7 @@ void TestMarluneLink::deviceHeldElsewhereCannotBeClaimed()
     QVERIFY(otherCopy);
     makeWindow();
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!isLinked());
     QVERIFY(devicePath.isEmpty());
     QVERIFY(storedClaim().isEmpty());
@@ -584,7 +539,7 @@ void TestMarluneLink::claimedPathIsSkipped()
     // A claim written after this window was built belongs to a copy that runs now.
     usbStore().setValue(QString::fromLatin1(settingsKeyUsbPath), server->socketPath());
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!server->isConnected());
     QCOMPARE(storedClaim(), server->socketPath());
 }
@@ -597,7 +552,7 @@ void TestMarluneLink::wrongIdentificationEndsLink()
     server->setFaults(faults);
     makeWindow();
     connectButton()->click();
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     QVERIFY(storedClaim().isEmpty());
     QCOMPARE(server->requestCount(), 1);
@@ -614,18 +569,18 @@ void TestMarluneLink::lostLinkDuringUpgradeReportsFailure()
         QMutexLocker lock(&dataLock);
         RequestFlags.upgradeMode = 1;
     }
-    runBoxesForReal = true; // this one stays until it is answered
+    boxes.setDefault(GuiTest::Answer::RunForReal); // this one stays until it is answered
     // Answered 2.6 s after it shows, well past the 2.2 s at which a transient box closes itself.
-    whileBoxShown = [] {
+    boxes.whileShown = [](QMsgBox &) {
         QTimer::singleShot(2600, Qt::PreciseTimer, qApp, [] {
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
     };
     emit w->deviceLink()->comm()->USB_Closed();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("固件更新失败")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("固件更新失败")});
     QCOMPARE(boxes.first().title, QStringLiteral("固件更新失败"));
-    QVERIFY(boxes.first().elapsedMs >= 2500);
+    QVERIFY(boxes.first().shownMs >= 2500);
     QVERIFY(!isLinked());
     QVERIFY(!upgradeArmed);
     QVERIFY(!ledChaserOn);
@@ -639,6 +594,18 @@ void TestMarluneLink::closingEndsLink_data()
     QTest::newRow("close button") << "button";
     QTest::newRow("window manager") << "close";
     QTest::newRow("end of session") << "quit";
+}
+
+void TestMarluneLink::closeUsbLineCanBeSilenced()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvel.link.debug=false"));
+    w->SLOT_USB_UnLink(false);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(!isLinked());
+    QCOMPARE(closeUsbLines, 0);
 }
 
 void TestMarluneLink::closingEndsLink()
@@ -697,17 +664,22 @@ void TestMarluneLink::temperatureColourAndGuard()
     QCOMPARE(box->value(), 60);
     QVERIFY(box->styleSheet().contains("#f00"));
 
-    // Forced writes pass the guard, and the guard runs from the latest write.
-    Marlune::temperatureGuardMs = 300;
+    // Forced writes pass the guard. Each write arms its own timer: the guard lifts when the
+    // first of them runs out, not counted from the latest write.
+    QTRY_VERIFY(!w->temperatureGuarded());
+    Marlune::temperatureGuardMs = 400;
+    QElapsedTimer clock;
+    clock.start();
     w->ShowTemperature(50, true);
-    QTest::qWait(200);
+    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 200; }, 1000));
     w->ShowTemperature(0, true);
     QCOMPARE(box->value(), 0);
-    QTest::qWait(200);
-    QVERIFY(w->temperatureGuarded());
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 0);
-    QTRY_VERIFY(!w->temperatureGuarded());
+    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 2000));
+    QVERIFY2(clock.elapsed() < 580, qPrintable(QString::number(clock.elapsed()))); // 400, not 600
+    w->ShowTemperature(45, false);
+    QCOMPARE(box->value(), 45);
 }
 
 void TestMarluneLink::outOfRangeTemperatureWarnsOnce()

@@ -120,11 +120,12 @@ void hoverLeave(QWidget *w)
     QApplication::sendEvent(w, &leave);
 }
 
-void wheel(QWidget *w, int delta, QPoint local)
+bool wheel(QWidget *w, int delta, QPoint local)
 {
     QWheelEvent event(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
+    return event.isAccepted();
 }
 
 // --- Keys ---------------------------------------------------------------------------------
@@ -223,7 +224,13 @@ int answerBox(QMsgBox &box)
     case Answer::Skip: clickButton("QB_skip"); break;
     case Answer::Cancel: clickButton("QB_cancel"); break;
     case Answer::Return: QMetaObject::invokeMethod(&box, "on_QB_next_clicked"); break;
-    case Answer::RunForReal: result = box.exec(); break;
+    case Answer::RunForReal: {
+        QElapsedTimer clock;
+        clock.start();
+        result = box.exec();
+        shown.shownMs = int(clock.elapsed());
+        break;
+    }
     }
     if (answer != Answer::RunForReal)
         result = box.result();
@@ -242,20 +249,6 @@ void installSeams()
 {
     msgBoxTestRunner = answerBox;
     NumSpin::setRangeWarningHandler([](const QString &, const QString &text) { RangeWarnings::texts() << text; });
-}
-
-// --- Waiting ------------------------------------------------------------------------------
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() >= ms)
-            return cond();
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 } // namespace GuiTest

@@ -5,6 +5,7 @@
 // and recorded through their test seams, so no test ever waits on a box nobody can see.
 
 #include "TestIsolation.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QList>
@@ -67,7 +68,8 @@ void dragToGlobal(QWidget *w, QPoint fromLocal, QPoint toGlobal);
 void hoverEnter(QWidget *w);
 void hoverLeave(QWidget *w);
 // One wheel turn over the widget: delta in eighths of a degree (120 = one notch).
-void wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
+// Returns whether the widget accepted the event (an event swallowed by a filter is not).
+bool wheel(QWidget *w, int delta, QPoint local = QPoint(1, 1));
 
 // --- Keys ---------------------------------------------------------------------------------
 // A key press and release through the window handle of w's window, as a user's key arrives:
@@ -85,7 +87,8 @@ struct ShownBox
     int kind = 0;
     int buttonSet = 0;
     int autoCloseMs = 0;
-    int answer = 0; // what ShowMsgBox returned
+    int answer = 0;   // what ShowMsgBox returned
+    int shownMs = -1; // how long a box run for real was up
 };
 
 // How a box is answered: clicking one of its buttons, Return, or closing it.
@@ -107,7 +110,11 @@ public:
     QList<ShownBox> boxes;
     QStringList texts() const;
     QStringList titles() const;
-    int count() const { return boxes.size(); }
+    int size() const { return boxes.size(); }
+    bool isEmpty() const { return boxes.isEmpty(); }
+    const ShownBox &first() const { return boxes.first(); }
+    const ShownBox &last() const { return boxes.last(); }
+    void clear() { boxes.clear(); } // forgets the boxes only
 
 private:
     friend int answerBox(QMsgBox &box);
@@ -124,22 +131,10 @@ struct RangeWarnings
 // Installs the message-box and range-warning seams for the whole process.
 void installSeams();
 
-// --- Waiting ------------------------------------------------------------------------------
-
-// Processes events until cond is true or ms have passed; returns cond's last value.
-bool waitFor(const std::function<bool()> &cond, int ms = 5000);
+// Waiting on a condition: TestSupport::waitFor (TestSupport.h).
+using TestSupport::waitFor;
 
 } // namespace GuiTest
 
 // QTEST_MAIN with the process isolated before the application exists and the box seams set.
-#define QUORVEL_TEST_MAIN(TestObject)                                                                                  \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        TestSupport::isolateProcess();                                                                                 \
-        QApplication app(argc, argv);                                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        GuiTest::installSeams();                                                                                       \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
-    }
+#define QUORVEL_TEST_MAIN(TestObject) QUORVEL_TEST_MAIN_WITH(QApplication, TestObject, GuiTest::installSeams())
