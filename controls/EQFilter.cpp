@@ -20,9 +20,9 @@ constexpr double GridTwoPi = 6.2831852;
 constexpr double SampleRate = 96000.0;
 constexpr double TenOverLn10 = 4.342944819032518; // 10 / ln(10): power ratio to dB
 
-constexpr int MaxSlope = 8;
-constexpr int MaxType = 2;
-constexpr int MaxBwIndex = 295;
+constexpr int MaxSlope = SlopeMax;
+constexpr int MaxType = FilterTypeMax;
+constexpr int MaxBwIndex = BwIndexMax;
 
 // cos and sin of each grid point's angle, and log10(f / 20) for the x axis: fixed for the run.
 struct GridTables

@@ -22,6 +22,7 @@
 // first output), each once. The caller refreshes exactly these (strips, open dialogs).
 
 #include "device/DataModel.h"
+#include "device/ValueHelpers.h"
 
 #include <QList>
 
@@ -33,10 +34,10 @@ constexpr int EqGainMax = 720;        // +12 dB
 constexpr int EqGainFlat = 600;       // 0 dB
 constexpr int FilterFreqMin = 20;     // band and crossover frequencies, Hz
 constexpr int FilterFreqMax = 20000;
-constexpr int BwIndexMax = 295;       // bwIndex 0..295
+constexpr int BwIndexMax = QTableSize - 1; // bwIndex 0..295
 constexpr int FilterTypeMax = 2;      // FilterType
 constexpr int SlopeMax = SlopeOff;    // slopes 0..7, 8 = filter off
-constexpr int DelayMax = 1920;        // samples at 96 kHz (MaxDelaySamples)
+constexpr int DelayMax = MaxDelaySamples; // samples at 96 kHz, 0..1920
 constexpr int BassPhaseOff = 20;      // bass phase value 20 = off, 21..200 = all-pass frequency in Hz
 constexpr int BassPhaseMax = 200;
 constexpr int BassPhaseBand = OutputBandCount - 1; // band 30 carries the bass phase
