@@ -1,4 +1,4 @@
-#include "app/GlobalConfig.h"
+#include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
@@ -16,12 +16,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The locale codec stays the system's: it also encodes file names. Device texts carry
     // their own explicit codec.
-    QCoreApplication::setOrganizationName(QString::fromLatin1(makerName));
-    QCoreApplication::setOrganizationDomain(QString::fromLatin1(makerWebAddress));
-    QCoreApplication::setApplicationName(QString::fromLatin1(productName));
+    ApplyApplicationNames();
 
     int skin = 0;
     ThemeLoader::loadTheme(skin);
+    ApplyApplicationIcon();
     LoadStartupSettings();
     QCoreApplication::processEvents();
 

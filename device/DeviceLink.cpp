@@ -7,12 +7,15 @@
 #include "device/HidNotifier.h"
 #include "device/LinkQueues.h"
 
-#include <QDebug>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSettings>
 
 #include <cstring>
+
+// The link's own lines; silenced with QT_LOGGING_RULES="quorvel.link.debug=false".
+Q_LOGGING_CATEGORY(linkLog, "quorvel.link")
 
 QString devicePath;
 QStringList devicePaths;
@@ -210,7 +213,7 @@ void DeviceLink::StopCommThread()
 bool DeviceLink::CloseDevice()
 {
     if (deviceHandle) {
-        qDebug() << "CloseUSB";
+        qCDebug(linkLog) << "CloseUSB";
         Hid::closeDeviceHandle();
         std::memset(inReport, 0, sizeof inReport);
         std::memset(outReport, 0, sizeof outReport);

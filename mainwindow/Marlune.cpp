@@ -44,7 +44,6 @@
 #include <cmath>
 
 Marlune *mainWindow = nullptr;
-bool firstRun = false;
 
 int Marlune::closeFadeMs = 1000;
 int Marlune::temperatureGuardMs = 4000;
@@ -73,6 +72,9 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
     connect(link, &DeviceLink::deviceArrived, this, [this] {
         RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
@@ -100,9 +102,6 @@ Marlune::Marlune(QWidget *parent)
     ui.QLabel_CurEffName->hide();
     mainWindow = this;
 
-    temperatureGuardTimer = new QTimer(this);
-    temperatureGuardTimer->setSingleShot(true);
-    connect(temperatureGuardTimer, &QTimer::timeout, this, [this] { temperatureGuard = false; });
     ui.spinBox_temp->setType(18);
     ui.spinBox_temp->setRange(0, 150);
 
@@ -253,6 +252,7 @@ void Marlune::Retranslate()
     if (link->isLinked())
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
+    ui.QB_File_Menu->createMenu();
     setWindowTitle(productName);
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
@@ -609,6 +609,8 @@ void Marlune::StartDeviceLink()
 
 void Marlune::wireComm(DataCommunication *comm)
 {
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
     setConnectButtonSelected(true);
     // Only the link that failed is ended; a failure reported late by an ended link is not.
     connect(comm, &DataCommunication::USB_Closed, this, [this, comm = QPointer<DataCommunication>(comm)] {
@@ -859,8 +861,9 @@ void Marlune::ShowTemperature(int t, bool forced)
     // A range warning is a modal box; meter answers keep arriving while it is open.
     if (outOfRange && temperatureWarningOpen)
         return;
+    // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
-    temperatureGuardTimer->start(temperatureGuardMs); // counted from the latest write
+    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
     temperatureWarningOpen = outOfRange;
     ui.spinBox_temp->setValueChecked(t);
     if (outOfRange)
@@ -1092,15 +1095,3 @@ void Marlune::UpdateBridgeOverlays(int n)
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
-
-void LoadStartupSettings()
-{
-    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
-    const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
-    {
-        QMutexLocker lock(&dataLock);
-        SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
-    }
-    firstRun = !guideWasClosed;
-    InitLanguage();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartupSettings.h"
 #include "device/DataModel.h"
 
 #include "ui_Marlune.h"
@@ -231,7 +232,6 @@ private:
     QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
-    QTimer *temperatureGuardTimer = nullptr;
     bool temperatureWarningOpen = false;
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released
@@ -240,10 +240,3 @@ private:
 
 // The one main window; children that call it directly use this pointer.
 extern Marlune *mainWindow;
-// True when the first-run guide was never closed in an earlier run.
-extern bool firstRun;
-
-// Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
-// (0 follows the locale; not written back), installs the English catalogue for 1, and sets
-// guideClosed and firstRun.
-void LoadStartupSettings();

@@ -226,6 +226,9 @@ QJsonDocument PresetFileInfo::decode(const QByteArray &fileBytes) const
 bool PresetFileInfo::writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
+    // Where no file can be made beside the target (a writable file in a read-only folder),
+    // write the target in place rather than refuse.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {

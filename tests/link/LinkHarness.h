@@ -11,6 +11,7 @@
 #include "device/HidDevice.h"
 #include "device/LinkQueues.h"
 #include "tests/support/SimBus.h"
+#include "tests/support/TestSupport.h"
 #include "tools/devsim/DevSimServer.h"
 
 #include <QCoreApplication>
@@ -129,15 +130,7 @@ public:
     // Runs the GUI thread's events until `done` holds or the time is up.
     template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            QThread::usleep(200);
-        }
-        return true;
+        return TestSupport::waitFor(done, timeoutMs);
     }
 
     // First channel record in which the simulator's live settings and editImage differ, as

@@ -87,6 +87,7 @@ void TestMarluneFrame::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
+    ApplyApplicationIcon();
 }
 
 void TestMarluneFrame::init()
@@ -125,7 +126,7 @@ void TestMarluneFrame::formWidgets_data()
 
     const int big = QWIDGETSIZE_MAX;
     QTest::newRow("logo") << "QLOGO" << "QLabel" << QSize(90, 28) << QSize(big, big);
-    QTest::newRow("file menu") << "QB_File_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
+    QTest::newRow("file menu") << "QB_File_Menu" << "PresetFileBtn" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("options menu") << "QB_Option_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("mixer") << "QBtn_Mixer" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("connect") << "QBtn_USB_Connect" << "myPushButton" << QSize(-1, -1) << QSize(-1, -1);
@@ -226,6 +227,9 @@ void TestMarluneFrame::windowFrame()
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel"));
+    // The skin's generated application picture is the window icon.
+    QVERIFY(!w->windowIcon().isNull());
+    QCOMPARE(w->windowIcon().pixmap(256).size(), QSize(256, 256));
     QCOMPARE(mainWindow, w);
     QVERIFY(w->testAttribute(Qt::WA_Mapped));
     w->findChild<QPushButton *>("btnMenu_Min")->click();

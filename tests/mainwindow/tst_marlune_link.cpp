@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
@@ -98,7 +99,7 @@ QtMessageHandler previousHandler = nullptr;
 
 void countCloseUsb(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message == QLatin1String("CloseUSB"))
+    if (message == QLatin1String("CloseUSB") && qstrcmp(context.category, "quorvel.link") == 0)
         ++closeUsbLines;
     else if (previousHandler)
         previousHandler(type, context, message);
@@ -152,6 +153,7 @@ private slots:
     void claimedPathIsSkipped();
     void wrongIdentificationEndsLink();
     void lostLinkDuringUpgradeReportsFailure();
+    void closeUsbLineCanBeSilenced();
     void closingEndsLink_data();
     void closingEndsLink();
 
@@ -756,6 +758,18 @@ void TestMarluneLink::closingEndsLink_data()
     QTest::newRow("end of session") << "quit";
 }
 
+void TestMarluneLink::closeUsbLineCanBeSilenced()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvel.link.debug=false"));
+    w->SLOT_USB_UnLink(false);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(!isLinked());
+    QCOMPARE(closeUsbLines, 0);
+}
+
 void TestMarluneLink::closingEndsLink()
 {
     QFETCH(QString, how);
@@ -812,17 +826,22 @@ void TestMarluneLink::temperatureColourAndGuard()
     QCOMPARE(box->value(), 60);
     QVERIFY(box->styleSheet().contains("#f00"));
 
-    // Forced writes pass the guard, and the guard runs from the latest write.
-    Marlune::temperatureGuardMs = 300;
+    // Forced writes pass the guard. Each write arms its own timer: the guard lifts when the
+    // first of them runs out, not counted from the latest write.
+    QTRY_VERIFY(!w->temperatureGuarded());
+    Marlune::temperatureGuardMs = 400;
+    QElapsedTimer clock;
+    clock.start();
     w->ShowTemperature(50, true);
-    QTest::qWait(200);
+    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 200; }, 1000));
     w->ShowTemperature(0, true);
     QCOMPARE(box->value(), 0);
-    QTest::qWait(200);
-    QVERIFY(w->temperatureGuarded());
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 0);
-    QTRY_VERIFY(!w->temperatureGuarded());
+    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 2000));
+    QVERIFY2(clock.elapsed() < 580, qPrintable(QString::number(clock.elapsed()))); // 400, not 600
+    w->ShowTemperature(45, false);
+    QCOMPARE(box->value(), 45);
 }
 
 void TestMarluneLink::outOfRangeTemperatureWarnsOnce()

@@ -226,6 +226,52 @@ private slots:
         QCOMPARE(info.dataInfo.data_upload_time, QString());
     }
 
+    void savingIntoReadOnlyFolderOverwritesInPlace()
+    {
+        // A writable scene file in a folder that takes no new files: no file can be made
+        // beside it for an atomic replace, so it is written in place.
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("scene.jsah"));
+        QVERIFY(writeAll(target, "old contents"));
+        const QFile::Permissions open = QFile::permissions(folder.path());
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(folder.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder.path(), open);
+            QSKIP("folder permissions do not bind this user (root)");
+        }
+        PresetFileInfo info;
+        const bool saved = info.save(target, true);
+        // A file that cannot be written either is still reported.
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+        const bool readOnlySaved = info.save(target, true);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(folder.path(), open);
+        QVERIFY(saved);
+        QVERIFY(plainText(readAll(target)).startsWith("{\"client\":"));
+        QVERIFY(!readOnlySaved);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("scene.jsah")});
+    }
+
+    void failedWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("inside a plain file") << QStringLiteral("plain/scene.jsah");
+        QTest::newRow("missing folder") << QStringLiteral("missing/scene.jsah");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+
+    void failedWriteIsReported()
+    {
+        QFETCH(QString, target);
+        QVERIFY(writeAll(path(QStringLiteral("plain")), "x"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
+        PresetFileInfo info;
+        QVERIFY(!info.save(path(target), true));
+        QCOMPARE(readAll(path(QStringLiteral("plain"))), QByteArray("x"));
+    }
+
     void twoSavesDifferOnlyInUploadTime()
     {
         randomizeModel(random);

@@ -251,18 +251,4 @@ void installSeams()
     NumSpin::setRangeWarningHandler([](const QString &, const QString &text) { RangeWarnings::texts() << text; });
 }
 
-// --- Waiting ------------------------------------------------------------------------------
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() >= ms)
-            return cond();
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 } // namespace GuiTest

@@ -5,6 +5,7 @@
 // and recorded through their test seams, so no test ever waits on a box nobody can see.
 
 #include "TestIsolation.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QList>
@@ -130,22 +131,10 @@ struct RangeWarnings
 // Installs the message-box and range-warning seams for the whole process.
 void installSeams();
 
-// --- Waiting ------------------------------------------------------------------------------
-
-// Processes events until cond is true or ms have passed; returns cond's last value.
-bool waitFor(const std::function<bool()> &cond, int ms = 5000);
+// Waiting on a condition: TestSupport::waitFor (TestSupport.h).
+using TestSupport::waitFor;
 
 } // namespace GuiTest
 
 // QTEST_MAIN with the process isolated before the application exists and the box seams set.
-#define QUORVEL_TEST_MAIN(TestObject)                                                                                  \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        TestSupport::isolateProcess();                                                                                 \
-        QApplication app(argc, argv);                                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        GuiTest::installSeams();                                                                                       \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
-    }
+#define QUORVEL_TEST_MAIN(TestObject) QUORVEL_TEST_MAIN_WITH(QApplication, TestObject, GuiTest::installSeams())

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "TestSupport.h"
+
 #include <QObject>
 #include <QtTest>
 
@@ -21,11 +22,7 @@ public:
 
     bool wait(int ms)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (count == 0 && timer.elapsed() < ms)
-            QTest::qWait(5);
-        return count > 0;
+        return TestSupport::waitFor([this] { return count > 0; }, ms);
     }
 
     int count = 0;

@@ -20,14 +20,19 @@ QString privateHome();
 
 } // namespace TestSupport
 
-// QTEST_GUILESS_MAIN with the process isolated first.
-#define QUORVEL_GUILESS_TEST_MAIN(TestObject)                                                                          \
+// A test's main: the process isolated before the application object (AppType) exists, then
+// afterApp (a statement), then the test object run as QTEST_MAIN would.
+#define QUORVEL_TEST_MAIN_WITH(AppType, TestObject, afterApp)                                                         \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         TestSupport::isolateProcess();                                                                                 \
-        QCoreApplication app(argc, argv);                                                                              \
+        AppType app(argc, argv);                                                                                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        afterApp;                                                                                                      \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }
+
+// QTEST_GUILESS_MAIN with the process isolated first.
+#define QUORVEL_GUILESS_TEST_MAIN(TestObject) QUORVEL_TEST_MAIN_WITH(QCoreApplication, TestObject, (void)0)

@@ -1,5 +1,5 @@
 // Renders the EQ graph and a few strip buttons into PNG files for a visual check:
-//   eq_screenshot <output folder>
+//   quorvel_shots_eq <output folder>
 // A factory output (with its crossover), an edited input selected on a band, and the same
 // graph in GEQ mode, all with the default skin applied.
 

@@ -1,0 +1,40 @@
+#include "app/StartupSettings.h"
+
+#include "app/GlobalConfig.h"
+#include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
+#include "device/DataModel.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QMutexLocker>
+#include <QSettings>
+
+bool firstRun = false;
+
+void ApplyApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(makerName));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(makerWebAddress));
+    QCoreApplication::setApplicationName(QString::fromLatin1(productName));
+}
+
+void ApplyApplicationIcon()
+{
+    const QPixmap picture(publicRoot + QStringLiteral("AppIcon"));
+    if (!picture.isNull())
+        QGuiApplication::setWindowIcon(QIcon(picture));
+}
+
+void LoadStartupSettings()
+{
+    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
+    const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
+    {
+        QMutexLocker lock(&dataLock);
+        SystemBlock.guideClosed = guideWasClosed ? 1 : 0;
+    }
+    firstRun = !guideWasClosed;
+    InitLanguage();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the program reads and sets at start-up, before the main window is built: the names
+// under which settings are stored, and the settings group "Setting".
+
+// True when the first-run guide was never closed in an earlier run.
+extern bool firstRun;
+
+// Organisation name, organisation domain and application name of the application object.
+void ApplyApplicationNames();
+
+// The skin's application picture as the icon of every window (after the skin is applied).
+void ApplyApplicationIcon();
+
+// Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
+// (0 follows the locale; not written back), installs the English catalogue for 1, and sets
+// guideClosed and firstRun. Writes nothing.
+void LoadStartupSettings();
