@@ -311,7 +311,7 @@ void DataCommunication::postProgress(int value)
 {
     progressValue.store(value);
     if (!progressPosted.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { deliverProgress(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliverProgress", Qt::QueuedConnection);
 }
 
 void DataCommunication::deliverProgress()

@@ -158,7 +158,7 @@ private:
     void queueAllRecordsLocked(bool write, int dataId, int group);
     void resetAssembler();
     void popRequestLocked();
-    void deliverProgress(); // GUI thread
+    Q_INVOKABLE void deliverProgress(); // GUI thread
 
     BufDataProce *bufDataProce;
 
