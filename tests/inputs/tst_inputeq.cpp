@@ -369,7 +369,7 @@ void TestInputEQ::bypassAllWithoutGainsAsksNothing()
     InputEQDlg *d = open(3);
     QVERIFY(!d->isBypassAllEnabled());
     d->form().QButton_AllBYPASS->click();
-    QCOMPARE(MsgBoxes::instance().count(), 0);
+    QCOMPARE(MsgBoxes::instance().size(), 0);
 }
 
 void TestInputEQ::bypassAllDeclinedAndAccepted()

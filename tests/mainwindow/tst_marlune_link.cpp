@@ -13,6 +13,7 @@
 #include "device/DeviceLink.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
@@ -988,11 +989,8 @@ void TestMarluneLink::outputCountHidesStrips()
 {
     makeWindow();
     QList<QWidget *> strips;
-    for (int c = 0; c < OutputCount; ++c) {
-        strips << new QWidget;
-        strips.last()->resize(400, 40);
-        w->setOutputStrip(c, strips.last());
-    }
+    for (int c = 0; c < OutputCount; ++c)
+        strips << w->outputStrip(c);
     for (int count : {8, 200, 0}) {
         {
             QMutexLocker lock(&dataLock);

@@ -458,7 +458,7 @@ void TestOutputStrips::releasingAlwaysReleases()
     QVERIFY(two->isChecked());
     QVERIFY(strip(15)->isOverlayShown());
     two->click();
-    QCOMPARE(MsgBoxes::instance().count(), 0);
+    QCOMPARE(MsgBoxes::instance().size(), 0);
     QCOMPARE(int(SystemBlock.bridge), 0);
     QVERIFY(!strip(15)->isOverlayShown());
     QCOMPARE(two->text(), QStringLiteral("立体声"));
