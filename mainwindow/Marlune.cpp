@@ -18,6 +18,8 @@
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
 #include "outputs/DelayDlg.h"
+#include "inputs/AudioMix.h"
+#include "inputs/AudioSetDlg.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
@@ -149,6 +151,7 @@ Marlune::Marlune(QWidget *parent)
         icon->show();
         sourceIcons[i] = icon;
     }
+    createSourceControls();
 
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
@@ -173,6 +176,8 @@ Marlune::~Marlune()
     shutdown();
     // Windows of their own that the main window keeps die with it.
     delete signalGen;
+    delete sourceDialog;
+    delete auxSourceDialog;
     if (analyser && !analyser->parentWidget())
         delete analyser;
     if (mainWindow == this)
@@ -253,6 +258,7 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     ui.QB_File_Menu->createMenu();
+    RetranslateSources();
     setWindowTitle(productName);
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
@@ -288,6 +294,8 @@ void Marlune::SLOT_ResetInCtrl_Postion()
         needed = ui.QInputscrollArea->height();
     ui.InputWidgetContents->setFixedHeight(needed);
 
+    PlaceHiAuxSwitch();
+    UpdateSourceIcons();
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
@@ -791,6 +799,7 @@ void Marlune::RefreshAll()
         analyser->UpdateChannelCombo();
     if (signalGen)
         signalGen->UpdateFromData();
+    RefreshSources();
 }
 
 void Marlune::ShowInputStrips()
@@ -836,6 +845,7 @@ void Marlune::CloseChannelDialogs()
     CloseOutputDialogs();
     if (signalGen)
         signalGen->on_QB_CloseDlg_clicked();
+    CloseSourceDialogs();
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -849,6 +859,7 @@ void Marlune::SLOT_ReLampDataOver()
     }
     for (InputDlg *strip : inputStrips)
         strip->UpdateLevelLamp();
+    FollowReportedMainSource();
     if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }

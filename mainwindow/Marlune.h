@@ -34,6 +34,11 @@ class DelayDlg;
 class NumSpin;
 class QKeyEvent;
 class QWheelEvent;
+class MainGain_Dlg;
+class AudioSetDlg;
+class AudioMix;
+class MixInputDlg;
+class myPushButton;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -108,6 +113,19 @@ public:
     void UpdateBridgeButtonTexts();
     void UpdateBridgeOverlays(int n);
     void ApplyBridgeView(int n);
+
+    // Sources: master panel, source dialogs, guide, high-level/AUX switch, mix matrix
+    MainGain_Dlg *masterGainPanel() const { return gainPanel; }
+    AudioSetDlg *sourceDlg() const;
+    AudioSetDlg *guideDlg() const;
+    AudioMix *auxSourceDlg() const;
+    MixInputDlg *mixerDlg() const;
+    myPushButton *hiAuxButton() const { return hiAuxSwitch; }
+    bool sourceGuarded() const { return sourceGuard; }
+    void UpdateHiAuxInputs();
+    void UpdateSourceIcons();
+    // Length of the source guard; shortened by tests.
+    static int sourceGuardMs;
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -162,6 +180,16 @@ public slots:
     void UpdateCH_DelayUint();
     void SLOT_Show_MixIput_Dlg();
 
+    // Sources
+    void SLOT_OpenInputSourceDlg();
+    void SLOT_InputSource_Changed();
+    void SLOT_InputSource_Close();
+    void SLOT_OpenAudioMixDlg();
+    void SLOT_AudioMix_Changed();
+    void SLOT_AudioMix_Close();
+    void SLOT_Show_First_GuideDlg();
+    void SLOT_HiLevel_AUX_Switch_Func();
+
     // Input strips and their EQ dialogs
     void SLOT_CloseInEQDlg(int ch);
     void UpdataEQButtonSlot(int ch);
@@ -198,6 +226,13 @@ private:
     void bridgeClicked(int n, QPushButton *button);
 
     void createInputStrips();
+    void createSourceControls();
+    void RaiseSourceGuard();
+    void FollowReportedMainSource();
+    void RefreshSources();
+    void PlaceHiAuxSwitch();
+    void CloseSourceDialogs();
+    void RetranslateSources();
     void RetranslateInputs();
     void refreshInputEQDialog(int ch, const QObject *sender);
 
@@ -219,6 +254,15 @@ private:
     std::array<QPointer<Output_HLPFDlg>, OutputCount> outputCrossoverDialogs{};
     QPointer<DelayDlg> delayDialog;
     QWidget *masterPanel = nullptr;
+    MainGain_Dlg *gainPanel = nullptr;
+    QPointer<AudioSetDlg> sourceDialog;
+    QPointer<AudioSetDlg> guideDialog;
+    QPointer<AudioMix> auxSourceDialog;
+    QPointer<MixInputDlg> mixerDialog;
+    myPushButton *hiAuxSwitch = nullptr;
+    QTimer *sourceGuardTimer = nullptr;
+    bool sourceGuard = false;
+    bool hiAuxSwitched = false;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
     QPointer<RTADlg> analyser;

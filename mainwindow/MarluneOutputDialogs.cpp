@@ -322,11 +322,3 @@ void Marlune::CloseBridgedPartnerDialogs(int n)
     SLOT_CloseOutEQDlg(n + 1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Windows whose classes other parts of the program provide
-
-void Marlune::SLOT_Show_MixIput_Dlg()
-{
-    // The mix matrix is a modal window of the input side; its class is not part of this
-    // program yet, so the mixer button opens nothing for now.
-}
