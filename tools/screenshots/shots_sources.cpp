@@ -76,6 +76,9 @@ int main(int argc, char *argv[])
             window.show();
             settle(900);
             window.grab().save(dir + QStringLiteral("/sources_mainwindow_%1.png").arg(tag));
+            window.resize(1280, 720); // the smallest window: the panel must still fit
+            settle(300);
+            window.grab().save(dir + QStringLiteral("/sources_mainwindow_small_%1.png").arg(tag));
 
             {
                 MainGain_Dlg panel;

@@ -130,7 +130,7 @@ void cellThumb(QPainter &p, const QRectF &r, bool enabled)
 
 void registerSources()
 {
-    add(QStringLiteral("MainGain/MainGain_Slider_Normal"), {20, 250}, volumeGroove);
+    add(QStringLiteral("MainGain/MainGain_Slider_Normal"), {20, 190}, volumeGroove);
     add(QStringLiteral("MainGain/Main_Mute_Normal"), {40, 26}, [](QPainter &p, const QRectF &r) { muteButton(p, r, false, false); });
     add(QStringLiteral("MainGain/Main_Mute_Focus"), {40, 26}, [](QPainter &p, const QRectF &r) { muteButton(p, r, false, true); });
     add(QStringLiteral("MainGain/Main_Mute_Sel"), {40, 26}, [](QPainter &p, const QRectF &r) { muteButton(p, r, true, false); });
