@@ -122,6 +122,9 @@ public:
     MixInputDlg *mixerDlg() const;
     myPushButton *hiAuxButton() const { return hiAuxSwitch; }
     bool sourceGuarded() const { return sourceGuard; }
+    // Every change of the main source made in the program keeps the device's report from
+    // overriding it for sourceGuardMs from the latest change.
+    void RaiseSourceGuard();
     void UpdateHiAuxInputs();
     void UpdateSourceIcons();
     // Length of the source guard; shortened by tests.
@@ -227,7 +230,6 @@ private:
 
     void createInputStrips();
     void createSourceControls();
-    void RaiseSourceGuard();
     void FollowReportedMainSource();
     void RefreshSources();
     void PlaceHiAuxSwitch();
