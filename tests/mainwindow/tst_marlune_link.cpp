@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -148,6 +149,7 @@ private slots:
     void deviceBackWhileRemovalIsReportedKeepsItsPath();
     void lifecycleWaitsForQuestionBox();
     void flappingDeviceLeavesMemoryAndStackFlat();
+    void deviceThatDiedIsLinkedAgainWhenBack();
     void arrivalConnects();
     void arrivalOfForeignDeviceComplains();
     void deviceHeldElsewhereCannotBeClaimed();
@@ -590,6 +592,30 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
     QCOMPARE(boxes.size(), 2);
 }
 
+// A device that died (its socket file left behind) ends the link with the lost-link notice;
+// when it comes back under the same path the window links it again by itself.
+void TestMarluneLink::deviceThatDiedIsLinkedAgainWhenBack()
+{
+    QVERIFY(startServer());
+    DevSim::Faults faults;
+    faults.dieAfter = 50;
+    faults.reviveAfterMs = 400;
+    server->setFaults(faults);
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QVERIFY(!isLinked());
+    QVERIFY(QFileInfo::exists(server->socketPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 3000);
+    QElapsedTimer back;
+    back.start();
+    QTRY_VERIFY_WITH_TIMEOUT(isLinked() && server->isConnected(), 3000);
+    QVERIFY(back.elapsed() < 3000);
+    QVERIFY(connectButton()->isSelected());
+    QCOMPARE(devicePath, server->socketPath());
+    QCOMPARE(boxes.size(), 1);
+}
+
 long residentKiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -635,9 +661,15 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
         mostVisible = std::max(mostVisible, visible);
     };
     long warm = 0, highest = 0;
+    qint64 nextReport = 15000;
     while (clock.elapsed() < total) {
         QTest::qWait(50);
+        server->clearReceived(); // the simulator's own request log lives in this process too
         const long rss = residentKiB();
+        if (seconds > 60 && clock.elapsed() >= nextReport) { // the long run shows its course
+            qInfo("%lld s: %d links, resident %ld KiB", clock.elapsed() / 1000, links, rss);
+            nextReport += 15000;
+        }
         if (!warm && clock.elapsed() >= total / 3)
             warm = rss;
         if (warm)
@@ -654,7 +686,7 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     QCOMPARE(mostVisible, 1);
     QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
     QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
-    QVERIFY2(highest - warm < 4096 + seconds * 16, "resident memory grows with the losses");
+    QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
 }
 
 void TestMarluneLink::arrivalConnects()
