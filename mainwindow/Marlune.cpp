@@ -1007,8 +1007,8 @@ void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
 // Clear or restore the speaker positions of all outputs, and everything derived from them.
 void Marlune::SLOT_Show_OutputModeSelect_Dlg()
 {
-    const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), 2, 5, 0);
-    if (answer != 1 && answer != 2)
+    const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
+    if (answer != AnswerClear && answer != AnswerDefault)
         return;
     for (int n = 0; n < OutputCount; ++n)
         SLOT_CloseOutEQDlg(n);
@@ -1021,7 +1021,7 @@ void Marlune::SLOT_Show_OutputModeSelect_Dlg()
         // Bridges first: a partner must take the levels of its own new position, not a copy.
         SystemBlock.bridge = 0;
         for (int n = 0; n < OutputCount; ++n)
-            SetSpeakerPosition(OutputSide, n, answer == 1 ? 0 : defaultSpeakerPositions[n]);
+            SetSpeakerPosition(OutputSide, n, answer == AnswerClear ? 0 : defaultSpeakerPositions[n]);
     }
     ui.QBtn_BTL_one->setChecked(false);
     ui.QBtn_BTL_two->setChecked(false);
@@ -1064,7 +1064,7 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
     }
     if (refused) {
         button->setChecked(false);
-        ShowMsgBox(tr("通道类型不能为空"), 2, 0, 2200);
+        ShowMsgBox(tr("通道类型不能为空"), MsgNotice, ButtonsOk, 2200);
         return;
     }
     ApplyBridgeView(n);

@@ -33,6 +33,7 @@ class Output_HLPFDlg;
 class DelayDlg;
 class NumSpin;
 class QKeyEvent;
+class QPushButton;
 class QWheelEvent;
 class MainGain_Dlg;
 class AudioSetDlg;

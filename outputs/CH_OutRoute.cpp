@@ -54,10 +54,12 @@ CH_OutRoute::CH_OutRoute(QWidget *parent)
         b->setFocusPolicy(Qt::NoFocus);
 
     // Pictures of the skin's general button: the panel's own pictures are not among the resources.
-    const QString face = skinRoot + "Controls/Button";
-    m_channelButton->setPixmapNames(face + "_Normal", face + "_Focus", face + "_Sel", QString(), QString(), QString());
-    m_phaseButton->setPixmapNames(face + "_Normal", face + "_Focus", face + "_Normal", QString(), QString(), QString());
-    m_muteButton->setPixmapNames(face + "_Normal", face + "_Focus", face + "_Normal", QString(), QString(), QString());
+    const QString normal = skinRoot + "Controls/Button_Normal";
+    const QString hover = skinRoot + "Controls/Button_Focus";
+    const QString selected = skinRoot + "Controls/Button_Sel";
+    m_channelButton->setPixmapNames(normal, hover, selected, QString(), QString(), QString());
+    m_phaseButton->setPixmapNames(normal, hover, normal, QString(), QString(), QString());
+    m_muteButton->setPixmapNames(normal, hover, normal, QString(), QString(), QString());
     m_channelButton->setGeometry(10, 0, 75, 23);
     m_phaseButton->setGeometry(40, 60, 41, 23);
     m_muteButton->setGeometry(40, 90, 41, 23);
@@ -71,7 +73,7 @@ CH_OutRoute::CH_OutRoute(QWidget *parent)
     m_muteButton->setTextColors(white, white, red, red);
     m_delayLabel->setText(tr("延时"));
 
-    m_gainSpin->setType(3);
+    m_gainSpin->setType(SpinStepped);
     m_gainSpin->setRange(0, GainMax);
     m_gainSpin->setStep(GainStep);
     m_gainSpin->setOffset(GainOffset);
@@ -79,7 +81,7 @@ CH_OutRoute::CH_OutRoute(QWidget *parent)
     m_gainSlider->setBuddy(m_gainSpin, true);
     m_gainSlider->setRangeValue(0, GainMax);
     m_gainSlider->setPageStep(1);
-    m_delaySpin->setType(DelayUnitMs);
+    m_delaySpin->setType(SpinDelayMs);
     m_delaySpin->setRange(0, MaxDelaySamples);
 
     Refresh();

@@ -24,7 +24,7 @@ OutputDlg::OutputDlg(QWidget *parent)
 {
     ui.setupUi(this);
 
-    ui.QCHGain->setType(3);
+    ui.QCHGain->setType(SpinStepped);
     ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
     ui.QCHGain->setStep(GainStep);
     ui.QCHGain->setOffset(GainOffset);
@@ -234,7 +234,7 @@ void OutputDlg::on_QB_Mute_clicked()
 void OutputDlg::on_QB_Phase_clicked()
 {
     emit CHPormpt_Clicked(m_channel);
-    emit showPhaseDlg(4, m_channel);
+    emit showPhaseDlg(OutputSide, m_channel); // the strips only ever ask for the output mode
 }
 
 void OutputDlg::on_QEQButton_clicked()

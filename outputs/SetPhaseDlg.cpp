@@ -30,10 +30,11 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
 
     ui.QSlider_phase->setRange(BassPhaseOff, BassPhaseMax);
     ui.QSlider_phase->setGroovePixmaps(outputRoot + "Slider_phase_normal", outputRoot + "Slider_phase_normal");
-    ui.QSlider_phase->setHandlePixmaps(skinRoot + "RTA/Thumb", skinRoot + "RTA/Thumb_ACT");
+    // The strip's gain handle: the analyser's handle pictures are not part of this skin yet.
+    ui.QSlider_phase->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
     ui.QSlider_phase->setMargins(6, 6, 6, 0);
 
-    ui.spinBox_phase->setType(13);
+    ui.spinBox_phase->setType(SpinDegrees);
     ui.spinBox_phase->setRange(BassPhaseOff, BassPhaseMax);
     ui.spinBox_phase->setOffset(BassPhaseOff);
     ui.spinBox_phase->setSpecialValueText(QString());

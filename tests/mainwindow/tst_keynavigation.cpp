@@ -121,7 +121,8 @@ void TestKeyNavigation::cleanup()
     outputGains.clear();
 }
 
-// A gain box in each strip place, as the strips will bring them.
+// A gain box in each input strip place, as the strips will bring them; the output strips'
+// own gain boxes.
 void TestKeyNavigation::fillMainWindow()
 {
     for (int c = 0; c < InputCount; ++c) {
@@ -289,10 +290,10 @@ void TestKeyNavigation::commitsOnlyWhereTheRuleSays()
     // takes the typed text; the other leaves it typed.
     fillMainWindow();
     const QList<NumSpin *> &boxes = w->numericEditorList();
-    struct Case { int box; Qt::Key key; int value; };
+    struct Case { int box; Qt::Key key; const char *typed; int value; };
     const QList<Case> cases = {
-        {35, Qt::Key_Return, 77}, // commits, then wraps onto the temperature box: stays
-        {1, Qt::Key_Left, 0},     // no commit
+        {35, Qt::Key_Return, "3", 630}, // output 16's gain in dB: commits, then wraps onto the temperature box: stays
+        {1, Qt::Key_Left, "77", 0},     // no commit
     };
     for (const Case &c : cases) {
         NumSpin *box = boxes.at(c.box);
@@ -300,13 +301,11 @@ void TestKeyNavigation::commitsOnlyWhereTheRuleSays()
         QTRY_VERIFY(box->hasFocus());
         auto *edit = box->findChild<QLineEdit *>();
         edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("77"));
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         const int before = box->value();
-        // What the box makes of the typed text in its own unit, within its range.
-        const int typed = qBound(box->minimum(), box->valueFromText(QStringLiteral("77")), box->maximum());
         GuiTest::key(w, c.key);
         QVERIFY(box->hasFocus());
-        QCOMPARE(box->value(), c.value == 0 ? before : typed);
+        QCOMPARE(box->value(), c.value == 0 ? before : c.value);
     }
 }
 

@@ -3,6 +3,7 @@
 // values out of range, and the link options dialog of the title bar.
 
 #include "app/GlobalConfig.h"
+#include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
@@ -109,6 +110,7 @@ private slots:
     void outOfRangeValuesShownBoundedNeverWritten();
     void linkDialogFromTitleBar();
     void phaseButtonOpensDialogOnly();
+    void languageSwitchRetranslates();
 
 private:
     Marlune *makeWindow();
@@ -704,6 +706,27 @@ void TestOutputStrips::phaseButtonOpensDialogOnly()
     QCOMPARE(currentOutputChannel, 3);
     QCOMPARE(int(editImage.outputs[3].phase), 0);
     QVERIFY(!part<myPushButton>(3, "QB_Phase")->isSelected());
+}
+
+void TestOutputStrips::languageSwitchRetranslates()
+{
+    makeWindow();
+    SetLanguage::instance()->setLanguage(1);
+    currentLanguage = 1;
+    auto text = [&](const char *name) { return GuiTest::find<QLabel>(w->outputTitle(), QString::fromLatin1(name))->text(); };
+    QCOMPARE(text("QOutput_Delay_Title"), QStringLiteral("TCR"));
+    QCOMPARE(text("QOutput_Gain_Title"), QStringLiteral("Vol(dB)"));
+    QCOMPARE(text("QOutput_EQ_Title"), QStringLiteral("EQ"));
+    QCOMPARE(GuiTest::find<QPushButton>(w->outputTitle(), QStringLiteral("QOutput_SetType"))->text(), QStringLiteral("Reset"));
+    QCOMPARE(part<QLabel>(3, "Output_CH_Name")->text(), outputNames[3]);
+    QCOMPARE(part<QPushButton>(3, "QB_CH_TypeName")->text(), QStringLiteral("FR-Midrange"));
+    QCOMPARE(GuiTest::find<QPushButton>(w, QStringLiteral("QBtn_BTL_one"))->text(), QStringLiteral("Stereo"));
+
+    SetLanguage::instance()->setLanguage(2);
+    currentLanguage = 2;
+    QCOMPARE(text("QOutput_Delay_Title"), QStringLiteral("延时"));
+    QCOMPARE(part<QLabel>(3, "Output_CH_Name")->text(), QStringLiteral("输出4"));
+    QCOMPARE(GuiTest::find<QPushButton>(w, QStringLiteral("QBtn_BTL_one"))->text(), QStringLiteral("立体声"));
 }
 
 QUORVEL_TEST_MAIN(TestOutputStrips)
