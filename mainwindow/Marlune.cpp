@@ -174,6 +174,7 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    DestroyInputDialogs();
     // Windows of their own that the main window keeps die with it.
     delete signalGen;
     delete sourceDialog;
@@ -444,8 +445,10 @@ void Marlune::closeEvent(QCloseEvent *event)
 void Marlune::mousePressEvent(QMouseEvent *event)
 {
     // A press on the window itself drops an open link options dialog unconfirmed.
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        inputTitleBar->On_CloseSetLink();
         outputTitleBar->On_CloseSetLink();
+    }
     QDialog::mousePressEvent(event);
 }
 

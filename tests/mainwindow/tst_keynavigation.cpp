@@ -6,8 +6,8 @@
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
 #include "mainwindow/KeyNavigation.h"
-#include "mainwindow/Marlune.h"
 #include "inputs/InputDlg.h"
+#include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
@@ -121,14 +121,18 @@ void TestKeyNavigation::cleanup()
     outputGains.clear();
 }
 
-// A gain box in each input strip place, as the strips will bring them; the output strips'
-// own gain boxes.
+// The input and output strips' own gain boxes; the input ones set up as plain level boxes
+// holding their channel number, so that a step reads as 1.
 void TestKeyNavigation::fillMainWindow()
 {
     for (int c = 0; c < InputCount; ++c) {
-        NumSpin *gain = w->inputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain")); // the real strips
-        gain->setValue((gain->minimum() + gain->maximum()) / 2); // room to step either way
-        inputGains << gain;
+        NumSpin *box = w->inputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain"));
+        box->setType(11);
+        box->setRange(0, 100);
+        box->setStep(1);
+        box->setOffset(0);
+        box->setValue(c);
+        inputGains << box;
     }
     for (int c = 0; c < OutputCount; ++c)
         outputGains << w->outputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain")); // the real strips
