@@ -257,11 +257,11 @@ void TestPresetForm::rightPressNeedsFocusedButton()
     panel->setFocus();
     GuiTest::press(panel, QPoint(200, 150), Qt::RightButton);
     GuiTest::press(panel, QPoint(200, 150), Qt::LeftButton);
-    QCOMPARE(boxes().count(), 0);
+    QCOMPARE(boxes().size(), 0);
     // A right press on the free area acts on the button that has the focus.
     button(6)->setFocus();
     GuiTest::press(panel, QPoint(200, 150), Qt::LeftButton);
-    QCOMPARE(boxes().count(), 0);
+    QCOMPARE(boxes().size(), 0);
     boxes().queue(Answer::Cancel);
     GuiTest::press(panel, QPoint(200, 150), Qt::RightButton);
     QCOMPARE(boxes().texts(), QStringList{QStringLiteral("是否删除第6组预置场景？")});
@@ -363,7 +363,7 @@ void TestPresetForm::recallReachesDevice()
     });
     makePanel();
     button(2)->click();
-    QCOMPARE(boxes().count(), 0);
+    QCOMPARE(boxes().size(), 0);
     QVERIFY(presetRecalled);
     QCOMPARE(checks(*panel), only(1));
     QVERIFY(f.settle());

@@ -192,7 +192,7 @@ void TestProgramDialogs::recall()
     }
     makeDialog(true);
     button(5)->click();
-    QCOMPARE(boxes().count(), 0);
+    QCOMPARE(boxes().size(), 0);
     QVERIFY(presetRecalled);
     QMutexLocker lock(&dataLock);
     QCOMPARE(int(RequestFlags.requestPending), 1);
@@ -226,7 +226,7 @@ void TestProgramDialogs::storeAsksForTheNameOnly()
     });
     button(3)->click();
     QCOMPARE(shownName, QStringLiteral("Old"));
-    QCOMPARE(boxes().count(), 0); // no question before a store
+    QCOMPARE(boxes().size(), 0); // no question before a store
     QCOMPARE(MCUPreset_Load_Save_Dlg::buttonText(button(3)), QStringLiteral("新的音效"));
     QCOMPARE(programName(3), QStringLiteral("新的音效"));
     QMutexLocker lock(&dataLock);
@@ -293,7 +293,7 @@ void TestProgramDialogs::clickWithoutLink()
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         delete dialog.data();
     }
-    QCOMPARE(boxes().count(), 2);
+    QCOMPARE(boxes().size(), 2);
     QVERIFY(!presetRecalled);
     QMutexLocker lock(&dataLock);
     QCOMPARE(int(RequestFlags.requestPending), 0);
@@ -323,7 +323,7 @@ void TestProgramDialogs::deleteProgram()
     QCOMPARE(programName(6), QStringLiteral("Gone"));
     boxes().queue(Answer::Next);
     QTest::mousePress(button(6), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(boxes().count(), 2);
+    QCOMPARE(boxes().size(), 2);
     QCOMPARE(MCUPreset_Load_Save_Dlg::buttonText(button(6)), QStringLiteral("预置6"));
     QMutexLocker lock(&dataLock);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(presetImages[5].groupName), 16), QByteArray(16, '\0'));
@@ -400,7 +400,7 @@ void TestProgramDialogs::nameConfirmation()
             QCOMPARE(d.name(), name);
             QCOMPARE(BytesToString(programNameBuffer, 16), name);
             QCOMPARE(int(programNameBuffer[14]), 0xee); // bytes 14 and 15 are never written
-            QCOMPARE(boxes().count(), 0);
+            QCOMPARE(boxes().size(), 0);
         } else {
             QVERIFY(d.isVisible());
             QCOMPARE(boxes().texts(), QStringList{message});

@@ -214,7 +214,7 @@ void TestSceneMenu::machineEntriesFollowTheLink()
     QCOMPARE(dialogs[1].save, true);
     QCOMPARE(dialogs[1].caption, QStringLiteral("另存为电脑上的场景文件"));
     QCOMPARE(dialogs[0].parent, static_cast<QWidget *>(button));
-    QCOMPARE(GuiTest::MsgBoxes::instance().count(), 1); // only the lost link's notice
+    QCOMPARE(GuiTest::MsgBoxes::instance().size(), 1); // only the lost link's notice
 }
 
 void TestSceneMenu::rememberedFolder()
@@ -471,13 +471,13 @@ void TestSceneMenu::wholeMachineSaveNeedsLink()
     QVERIFY(flagsClear());
     // A read that nobody asked for writes no file.
     button->SaveAllPresetFile();
-    QCOMPARE(GuiTest::MsgBoxes::instance().count(), 1);
+    QCOMPARE(GuiTest::MsgBoxes::instance().size(), 1);
     QVERIFY(!QFile::exists(files.filePath(QStringLiteral("nolink.jsah"))));
 
     // A cancelled dialog asks nothing.
     answerDialogWith(QString());
     button->OnSaveAllPreset();
-    QCOMPARE(GuiTest::MsgBoxes::instance().count(), 1);
+    QCOMPARE(GuiTest::MsgBoxes::instance().size(), 1);
     QVERIFY(button->pendingMachinePath().isEmpty());
 }
 
@@ -664,7 +664,7 @@ void TestSceneMenu::oversizedArraysAreCut()
     const auto before = ModelSnapshot::take();
     answerDialogWith(path);
     button->loadSceneAction()->trigger();
-    QCOMPARE(GuiTest::MsgBoxes::instance().count(), 0);
+    QCOMPARE(GuiTest::MsgBoxes::instance().size(), 0);
     const auto after = ModelSnapshot::take();
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(after.edit.groupName), 3), QByteArray("ABC"));
     QCOMPARE(int(after.edit.groupName[15]), 0x7a);
