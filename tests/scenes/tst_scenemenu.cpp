@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -197,6 +198,15 @@ void TestSceneMenu::machineEntriesFollowTheLink()
         return QList<bool>{entries[0]->isEnabled(), entries[1]->isEnabled(), entries[2]->isEnabled(), entries[3]->isEnabled()};
     };
     QCOMPARE(enabled(), (QList<bool>{true, true, false, false}));
+    // A click opens the menu under the button's bottom-left corner.
+    f.window->move(0, 0);
+    QPoint shownAt;
+    QTimer::singleShot(50, button->menu(), [&] {
+        shownAt = button->menu()->pos();
+        button->menu()->close();
+    });
+    button->click();
+    QCOMPARE(shownAt, button->mapToGlobal(QPoint(0, button->height())));
     QVERIFY(f.connectAndSettle());
     QCOMPARE(enabled(), (QList<bool>{true, true, true, true}));
     f.server->unplug();
