@@ -91,6 +91,7 @@ private slots:
     void hostileFiles();
     void oversizedArraysAreCut();
     void linkLostDuringLoadLeavesNoRequest();
+    void linkLostDuringWholeMachineSaveWritesNothing();
     void englishMenu();
 
 private:
@@ -708,6 +709,25 @@ void TestSceneMenu::linkLostDuringLoadLeavesNoRequest()
     for (const DevSim::Frame &frame : requests(*f.server))
         QVERIFY(!isWholeRecordWrite(frame));
     QVERIFY(flagsClear());
+}
+
+void TestSceneMenu::linkLostDuringWholeMachineSaveWritesNothing()
+{
+    QVERIFY(f.startServer(15));
+    f.makeWindow();
+    QVERIFY(f.connectAndSettle());
+    PresetFileBtn *button = menuButton();
+    const QString path = files.filePath(QStringLiteral("never.jsah"));
+    answerDialogWith(path);
+    bool flagsAfterLoss = false;
+    QVERIFY(f.cutOffAndRelink([button] { button->saveMachineAction()->trigger(); }, 20, &flagsAfterLoss));
+    QVERIFY(flagsAfterLoss);
+    // The next link reads no stored program, and no file and no message appear.
+    QTest::qWait(200);
+    for (const DevSim::Frame &frame : requests(*f.server))
+        QVERIFY(!(frame.kind == DevSim::Read && frame.group >= 1 && frame.dataType != DevSim::SystemData));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(GuiTest::MsgBoxes::instance().texts(), QStringList{QStringLiteral("USB连接已断开！")});
 }
 
 void TestSceneMenu::englishMenu()
