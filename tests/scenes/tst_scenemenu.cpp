@@ -507,6 +507,8 @@ void TestSceneMenu::chineseFolderAndFileNames()
     QCOMPARE(lastMessage(), QStringLiteral("保存场景成功！"));
     const QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".jssh");
     QVERIFY(QFile::exists(path));
+    // On disk under its own name, as a file manager shows it, not a mangled one.
+    QVERIFY(::access(path.toUtf8().constData(), F_OK) == 0);
     QCOMPARE(fileSettings().value(QStringLiteral("Preset_Path")).toString(), folder);
     QCOMPARE(BytesToString(modelImage().groupName, 16), QStringLiteral("一二三四五六"));
     QVERIFY(f.settle());
