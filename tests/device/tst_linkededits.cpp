@@ -1,6 +1,7 @@
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtTest>
 
@@ -660,5 +661,5 @@ void TestLinkedEdits::badArguments()
     QVERIFY(!IsLinkOptionOn(OutputSide, LinkOptionCount));
 }
 
-QTEST_GUILESS_MAIN(TestLinkedEdits)
+QUORVEL_GUILESS_TEST_MAIN(TestLinkedEdits)
 #include "tst_linkededits.moc"
