@@ -61,9 +61,6 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
-    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
-    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
-    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
     connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
@@ -71,6 +68,11 @@ Marlune::Marlune(QWidget *parent)
     ReleaseDeviceClaim();
     LoadRegistrySettings();
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
+
+    // The file menu: its whole-machine entries follow the link; a load refreshes everything.
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
 
     FramelessOptions frameOptions;
     frameOptions.dragTop = 3;
@@ -547,8 +549,6 @@ void Marlune::StartDeviceLink()
 
 void Marlune::wireComm(DataCommunication *comm)
 {
-    ui.QB_File_Menu->setLocked(false);
-    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
     setConnectButtonSelected(true);
     connect(comm, &DataCommunication::USB_Closed, this, qOverload<>(&Marlune::SLOT_USB_UnLink));
     connect(comm, &DataCommunication::reDataOver, this, qOverload<>(&Marlune::SLOT_ReDataOver));
@@ -570,6 +570,9 @@ void Marlune::wireComm(DataCommunication *comm)
         if (current())
             SLOT_PresetFile_Func(refresh);
     }, Qt::QueuedConnection);
+    // The whole-machine file is written once the link has read the stored programs.
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
 }
 
 void Marlune::StopCommThread()
