@@ -74,9 +74,6 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
-    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
-    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
-    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
     connect(link, &DeviceLink::deviceArrived, this, [this] {
         RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
@@ -91,6 +88,11 @@ Marlune::Marlune(QWidget *parent)
     ReleaseDeviceClaim();
     LoadRegistrySettings();
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
+
+    // The file menu: its whole-machine entries follow the link; a load refreshes everything.
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
 
     FramelessOptions frameOptions;
     frameOptions.dragTop = 3;
@@ -620,8 +622,6 @@ void Marlune::StartDeviceLink()
 
 void Marlune::wireComm(DataCommunication *comm)
 {
-    ui.QB_File_Menu->setLocked(false);
-    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
     setConnectButtonSelected(true);
     // Only the link that failed is ended; a failure reported late by an ended link is not.
     connect(comm, &DataCommunication::USB_Closed, this, [this, comm = QPointer<DataCommunication>(comm)] {
@@ -649,6 +649,9 @@ void Marlune::wireComm(DataCommunication *comm)
         if (current())
             SLOT_PresetFile_Func(refresh);
     }, Qt::QueuedConnection);
+    // The whole-machine file is written once the link has read the stored programs.
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
 }
 
 void Marlune::StopCommThread()
