@@ -177,6 +177,7 @@ Marlune::~Marlune()
 {
     shutdown();
     DestroyInputDialogs();
+    CloseOutputDialogs(); // top-level windows without parent: they go with the main window
     // Windows of their own that the main window keeps die with it.
     delete signalGen;
     delete sourceDialog;
@@ -263,10 +264,10 @@ void Marlune::Retranslate()
     ui.QB_File_Menu->createMenu();
     RetranslateSources();
     setWindowTitle(productName);
+    RetranslateInputs();
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
-    RetranslateInputs();
     RetranslateOutputDialogs();
     if (analyser)
         analyser->Retranslate();

@@ -34,6 +34,9 @@ class DelayDlg;
 class NumSpin;
 class QKeyEvent;
 class QPushButton;
+class OutputEQDlg;
+class Output_HLPFDlg;
+class DelayDlg;
 class QWheelEvent;
 class MainGain_Dlg;
 class AudioSetDlg;
@@ -182,9 +185,9 @@ public slots:
     void Update_Delay_Dlg(bool selectionOnly = false);
     void UpdateDelayButton(int ch);
     void UpdateCH_DelayUint();
-    void SLOT_Show_MixIput_Dlg();
 
-    // Sources
+    // Sources and the mix matrix
+    void SLOT_Show_MixIput_Dlg();
     void SLOT_OpenInputSourceDlg();
     void SLOT_InputSource_Changed();
     void SLOT_InputSource_Close();

@@ -72,8 +72,9 @@ void registerStrips()
         [](QPainter &p, const QRectF &r) { sliderHandle(p, r, Qt::Vertical, State::Focus); });
     addStates(QStringLiteral("Public/EQ/EQByPass"), {16, 16}, bypassDot, {State::Normal, State::Focus, State::Sel});
 
-    // The EQ dialog's reset, bypass-all and PEQ/GEQ buttons (text painted by the button).
-    addStates(QStringLiteral("Public/EQ/ByPass"), {51, 23},
+    // The EQ dialogs' reset, bypass-all and PEQ/GEQ buttons (text painted by the button), wide
+    // enough for the English captions.
+    addStates(QStringLiteral("Public/EQ/ByPass"), {75, 23},
               [](QPainter &p, const QRectF &r, State s) { darkButton(p, r, s, 3); }, {State::Normal, State::Focus});
 
     add(QStringLiteral("InputMusic/EQ_BG"), {48, 48}, eqBackground);
