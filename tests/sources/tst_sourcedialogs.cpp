@@ -330,8 +330,11 @@ void TestSourceDialogs::auxCommitAfterLanguageChangeIgnored()
     AudioMix dialog;
     dialog.Retranslate();
     QVERIFY(dialog.isBusy());
-    dialog.SLOT_MainSourceDec(10);
+    NumSpin *spin = dialog.form().QSpin_MainSourceDec;
+    typeOnly(spin, QStringLiteral("90"));
+    spin->commitText();
     QCOMPARE(locked([] { return int(SystemBlock.mainSourceLevel); }), 50);
+    QCOMPARE(spin->text(), QStringLiteral("50%")); // taken back on screen
     QTRY_VERIFY(!dialog.isBusy());
     dialog.SLOT_MainSourceDec(10);
     QCOMPARE(locked([] { return int(SystemBlock.mainSourceLevel); }), 10);
