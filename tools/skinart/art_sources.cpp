@@ -12,22 +12,9 @@ namespace {
 
 constexpr int dialogBand = 24; // the drag band along the top of the source dialogs and the mixer
 
-// A dialog body with the light title band the program's dialogs share.
-void dialogBackground(QPainter &p, const QRectF &r)
+void sourceDialogBackground(QPainter &p, const QRectF &r)
 {
-    QLinearGradient body(r.topLeft(), r.bottomLeft());
-    body.setColorAt(0, Palette::panel.lighter(108));
-    body.setColorAt(1, Palette::window);
-    p.fillRect(r, body);
-    const QRectF band(r.left(), r.top(), r.width(), dialogBand);
-    QLinearGradient title(band.topLeft(), band.bottomLeft());
-    title.setColorAt(0, Palette::titleBand.lighter(108));
-    title.setColorAt(1, Palette::titleBand.darker(108));
-    p.fillRect(band, title);
-    p.fillRect(QRectF(band.left(), band.bottom() - 2, band.width(), 2), Palette::accent);
-    p.setPen(QPen(Palette::border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    dialogBackground(p, r, dialogBand);
 }
 
 // One row of the source lists: a flat bar; hovered brighter; checked with a green frame and a
@@ -97,7 +84,7 @@ void switchFace(QPainter &p, const QRectF &r, bool hover)
 // The mixer: title band, the output numbers over the columns, the frame of the matrix.
 void mixerBackground(QPainter &p, const QRectF &r)
 {
-    dialogBackground(p, r);
+    dialogBackground(p, r, dialogBand);
     const qreal columnX = 116, pitch = 66, columnWidth = 64, top = 43;
     const QRectF matrix(columnX - 6, top - 4, pitch * 16 + 8, 623);
     p.setPen(QPen(Palette::border, 1));
@@ -141,8 +128,8 @@ void registerSources()
     add(QStringLiteral("InputMusic/Hi_AUX_Btn_Normal"), {30, 18}, [](QPainter &p, const QRectF &r) { switchFace(p, r, false); });
     add(QStringLiteral("InputMusic/Hi_AUX_Btn_Focus"), {30, 18}, [](QPainter &p, const QRectF &r) { switchFace(p, r, true); });
 
-    add(QStringLiteral("AudioSet/Dialog_BG"), {372, 257}, dialogBackground);
-    add(QStringLiteral("AudioSet/MixDialog_BG"), {372, 336}, dialogBackground);
+    add(QStringLiteral("AudioSet/Dialog_BG"), {372, 257}, sourceDialogBackground);
+    add(QStringLiteral("AudioSet/MixDialog_BG"), {372, 336}, sourceDialogBackground);
     addStates(QStringLiteral("AudioSet/Source"), {350, 44}, sourceRow);
     addStates(QStringLiteral("AudioSet/MixSource"), {350, 36}, sourceRow);
     add(QStringLiteral("MainGain/Source_Btn_Normal"), {76, 26}, [](QPainter &p, const QRectF &r) { darkButton(p, r, State::Normal); });
