@@ -31,7 +31,7 @@ namespace {
 constexpr uint8_t WriteKind = 0xA1;
 constexpr uint8_t SystemData = 9;
 constexpr uint8_t OutputData = 4;
-constexpr int GuardMs = 600;
+constexpr int GuardMs = 800;
 
 template <typename F>
 auto locked(F f)
@@ -223,16 +223,20 @@ void TestSourceLink::pickHeldAgainstDeviceThenFollowsIt()
     QCOMPARE(w->masterGainPanel()->form().QMain_Gain_Button->text(), QStringLiteral("蓝牙"));
 
     // Reports of "optical" arrive meanwhile and change nothing.
-    QVERIFY(meterPolls(3));
-    QVERIFY(clock.elapsed() < GuardMs);
-    QCOMPARE(displayedMainSource, 2);
-    QVERIFY(sourceButton(2)->isChecked());
+    QueuedCount reports(w->deviceLink()->comm(), &DataCommunication::reLampDataOver);
+    int duringGuard = 0;
+    while (w->sourceGuarded()) {
+        duringGuard = reports.count;
+        QCOMPARE(displayedMainSource, 2);
+        QVERIFY(sourceButton(2)->isChecked());
+        QTest::qWait(2);
+    }
+    QVERIFY(duringGuard >= 2);
     const QList<Write> sent = systemWrites(server, 2);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(int(uint8_t(sent.first().payload[0])), 2);
 
     // The guard ends: the device's source is taken over, and not written back to it.
-    QTRY_VERIFY_WITH_TIMEOUT(!w->sourceGuarded(), 2 * GuardMs);
     QVERIFY2(clock.elapsed() >= GuardMs - 20, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE(displayedMainSource, 0);
     QCOMPARE(locked([] { return int(SystemBlock.mainSource); }), 0);
@@ -267,10 +271,10 @@ void TestSourceLink::secondPickRestartsGuard()
     QElapsedTimer clock;
     clock.start();
     sourceButton(2)->click();
-    QTest::qWait(GuardMs * 2 / 3);
+    QTest::qWait(GuardMs * 5 / 8);
     sourceButton(3)->click();
     const qint64 second = clock.elapsed();
-    QTest::qWait(GuardMs * 2 / 3);
+    QTest::qWait(GuardMs * 5 / 8);
     QVERIFY(w->sourceGuarded()); // past the first pick's end, within the second's
     QCOMPARE(displayedMainSource, 3);
     QTRY_VERIFY_WITH_TIMEOUT(!w->sourceGuarded(), 2 * GuardMs);
