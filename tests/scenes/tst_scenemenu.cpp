@@ -11,6 +11,8 @@
 #include "app/ThemeLoader.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "mainwindow/MsgBoxDlg.h"
+#include "mainwindow/ShowMsgBox.h"
 #include "scenes/PresetFileBtn.h"
 
 #include <QAction>
@@ -213,6 +215,11 @@ void TestSceneMenu::machineEntriesFollowTheLink()
     f.server->unplug();
     QTRY_VERIFY(!linked());
     QCOMPARE(enabled(), (QList<bool>{true, true, false, false}));
+    // The lost link's notice is a window of its own; the keys belong to the main window.
+    if (QMsgBox *notice = currentNotice())
+        notice->close();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
 
     // The window-wide keys open the dialogs without the menu.
     answerDialogWith(QString());
