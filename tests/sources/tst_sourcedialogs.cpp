@@ -14,6 +14,7 @@
 #include "device/SpeakerPositions.h"
 #include "inputs/AudioMix.h"
 #include "inputs/AudioSetDlg.h"
+#include "inputs/InputDlg.h"
 #include "inputs/MainGain_Dlg.h"
 #include "inputs/MixInputDlg.h"
 #include "mainwindow/Marlune.h"
@@ -104,6 +105,8 @@ private slots:
     void mixerKeyboardWraps();
     void mixerRefreshAroundClosing();
 
+    void languageSwitchRetranslatesOpenWindows();
+    void hiAuxSwitchPlacedBesideInputs15And16();
     void guideHidesAndShowsWindowAndShakes();
     void guideSkippedAfterRecall();
 
@@ -617,6 +620,49 @@ void TestSourceDialogs::mixerRefreshAroundClosing()
     QTRY_VERIFY(!seen);
     QTest::qWait(300);
     QVERIFY(!MixInputDlg::current());
+}
+
+// --- Main window -----------------------------------------------------------------------
+
+void TestSourceDialogs::languageSwitchRetranslatesOpenWindows()
+{
+    setSystem([](SystemBlockData &b) {
+        b.mainSource = 1;
+        b.auxSource = 255;
+    });
+    makeWindow();
+    w->SLOT_OpenInputSourceDlg();
+    w->SLOT_OpenAudioMixDlg();
+    SetLanguage::instance()->setLanguage(1);
+    QCOMPARE(w->sourceDlg()->windowTitle(), QStringLiteral("Input source type selection"));
+    QCOMPARE(w->sourceDlg()->form().QWidget_Title_Label->text(), QStringLiteral("Main source selection"));
+    QCOMPARE(w->sourceDlg()->form().QB_AUX->text(), QStringLiteral("AUX"));
+    QCOMPARE(w->auxSourceDlg()->windowTitle(), QStringLiteral("Mix  source selection"));
+    QCOMPARE(w->auxSourceDlg()->form().QLabel_MainGainWeeken->text(), QStringLiteral("Main source attenuation"));
+    QCOMPARE(w->auxSourceDlg()->form().QBtn_OFF->text(), QStringLiteral("OFF"));
+    QCOMPARE(w->auxSourceDlg()->form().QSpin_MainSourceDec->suffix(), QStringLiteral("%"));
+    const MainGain_Dlg *panel = w->masterGainPanel();
+    QCOMPARE(panel->form().MGainlabelTitle->text(), QStringLiteral("Main source"));
+    QCOMPARE(panel->form().MixGainLabel->text(), QStringLiteral("Mix source"));
+    QCOMPARE(panel->form().MainGainlabel->text(), QStringLiteral("Master Volume"));
+    QCOMPARE(panel->form().QMain_Gain_Button->text(), QStringLiteral("Coaxial"));
+    QCOMPARE(panel->form().QAudioMix->text(), QStringLiteral("OFF"));
+}
+
+void TestSourceDialogs::hiAuxSwitchPlacedBesideInputs15And16()
+{
+    setSystem([](SystemBlockData &b) { b.inputPairFlags[7] = 0; });
+    makeWindow();
+    w->SLOT_ResetInCtrl_Postion();
+    myPushButton *button = w->hiAuxButton();
+    QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("InputWidgetContents"));
+    QCOMPARE(button->size(), QSize(30, 18));
+    QVERIFY(!button->isSelected()); // the AUX pair
+    const QRect strip = w->inputStrip(17)->geometry();
+    QCOMPARE(button->pos(), QPoint(InputColumnPositions.switchX, (strip.top() + strip.bottom()) / 2 + 16));
+    setSystem([](SystemBlockData &b) { b.inputPairFlags[7] = 1; });
+    w->RefreshAll();
+    QVERIFY(button->isSelected());
 }
 
 // --- First-run guide --------------------------------------------------------------------
