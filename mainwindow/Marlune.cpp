@@ -18,16 +18,18 @@
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
 #include "outputs/DelayDlg.h"
+#include "inputs/AudioMix.h"
+#include "inputs/AudioSetDlg.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "printing/ConfigPrint_Dlg.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"
 #include "outputs/SetPhaseDlg.h"
-#include "printing/ConfigPrint_Dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,6 +90,11 @@ Marlune::Marlune(QWidget *parent)
     LoadRegistrySettings();
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
 
+    // The file menu: its whole-machine entries follow the link; a load refreshes everything.
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
+
     FramelessOptions frameOptions;
     frameOptions.dragTop = 3;
     frameOptions.dragBottom = 49;
@@ -147,6 +154,7 @@ Marlune::Marlune(QWidget *parent)
         icon->show();
         sourceIcons[i] = icon;
     }
+    createSourceControls();
 
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
@@ -169,12 +177,14 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
-    // Windows of their own that the main window keeps die with it.
-    delete signalGen;
-    if (analyser && !analyser->parentWidget())
-        delete analyser;
     DestroyInputDialogs();
     CloseOutputDialogs(); // top-level windows without parent: they go with the main window
+    // Windows of their own that the main window keeps die with it.
+    delete signalGen;
+    delete sourceDialog;
+    delete auxSourceDialog;
+    if (analyser && !analyser->parentWidget())
+        delete analyser;
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -252,14 +262,16 @@ void Marlune::Retranslate()
     if (link->isLinked())
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
+    ui.QB_File_Menu->createMenu();
+    RetranslateSources();
     setWindowTitle(productName);
     RetranslateInputs();
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
+    RetranslateOutputDialogs();
     if (analyser)
         analyser->Retranslate();
-    RetranslateOutputDialogs();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
     if (signalGen)
@@ -287,6 +299,8 @@ void Marlune::SLOT_ResetInCtrl_Postion()
         needed = ui.QInputscrollArea->height();
     ui.InputWidgetContents->setFixedHeight(needed);
 
+    PlaceHiAuxSwitch();
+    UpdateSourceIcons();
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
@@ -637,6 +651,9 @@ void Marlune::wireComm(DataCommunication *comm)
         if (current())
             SLOT_PresetFile_Func(refresh);
     }, Qt::QueuedConnection);
+    // The whole-machine file is written once the link has read the stored programs.
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
 }
 
 void Marlune::StopCommThread()
@@ -776,9 +793,9 @@ void Marlune::RefreshAll()
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(12);
     UpdateBridgeOverlays(14);
-    for (InputDlg *strip : inputStrips)
-        strip->UpdateFromData();
     for (OutputDlg *strip : outputStrips)
+        strip->UpdateFromData();
+    for (InputDlg *strip : inputStrips)
         strip->UpdateFromData();
     for (InputEQDlg *dialog : inputEQDialogs)
         if (dialog)
@@ -790,6 +807,7 @@ void Marlune::RefreshAll()
         analyser->UpdateChannelCombo();
     if (signalGen)
         signalGen->UpdateFromData();
+    RefreshSources();
 }
 
 void Marlune::ShowInputStrips()
@@ -830,11 +848,12 @@ void Marlune::ResetOutputFrame()
 
 void Marlune::CloseChannelDialogs()
 {
-    if (signalGen)
-        signalGen->on_QB_CloseDlg_clicked();
     for (int c = 0; c < InputCount; ++c)
         SLOT_CloseInEQDlg(c);
     CloseOutputDialogs();
+    if (signalGen)
+        signalGen->on_QB_CloseDlg_clicked();
+    CloseSourceDialogs();
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -848,6 +867,7 @@ void Marlune::SLOT_ReLampDataOver()
     }
     for (InputDlg *strip : inputStrips)
         strip->UpdateLevelLamp();
+    FollowReportedMainSource();
     if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }
@@ -925,9 +945,9 @@ void Marlune::SLOT_OutputAnimationFrame(int output)
     currentOutputChannel = output;
     for (OutputDlg *strip : outputStrips)
         strip->update();
-    bool followed = false;
     if (delayDialog)
         delayDialog->SelectChannel(output);
+    bool followed = false;
     if (rtaFollowOutput) {
         QMutexLocker lock(&dataLock);
         if (SystemBlock.rtaChannel != output) {
@@ -977,10 +997,10 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
         outputStrips[output]->UpdateGainMutePhase();
     if (ownPartner)
         outputStrips[output + 1]->UpdateGainMutePhase();
-    if (origin != 2 && signalGen)
-        signalGen->UpdateChannel(output); // the generator made this change itself otherwise
     if (delayDialog)
         delayDialog->SetChannelMute();
+    if (origin != 2 && signalGen)
+        signalGen->UpdateChannel(output); // the generator made this change itself otherwise
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)

@@ -19,22 +19,31 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class RTADlg;
+class SignalGenDlg;
 class ConfigPrint_Dlg;
 class FramelessWindow;
+class OutputDlg;
+class OutputTitleDlg;
+class QPushButton;
 class InputDlg;
 class InputEQDlg;
 class InputTitleDlg;
+class OutputEQDlg;
+class Output_HLPFDlg;
+class DelayDlg;
 class NumSpin;
-class OutputDlg;
-class OutputTitleDlg;
-class RTADlg;
-class SignalGenDlg;
 class QKeyEvent;
 class QPushButton;
 class OutputEQDlg;
 class Output_HLPFDlg;
 class DelayDlg;
 class QWheelEvent;
+class MainGain_Dlg;
+class AudioSetDlg;
+class AudioMix;
+class MixInputDlg;
+class myPushButton;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -48,21 +57,21 @@ public:
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
     void setMasterPanel(QWidget *panel);
-    OutputDlg *outputStrip(int channel) const;
-    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
-    // The analyser (embedded or a window of its own) and the signal generator, while they exist.
-    RTADlg *analyserWindow() const;
-    SignalGenDlg *signalGenerator() const;
     InputDlg *inputStrip(int channel) const;
     InputTitleDlg *inputTitle() const { return inputTitleBar; }
     // The open EQ dialog of an input, or null.
     InputEQDlg *inputEQDialog(int channel) const;
     // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
     void ShowInputEQDlg(int ch);
+    OutputDlg *outputStrip(int channel) const;
+    OutputTitleDlg *outputTitle() const { return outputTitleBar; }
     // The open output EQ / crossover dialog of an output, the open delay dialog, or null.
     OutputEQDlg *outputEQDialog(int channel) const;
     Output_HLPFDlg *outputCrossoverDialog(int channel) const;
     DelayDlg *delayDlg() const;
+    // The analyser (embedded or a window of its own) and the signal generator, while they exist.
+    RTADlg *analyserWindow() const;
+    SignalGenDlg *signalGenerator() const;
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -110,6 +119,22 @@ public:
     void UpdateBridgeButtonTexts();
     void UpdateBridgeOverlays(int n);
     void ApplyBridgeView(int n);
+
+    // Sources: master panel, source dialogs, guide, high-level/AUX switch, mix matrix
+    MainGain_Dlg *masterGainPanel() const { return gainPanel; }
+    AudioSetDlg *sourceDlg() const;
+    AudioSetDlg *guideDlg() const;
+    AudioMix *auxSourceDlg() const;
+    MixInputDlg *mixerDlg() const;
+    myPushButton *hiAuxButton() const { return hiAuxSwitch; }
+    bool sourceGuarded() const { return sourceGuard; }
+    // Every change of the main source made in the program keeps the device's report from
+    // overriding it for sourceGuardMs from the latest change.
+    void RaiseSourceGuard();
+    void UpdateHiAuxInputs();
+    void UpdateSourceIcons();
+    // Length of the source guard; shortened by tests.
+    static int sourceGuardMs;
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -147,9 +172,6 @@ public slots:
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
 
-    void SLOT_Build_RTA_Windows();
-    void SLOT_Show_SignalGenDlg();
-    void SLOT_CloseSignalGenDlg();
     // Output dialogs
     void SLOT_ShowOutputEQDlg(int ch);
     void SLOT_CloseOutEQDlg(int ch);
@@ -167,6 +189,17 @@ public slots:
     void UpdateDelayButton(int ch);
     void UpdateCH_DelayUint();
 
+    // Sources and the mix matrix
+    void SLOT_Show_MixIput_Dlg();
+    void SLOT_OpenInputSourceDlg();
+    void SLOT_InputSource_Changed();
+    void SLOT_InputSource_Close();
+    void SLOT_OpenAudioMixDlg();
+    void SLOT_AudioMix_Changed();
+    void SLOT_AudioMix_Close();
+    void SLOT_Show_First_GuideDlg();
+    void SLOT_HiLevel_AUX_Switch_Func();
+
     // Input strips and their EQ dialogs
     void SLOT_CloseInEQDlg(int ch);
     void UpdataEQButtonSlot(int ch);
@@ -175,6 +208,9 @@ public slots:
     void UpdateInLink_Ctrl(int ch);
     void SLOT_InputAnimationFrame(int ch);
     void SLOT_InputPositionPicked(int ch);
+    void SLOT_Build_RTA_Windows();
+    void SLOT_Show_SignalGenDlg();
+    void SLOT_CloseSignalGenDlg();
 
 private slots:
     void on_btnMenu_Min_clicked();
@@ -200,6 +236,12 @@ private:
     void bridgeClicked(int n, QPushButton *button);
 
     void createInputStrips();
+    void createSourceControls();
+    void FollowReportedMainSource();
+    void RefreshSources();
+    void PlaceHiAuxSwitch();
+    void CloseSourceDialogs();
+    void RetranslateSources();
     void RetranslateInputs();
     void DestroyInputDialogs();
     void refreshInputEQDialog(int ch, const QObject *sender);
@@ -222,6 +264,15 @@ private:
     std::array<QPointer<Output_HLPFDlg>, OutputCount> outputCrossoverDialogs{};
     QPointer<DelayDlg> delayDialog;
     QWidget *masterPanel = nullptr;
+    MainGain_Dlg *gainPanel = nullptr;
+    QPointer<AudioSetDlg> sourceDialog;
+    QPointer<AudioSetDlg> guideDialog;
+    QPointer<AudioMix> auxSourceDialog;
+    QPointer<MixInputDlg> mixerDialog;
+    myPushButton *hiAuxSwitch = nullptr;
+    QTimer *sourceGuardTimer = nullptr;
+    bool sourceGuard = false;
+    bool hiAuxSwitched = false;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
     QPointer<RTADlg> analyser;

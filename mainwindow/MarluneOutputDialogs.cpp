@@ -321,3 +321,4 @@ void Marlune::CloseBridgedPartnerDialogs(int n)
     SLOT_CloseOutHLPFDlg(n + 1);
     SLOT_CloseOutEQDlg(n + 1);
 }
+

@@ -5,11 +5,11 @@
 #include "app/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
-#include "analysis/RTADlg.h"
 #include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
+#include "analysis/RTADlg.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -126,7 +126,7 @@ void TestMarluneFrame::formWidgets_data()
 
     const int big = QWIDGETSIZE_MAX;
     QTest::newRow("logo") << "QLOGO" << "QLabel" << QSize(90, 28) << QSize(big, big);
-    QTest::newRow("file menu") << "QB_File_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
+    QTest::newRow("file menu") << "QB_File_Menu" << "PresetFileBtn" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("options menu") << "QB_Option_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("mixer") << "QBtn_Mixer" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("connect") << "QBtn_USB_Connect" << "myPushButton" << QSize(-1, -1) << QSize(-1, -1);
