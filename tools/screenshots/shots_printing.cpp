@@ -8,6 +8,7 @@
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "mainwindow/FileDialogs.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
 #include "app/SharedGlobals.h"
@@ -128,7 +129,7 @@ int main(int argc, char *argv[])
         sheet->pageImage(PrintForm::pdfPageTwo()).save(dir + QStringLiteral("/sheet_%1_page2.png").arg(tag));
 
         const QString pdf = dir + QStringLiteral("/sheet_%1.pdf").arg(tag);
-        PrintForm::saveFileNameHook = [pdf](QWidget *, const QString &, const QString &, const QString &) { return pdf; };
+        fileDialogTestRunner = [pdf](const FileDialogRequest &) { return pdf; };
         sheet->exportPdf();
 
         // The printed pages, through a printer writing a PDF file.
