@@ -130,7 +130,9 @@ void OutputDlg::UpdataEQButton()
 
 void OutputDlg::SetEQByPass(bool bypassed)
 {
-    ui.QEQButton->setBypass(bypassed);
+    // The button's argument means "restore": a bypassed channel is one that is not restored.
+    ui.QEQButton->setBypass(!bypassed);
+    ui.QEQButton->update();
 }
 
 void OutputDlg::UpdateDelayButton()
