@@ -15,6 +15,8 @@
 #include "tools/devsim/DevSimServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
@@ -125,6 +127,29 @@ public:
         RequestFlags.linked = 0;
         RequestFlags.ioEnabled = 0;
         return took;
+    }
+
+    // Whether the link's I/O thread sleeps in a wait of the HID layer, as the kernel tells it
+    // (Linux names a QThread after its class, cut to 15 characters). Where the kernel does not
+    // say where a thread sleeps, any sleep counts.
+    static bool ioThreadWaiting()
+    {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            auto read = [&](const char *name) {
+                QFile f(tasks.filePath(tid + QLatin1Char('/') + QLatin1String(name)));
+                return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+            };
+            if (read("comm") != "DataCommunicati")
+                continue;
+            const QByteArray stat = read("stat");
+            const int afterName = stat.lastIndexOf(')');
+            if (afterName < 0 || stat.mid(afterName + 2, 1) != "S")
+                return false;
+            const QByteArray wchan = read("wchan");
+            return wchan.isEmpty() || wchan == "0" || wchan.contains("poll");
+        }
+        return false;
     }
 
     // Runs the GUI thread's events until `done` holds or the time is up.

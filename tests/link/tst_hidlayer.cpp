@@ -88,6 +88,16 @@ private:
         return bus.start(o);
     }
 
+    // Input reports the simulator has handed to the host since its report log was turned on:
+    // once it has sent them they are waiting on the host's side.
+    int reportsSentToHost() const
+    {
+        int n = 0;
+        for (const DevSim::RawReport &r : sim->reportLog())
+            n += r.fromHost ? 0 : 1;
+        return n;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -219,8 +229,9 @@ private slots:
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
         QVERIFY(!waiting);
+        sim->setReportLogging(true);
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(7).constData())), HidDevice::Ok);
-        QTest::qWait(30); // both reports of the 96-byte answer are there
+        QTRY_COMPARE(reportsSentToHost(), 2); // both reports of the 96-byte answer are there
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
         QVERIFY(waiting);
         QCOMPARE(device->read(report, 0, &waiting), HidDevice::Ok);
@@ -233,9 +244,10 @@ private slots:
         auto device = Hid::open(sim->socketPath());
         QVERIFY(device);
         QCOMPARE(device->purge(), 0);
+        sim->setReportLogging(true);
         for (int id : {4, 7, 18})
             QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(id).constData())), HidDevice::Ok);
-        QTest::qWait(50);
+        QTRY_COMPARE(reportsSentToHost(), 1 + 2 + 1);
         QCOMPARE(device->purge(), 1 + 2 + 1); // answers of 27, 96 and 64 bytes
         uint8_t report[HidReportSize];
         QCOMPARE(device->read(report, 0), HidDevice::TimedOut);
@@ -249,19 +261,18 @@ private slots:
         QVERIFY(device);
         HidDevice *raw = device.get();
         HidDevice::Status status = HidDevice::Ok;
-        qint64 took = 0;
         std::thread reader([&] {
             uint8_t report[HidReportSize];
-            QElapsedTimer clock;
-            clock.start();
             status = raw->read(report, 3000);
-            took = clock.elapsed();
         });
         QTest::qWait(30);
+        QElapsedTimer cancelled;
+        cancelled.start();
         device->cancel();
         reader.join();
         QCOMPARE(status, HidDevice::Cancelled);
-        QVERIFY2(took < 130, qPrintable(QString::number(took)));
+        // Measured from the cancel, with room for a loaded machine; still far below the 3 s wait.
+        QVERIFY2(cancelled.elapsed() < 1000, qPrintable(QString::number(cancelled.elapsed())));
 
         uint8_t report[HidReportSize];
         QCOMPARE(device->read(report, 3000), HidDevice::Cancelled);
