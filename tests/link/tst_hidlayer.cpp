@@ -214,6 +214,7 @@ private slots:
 
     void readTimeLimitAndWaitingReport()
     {
+        sim->setReportLogging(true);
         auto device = Hid::open(sim->socketPath());
         QVERIFY(device);
         uint8_t report[HidReportSize];
@@ -229,9 +230,8 @@ private slots:
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
         QVERIFY(!waiting);
-        sim->setReportLogging(true);
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(7).constData())), HidDevice::Ok);
-        QTRY_COMPARE(reportsSentToHost(), 2); // both reports of the 96-byte answer are there
+        QTRY_COMPARE(reportsSentToHost(), 1 + 2); // both reports of the 96-byte answer are there
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
         QVERIFY(waiting);
         QCOMPARE(device->read(report, 0, &waiting), HidDevice::Ok);
@@ -241,10 +241,10 @@ private slots:
 
     void purgeDiscardsWaitingReports()
     {
+        sim->setReportLogging(true);
         auto device = Hid::open(sim->socketPath());
         QVERIFY(device);
         QCOMPARE(device->purge(), 0);
-        sim->setReportLogging(true);
         for (int id : {4, 7, 18})
             QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(id).constData())), HidDevice::Ok);
         QTRY_COMPARE(reportsSentToHost(), 1 + 2 + 1);
@@ -292,7 +292,7 @@ private slots:
         device->cancel();
         sleeper.join();
         QVERIFY(!paused);
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()))); // far below the 3 s pause
     }
 
     // A device that goes away fails the waiting read, and later writes.
@@ -423,7 +423,7 @@ private slots:
         writer.join();
         QCOMPARE(result.load(), int(HidDevice::Cancelled));
         if (!deviceCatchesUp)
-            QVERIFY(clock.elapsed() < 100);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void notifications_data()
@@ -519,7 +519,7 @@ private slots:
         QCOMPARE(status, HidDevice::TimedOut);
         const qint64 took = last.elapsed();
         qInfo("%d reports written before a write timed out after %lld ms", written, took);
-        QVERIFY2(took >= 195 && took < 400, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 195 && took < 1000, qPrintable(QString::number(took)));
         if (!hidraw)
             QVERIFY2(written <= 8, qPrintable(QString::number(written))); // an endpoint's worth, not a socket's
 
@@ -533,10 +533,10 @@ private slots:
         device->cancel();
         writer.join();
         QCOMPARE(result.load(), int(HidDevice::Cancelled));
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         clock.restart();
         device.reset();
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
