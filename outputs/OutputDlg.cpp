@@ -132,7 +132,6 @@ void OutputDlg::SetEQByPass(bool bypassed)
 {
     // The button's argument means "restore": a bypassed channel is one that is not restored.
     ui.QEQButton->setBypass(!bypassed);
-    ui.QEQButton->update();
 }
 
 void OutputDlg::UpdateDelayButton()
