@@ -21,6 +21,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,10 @@ public:
     int lamps = 0;    // reLampDataOver
     Clock::time_point closedAt;
     Clock::time_point dataOverAt;
+    // Requests the device had received when the link first reported its failure, taken in the
+    // I/O thread as it reports it (−1 before). The loop goes on, re-sending its head request,
+    // until its owner ends the link, so a count taken later in the GUI thread races with that.
+    std::atomic<int> requestsAtClose{-1};
 
     LinkHarness() = default;
     ~LinkHarness()
@@ -92,6 +97,10 @@ public:
             ++closed;
             closedAt = Clock::now();
         });
+        QObject::connect(comm, &DataCommunication::USB_Closed, comm, [this] {
+            int none = -1;
+            requestsAtClose.compare_exchange_strong(none, sim ? sim->requestCount() : 0);
+        }, Qt::DirectConnection);
         QObject::connect(comm, &DataCommunication::reDataOver, &context, [this] {
             ++dataOver;
             dataOverAt = Clock::now();

@@ -350,7 +350,7 @@ private slots:
         if (repeated)
             QCOMPARE(link->liveDifference(), QString());
         else
-            QCOMPARE(link->sim->requestCount(), 5);
+            QCOMPARE(link->requestsAtClose.load(), 5);
     }
 
     // Once linked, an answer of a kind the program does not know ends the step without
