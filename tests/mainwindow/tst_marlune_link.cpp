@@ -632,7 +632,7 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     QCOMPARE(mostVisible, 1);
     QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
     QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
-    QVERIFY2(highest - warm < 4096 + seconds * 16, "resident memory grows with the losses");
+    QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
 }
 
 void TestMarluneLink::arrivalConnects()
