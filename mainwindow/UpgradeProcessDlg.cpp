@@ -6,6 +6,8 @@
 
 #include <QCloseEvent>
 #include <QMutexLocker>
+#include <QPainter>
+#include <QStyleOption>
 
 UpgradeProcessDlg::UpgradeProcessDlg(QWidget *parent)
     : QDialog(parent)
@@ -59,4 +61,13 @@ void UpgradeProcessDlg::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
     else
         event->ignore();
+}
+
+// The background is the style sheet's (a translucent window paints nothing of its own).
+void UpgradeProcessDlg::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }

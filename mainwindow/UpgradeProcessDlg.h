@@ -28,6 +28,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Ui::UpgradeProcessDlg ui;
