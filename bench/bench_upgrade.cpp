@@ -6,7 +6,6 @@
 #include "tests/link/UpgradeHarness.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +18,7 @@ double msBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_cl
 
 void BM_DspUpgrade(benchmark::State &state)
 {
-    QByteArray image(FirmwareDspSize, '\0');
-    QRandomGenerator gen(1);
-    for (char &c : image)
-        c = char(gen.bounded(256));
+    const QByteArray image = TestSupport::randomBytes(FirmwareDspSize, 1);
     const UpgradeTimings waits; // the program's own
     const int dataFrames = FirmwareDspDataFrames + 1;
     const int frames = 2 + dataFrames + 1; // start, erase, data, end

@@ -6,6 +6,7 @@
 #include "device/FirmwareUpgrade.h"
 #include "device/LinkQueues.h"
 #include "tests/support/TestIsolation.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +17,7 @@
 
 namespace {
 
-QByteArray randomBytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray bytes(n, '\0');
-    for (char &c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
+using TestSupport::randomBytes;
 
 // A file of `size` bytes starting with `tag`, with "WMCU" at 0x40004 when asked.
 QByteArray firmwareBytes(const char *tag, int size, bool mcuTag = false)

@@ -4,20 +4,14 @@
 
 #include "tests/link/UpgradeHarness.h"
 #include "tests/support/TestIsolation.h"
+#include "tests/support/TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
 
-QByteArray randomBytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray bytes(n, '\0');
-    for (char &c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
+using TestSupport::randomBytes;
 
 UpgradeTimings quick()
 {

@@ -36,19 +36,12 @@ Q_DECLARE_METATYPE(DevSim::LoaderFaults)
 
 namespace {
 
+using TestSupport::randomBytes;
+
 GuiTest::MsgBoxes &boxes = GuiTest::MsgBoxes::instance();
 
 const QString done = QStringLiteral("固件更新完成！");
 const QString failed = QStringLiteral("固件更新失败");
-
-QByteArray randomBytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray bytes(n, '\0');
-    for (char &c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
 
 bool isLinked()
 {
