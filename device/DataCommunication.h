@@ -192,7 +192,7 @@ private:
     // Firmware transfer (DataCommunicationUpgrade.cpp).
     UpgradeTimings upgradeTimings;
     bool upgradeFailed = false; // reported once; the loop then idles until it is stopped
-    bool reopenAnswered = false; // under stopMutex
+    std::atomic<bool> reopenAnswered{false}; // set with stopMutex held, so the waiter cannot miss it
     void queueCommandLocked(int command, int length, bool last = false, int count = 0);
     void failUpgrade();
     void restartAfterStart(bool answered);

@@ -39,7 +39,7 @@ int DataCommunication::answerSteps(int command) const
 void DataCommunication::ReopenDone()
 {
     QMutexLocker lock(&stopMutex);
-    reopenAnswered = true;
+    reopenAnswered.store(true);
     stopCondition.wakeAll();
 }
 
@@ -335,13 +335,13 @@ void DataCommunication::restartAfterStart(bool answered)
     }
     {
         QMutexLocker lock(&stopMutex);
-        reopenAnswered = false;
+        reopenAnswered.store(false);
     }
     if (!pauseFor(upgradeTimings.restartPauseMs))
         return; // stopped: no re-open
     emit ReOpenUSB();
     // The one place this thread waits for the GUI thread; a stop ends the wait.
     QMutexLocker lock(&stopMutex);
-    while (!reopenAnswered && !stopRequested.load())
+    while (!reopenAnswered.load() && !stopRequested.load())
         stopCondition.wait(&stopMutex);
 }
