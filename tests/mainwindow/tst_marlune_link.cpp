@@ -631,7 +631,10 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     QVERIFY(!nested);
     QCOMPARE(mostVisible, 1);
     QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
-    QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
+    // A notice can come through a timer or a socket notifier, a few KiB apart; a box nested in
+    // the one before would add a whole event loop per loss on top of the deepest of those.
+    QVERIFY2(deepest[1] <= std::max<std::ptrdiff_t>(deepest[0], 8192) + 4096,
+             "the stack grows from one loss to the next");
     QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
 }
 
