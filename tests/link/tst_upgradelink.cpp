@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -110,6 +111,47 @@ private slots:
         QVERIFY(clock.elapsed() < 1000);
         QTest::qWait(100);
         QCOMPARE(run.reopens, 0);
+    }
+
+    // The command sent last decides what a removal means only during an upgrade: the start
+    // command's restart only clears ioEnabled, the burst changes nothing, anything else (and
+    // every removal in normal mode, whatever an earlier upgrade left) ends the link.
+    void removalByCommandSentLast_data()
+    {
+        QTest::addColumn<int>("upgradeMode");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<bool>("ioEnabled");
+        QTest::newRow("upgrade, start command") << 1 << 54 << false << false;
+        QTest::newRow("upgrade, connect burst") << 1 << 255 << false << true;
+        QTest::newRow("upgrade, data") << 1 << 59 << true << true;
+        QTest::newRow("normal, 54 left from an upgrade") << 0 << 54 << true << true;
+        QTest::newRow("normal, 255 left from an upgrade") << 0 << 255 << true << true;
+    }
+
+    void removalByCommandSentLast()
+    {
+        QFETCH(int, upgradeMode);
+        QFETCH(int, command);
+        QFETCH(bool, reported);
+        QFETCH(bool, ioEnabled);
+        UpgradeHarness run;
+        QVERIFY(run.startSim());
+        devicePath = run.sim->socketPath();
+        {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.linked = 1;
+            RequestFlags.ioEnabled = 1;
+            RequestFlags.upgradeMode = upgradeMode;
+            UpgradeState.currentCommand = command;
+            UpgradeState.endAnswered = false;
+        }
+        QSignalSpy removed(&run.link, &DeviceLink::linkedDeviceRemoved);
+        run.link.onDeviceRemoved(devicePath);
+        QCOMPARE(removed.size(), reported ? 1 : 0);
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(RequestFlags.ioEnabled != 0, ioEnabled);
+        RequestFlags = RequestFlagData{};
     }
 };
 
