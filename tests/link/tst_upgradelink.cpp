@@ -58,6 +58,7 @@ private slots:
         const QByteArray dsp = randomBytes(44 * 5 + 9, 1);
         const QByteArray mcu = randomBytes(150, 2);
         load(dsp, mcu);
+        run.sim->setReportLogging(true);
         QVERIFY(run.start(quick()));
         QVERIFY(run.waitUntil([&] { return run.finished(); }, 15000));
         QVERIFY(run.completed);
@@ -71,6 +72,25 @@ private slots:
         QCOMPARE(s.mcu.left(146), mcu.mid(4));
         QVERIFY(s.endByteOk);
         QCOMPARE(devicePath, run.sim->socketPath());
+
+        // The burst comes first, for its time, and nothing is read meanwhile: every report the
+        // device took before the start command is the burst's pattern.
+        const auto burst = std::chrono::duration_cast<std::chrono::milliseconds>(s.commands.first().at - run.startedAt);
+        QVERIFY2(burst.count() >= quick().burstMs, qPrintable(QString::number(burst.count())));
+        QByteArray pattern(1, '\0');
+        for (int i = 0; i < 32; ++i)
+            pattern += QByteArray("\x43\x11", 2);
+        int burstReports = 0;
+        for (const DevSim::RawReport &r : run.sim->reportLog()) {
+            if (!r.fromHost)
+                QVERIFY(r.at > s.commands.first().at); // no answer before the start command
+            if (!r.fromHost || r.at >= s.commands.first().at)
+                continue;
+            if (r.bytes != pattern)
+                break;
+            ++burstReports;
+        }
+        QVERIFY(burstReports > 10);
         QVERIFY(run.waitUntil([&] { return run.sim->mode() == DevSim::Mode::Application && run.sim->isPlugged(); }, 3000));
     }
 
