@@ -32,6 +32,11 @@ void UpgradeProcessDlg::SetStatusText(const QString &text)
 
 void UpgradeProcessDlg::SetPercent(int count)
 {
+    // Counts are coalesced on their way here; a late one never takes the display back
+    // (past the end in particular).
+    if (count < highestCount)
+        return;
+    highestCount = count;
     // Leaves the busy state from the third answered frame on (counts may arrive coalesced).
     if (ui.QUpgrade_Bar->maximum() == 0 && ui.QUpgrade_Bar->value() >= 2 && packetTotal > 0)
         ui.QUpgrade_Bar->setMaximum(packetTotal);

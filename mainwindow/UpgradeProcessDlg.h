@@ -34,5 +34,6 @@ private:
     Ui::UpgradeProcessDlg ui;
     double percentFactor = 0;
     int packetTotal = 0;
+    int highestCount = 0;
     bool finished = false;
 };

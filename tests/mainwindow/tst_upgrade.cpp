@@ -564,6 +564,9 @@ void TestUpgrade::progressDialog()
     QVERIFY(dialog.isVisible());
     dialog.SetPercent(8);
     QCOMPARE(label->text(), done);
+    dialog.SetPercent(7); // a late count
+    QCOMPARE(label->text(), done);
+    QCOMPARE(bar->value(), 8);
     dialog.finish();
     QVERIFY(!dialog.isVisible());
 }
