@@ -49,15 +49,7 @@ void bypassDot(QPainter &p, const QRectF &r, State s)
 // the crossover row, so the controls stand on the same raised ground as in the output dialog.
 void eqBackground(QPainter &p, const QRectF &r)
 {
-    p.fillRect(r, Palette::window);
-    p.setPen(QPen(Palette::border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    QLinearGradient band(r.topLeft(), QPointF(r.left(), r.top() + 28));
-    band.setColorAt(0, Palette::controlHi);
-    band.setColorAt(1, Palette::control);
-    p.fillRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 27), band);
-    p.drawLine(QPointF(r.left() + 1, r.top() + 28.5), QPointF(r.right() - 1, r.top() + 28.5));
+    eqDialogBackground(p, r);
     p.setBrush(Palette::panel);
     // Band columns stand at y 350..550 under the graph; the crossover captions at 586, the
     // fields at 628.
