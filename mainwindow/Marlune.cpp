@@ -1,5 +1,8 @@
 #include "mainwindow/Marlune.h"
 
+#include "analysis/RTADlg.h"
+#include "analysis/SignalGenDlg.h"
+
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
@@ -136,6 +139,7 @@ Marlune::Marlune(QWidget *parent)
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
 
+    QTimer::singleShot(50, this, &Marlune::SLOT_Build_RTA_Windows);
     CollectNumericEditors();
     KeyNavigation::Registration keys;
     keys.rank = KeyNavigation::RankMainWindow;
@@ -153,6 +157,10 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    // Windows of their own that the main window keeps die with it.
+    delete signalGen;
+    if (analyser && !analyser->parentWidget())
+        delete analyser;
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -204,9 +212,14 @@ void Marlune::setMasterPanel(QWidget *panel)
     CollectNumericEditors();
 }
 
-void Marlune::setAnalyser(QWidget *w)
+RTADlg *Marlune::analyserWindow() const
 {
-    analyser = w;
+    return analyser;
+}
+
+SignalGenDlg *Marlune::signalGenerator() const
+{
+    return signalGen;
 }
 
 QWidget *Marlune::inputStrip(int channel) const
@@ -243,8 +256,12 @@ void Marlune::Retranslate()
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
+    if (analyser)
+        analyser->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
     ui.QBtn_USB_Connect->update();
+    if (signalGen)
+        signalGen->Retranslate();
     UpdateBridgeButtonTexts();
 }
 
@@ -320,6 +337,8 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
         outputStrips[shownOutputs.first()]->MeasureColumnPositions();
         outputTitleBar->PlaceColumnTitles();
     }
+    if (analyser)
+        analyser->Retranslate(); // the shown outputs may have changed
 
     const int bridgeX = ui.OutputWidgetContents->width() - 90;
     ui.QBtn_BTL_one->move(bridgeX, verticalCentre(outputStrips[12]) + 18);
@@ -754,6 +773,10 @@ void Marlune::RefreshAll()
         strip->UpdateFromData();
     ShowInputStrips();
     ShowOutputStrips();
+    if (analyser)
+        analyser->UpdateChannelCombo();
+    if (signalGen)
+        signalGen->UpdateFromData();
 }
 
 void Marlune::ShowInputStrips()
@@ -795,10 +818,14 @@ void Marlune::ResetOutputFrame()
 
 void Marlune::CloseChannelDialogs()
 {
+    if (signalGen)
+        signalGen->on_QB_CloseDlg_clicked();
 }
 
 void Marlune::SLOT_ReLampDataOver()
 {
+    if (analyser && !analyser->isHidden())
+        analyser->UpdateBars();
     int temperature;
     {
         QMutexLocker lock(&dataLock);
@@ -881,11 +908,16 @@ void Marlune::SLOT_OutputAnimationFrame(int output)
     currentOutputChannel = output;
     for (OutputDlg *strip : outputStrips)
         strip->update();
+    bool followed = false;
     if (rtaFollowOutput) {
         QMutexLocker lock(&dataLock);
-        if (SystemBlock.rtaChannel != output)
+        if (SystemBlock.rtaChannel != output) {
             SystemBlock.rtaChannel = uint8_t(output);
+            followed = true;
+        }
     }
+    if (followed && analyser)
+        analyser->UpdateChannelCombo();
 }
 
 void Marlune::UpdateOutLink_Ctrl(int output)
@@ -917,12 +949,17 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
         }
         ownPartner = SyncBridgedOutput(output);
     }
-    for (int n : followers)
+    for (int n : followers) {
         outputStrips[n]->UpdateGainMutePhase();
+        if (signalGen)
+            signalGen->UpdateChannel(n);
+    }
     if (origin == 1 || origin == 2)
         outputStrips[output]->UpdateGainMutePhase();
     if (ownPartner)
         outputStrips[output + 1]->UpdateGainMutePhase();
+    if (origin != 2 && signalGen)
+        signalGen->UpdateChannel(output); // the generator made this change itself otherwise
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)

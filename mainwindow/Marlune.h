@@ -24,6 +24,8 @@ class FramelessWindow;
 class NumSpin;
 class OutputDlg;
 class OutputTitleDlg;
+class RTADlg;
+class SignalGenDlg;
 class QKeyEvent;
 class QPushButton;
 class QWheelEvent;
@@ -41,10 +43,12 @@ public:
     // widget sits in them and skip empty ones.
     void setInputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
-    void setAnalyser(QWidget *analyser);
     QWidget *inputStrip(int channel) const;
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
+    // The analyser (embedded or a window of its own) and the signal generator, while they exist.
+    RTADlg *analyserWindow() const;
+    SignalGenDlg *signalGenerator() const;
 
     // Frame (drag, resize and maximise are the frameless helper's)
     FramelessWindow *frame() const { return frameHelper; }
@@ -129,6 +133,10 @@ public slots:
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
 
+    void SLOT_Build_RTA_Windows();
+    void SLOT_Show_SignalGenDlg();
+    void SLOT_CloseSignalGenDlg();
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
@@ -159,7 +167,8 @@ private:
     QWidget *masterPanel = nullptr;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
-    QPointer<QWidget> analyser;
+    QPointer<RTADlg> analyser;
+    QPointer<SignalGenDlg> signalGen;
     std::array<QWidget *, 5> sourceIcons{};
     std::array<QPixmap, 5> sourcePictures;
     LoadDisplayDlg *loadDisplay = nullptr;

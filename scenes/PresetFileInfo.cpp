@@ -474,6 +474,9 @@ bool PresetFileInfo::machineFromJson(const QJsonDocument &document)
         return false;
     stage.systemLength = bytesFromJson(system.toArray(), bytesOf(stage.system), sizeof stage.system);
     stage.hasSystem = true;
+    // No file may start the test-signal generator (it would drive the chosen outputs with noise
+    // at load): the type is loaded as off, every other byte as it stands.
+    stage.system.sigGenType = 0;
 
     const QJsonValue data = top.value(keyData);
     if (!data.isArray() || data.toArray().isEmpty())

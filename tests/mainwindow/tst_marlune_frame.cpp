@@ -5,6 +5,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
+#include "analysis/RTADlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
@@ -383,9 +384,9 @@ void TestMarluneFrame::masterPanelAndAnalyser()
     QFETCH(int, analyserY);
     auto *panel = new QWidget;
     w->setMasterPanel(panel);
-    auto *rta = new QWidget(w);
+    QTRY_VERIFY(w->analyserWindow());
+    QWidget *rta = w->analyserWindow();
     rta->setGeometry(1, 2, 30, 40);
-    w->setAnalyser(rta);
     QWidget *area = w->findChild<QWidget *>("MainGainDLG");
     w->resize(w->width(), w->height() + areaHeight - area->height());
     QTRY_COMPARE(area->height(), areaHeight);

@@ -172,7 +172,9 @@ private slots:
             QVERIFY(sameBytes(&loaded.sentArea, &between.sentArea, sizeof(SystemAreaData)));
             QVERIFY(sameBytes(loaded.presets, between.presets, sizeof loaded.presets));
         } else {
-            QVERIFY(sameBytes(&loaded.area.block, &saved.area.block, sizeof(SystemBlockData)));
+            SystemBlockData expected = saved.area.block;
+            expected.sigGenType = 0; // a loaded file never starts the generator
+            QVERIFY(sameBytes(&loaded.area.block, &expected, sizeof(SystemBlockData)));
             QVERIFY(sameBytes(&loaded.sentArea, &loaded.area, sizeof(SystemAreaData)));
             for (int k = 0; k < ProgramCount; ++k) {
                 QVERIFY(filedEqual(loaded.presets[k], saved.presets[k]));
@@ -185,6 +187,8 @@ private slots:
         QJsonObject second = QJsonDocument::fromJson(plainText(readAll(path(QStringLiteral("again"))))).object();
         first = edited(first, {QStringLiteral("data_info"), QStringLiteral("data_upload_time")}, QString());
         second = edited(second, {QStringLiteral("data_info"), QStringLiteral("data_upload_time")}, QString());
+        if (!single)
+            first = edited(first, {QStringLiteral("system"), 64}, 0);
         QCOMPARE(first, second);
     }
 
@@ -430,7 +434,9 @@ private slots:
         const ModelSnapshot before = ModelSnapshot::take();
         QVERIFY(info.loadBytes(fileOf(top), false));
         const ModelSnapshot after = ModelSnapshot::take();
-        QVERIFY(sameBytes(&after.area.block, &filed.area.block, sizeof(SystemBlockData)));
+        SystemBlockData expectedBlock = filed.area.block;
+        expectedBlock.sigGenType = 0;
+        QVERIFY(sameBytes(&after.area.block, &expectedBlock, sizeof(SystemBlockData)));
         QVERIFY(filedEqual(after.edit, filed.edit));
         QVERIFY(filedEqual(after.presets[0], filed.presets[0]));
         QVERIFY(filedEqual(after.presets[1], filed.presets[1]));
@@ -468,6 +474,7 @@ private slots:
         QVERIFY(sameBytes(&after.edit, &expected, sizeof expected));
         SystemAreaData area = before.area;
         std::memset(&area.block, 9, sizeof area.block);
+        area.block.sigGenType = 0;
         QVERIFY(sameBytes(&after.area, &area, sizeof area));
         QVERIFY(sameBytes(&after.defaults, &before.defaults, sizeof(DeviceImage)));
         QVERIFY(info.save(path(QStringLiteral("cut")), false));
@@ -505,6 +512,51 @@ private slots:
         QVERIFY(sameBytes(&after.sentArea, &after.area, sizeof(SystemAreaData)));
         QVERIFY(sameBytes(after.presets[0].inputs, before.presets[0].inputs, sizeof before.presets[0].inputs));
         QVERIFY(!sameBytes(after.presets[0].outputs, before.presets[0].outputs, sizeof before.presets[0].outputs));
+    }
+
+    // Whatever a whole-machine file says, the generator is loaded as off; its other bytes, and a
+    // single scene (which carries no system block), are taken as they stand.
+    void loadNeverStartsTheGenerator_data()
+    {
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<int>("modelType");
+        QTest::addColumn<int>("systemBytes");
+        QTest::addColumn<int>("loadedType");
+        QTest::newRow("pink noise in the file") << 1 << 0 << 80 << 0;
+        QTest::newRow("sine in the file, generator on") << 3 << 2 << 80 << 0;
+        QTest::newRow("unknown type 9 in the file") << 9 << 0 << 80 << 0;
+        QTest::newRow("file ends before the type") << 4 << 2 << 64 << 2;
+    }
+
+    void loadNeverStartsTheGenerator()
+    {
+        QFETCH(int, fileType);
+        QFETCH(int, modelType);
+        QFETCH(int, systemBytes);
+        QFETCH(int, loadedType);
+        randomizeModel(random);
+        PresetFileInfo info;
+        QJsonObject top = modelDocument(info, false);
+        QJsonArray system = top.value("system").toArray();
+        system.replace(64, fileType);
+        system.replace(65, 50);
+        system.replace(68, 0x34);
+        system.replace(69, 0x12);
+        while (system.size() > systemBytes)
+            system.removeLast();
+        top.insert("system", system);
+        {
+            QMutexLocker lock(&dataLock);
+            SystemBlock.sigGenType = uint8_t(modelType);
+        }
+        QVERIFY(info.loadBytes(fileOf(top), false));
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(SystemBlock.sigGenType), loadedType);
+        QCOMPARE(int(sentSystemArea.block.sigGenType), loadedType);
+        if (systemBytes > 64) {
+            QCOMPARE(int(SystemBlock.sigGenLevel), 50);
+            QCOMPARE(int(SystemBlock.sigGenChannels), 0x1234);
+        }
     }
 
     void numbers_data()

@@ -1,6 +1,9 @@
 #include "tools/devsim/DevSimModel.h"
 
 #include <QList>
+#include <QTextCodec>
+
+#include <QtGlobal>
 
 #include <cmath>
 
@@ -203,6 +206,8 @@ Model::Model(quint32 seed)
     info.replace(8, text.size(), text);
     state = QByteArray(ProgramStateSize, '\0');
     ident = QStringLiteral("MPQZ-PV1.00");
+    for (int &pin : pins)
+        pin = -1;
 }
 
 QByteArray Model::input(int group, int channel) const { return inputs[group][channel]; }
@@ -213,17 +218,155 @@ void Model::setOutput(int group, int channel, const QByteArray &record) { output
 void Model::setName(int group, const QByteArray &n) { names[group] = n.left(NameSize).leftJustified(NameSize, '\0'); }
 void Model::setSystemBlock(const QByteArray &bytes) { block = bytes.left(SystemBlockSize).leftJustified(SystemBlockSize, '\0'); }
 
+QByteArray Model::systemArea() const
+{
+    return block + info + state;
+}
+
+void Model::setSystemAreaByte(int offset, uint8_t value)
+{
+    if (offset < 0 || offset >= SystemAreaSize)
+        return;
+    if (offset < SystemBlockSize)
+        block[offset] = char(value);
+    else if (offset < SystemBlockSize + DeviceInfoSize)
+        info[offset - SystemBlockSize] = char(value);
+    else
+        state[offset - SystemBlockSize - DeviceInfoSize] = char(value);
+}
+
+void Model::setProgramState(const QByteArray &bytes)
+{
+    state = bytes.left(ProgramStateSize).leftJustified(ProgramStateSize, '\0');
+}
+
+void Model::setDeviceText(const QByteArray &bytes)
+{
+    info.replace(DeviceTextOffset, DeviceTextSize, bytes.left(DeviceTextSize).leftJustified(DeviceTextSize, '\0'));
+}
+
+void Model::setRecordByte(int dataType, int group, int channel, int offset, uint8_t value)
+{
+    if (group < 0 || group > Programs || channel < 0 || offset < 0)
+        return;
+    if (dataType == InputData && channel < InputChannels && offset < InputRecordSize)
+        inputs[group][channel][offset] = char(value);
+    else if (dataType == OutputData && channel < OutputChannels && offset < OutputRecordSize)
+        outputs[group][channel][offset] = char(value);
+}
+
+void Model::pinMeter(int index, int value)
+{
+    if (index >= 0 && index < MeterSize)
+        pins[index] = value & 0xFF;
+}
+
+void Model::unpinMeter(int index)
+{
+    if (index >= 0 && index < MeterSize)
+        pins[index] = -1;
+}
+
+void Model::unpinMeters()
+{
+    for (int &pin : pins)
+        pin = -1;
+}
+
+bool Model::isMeterPinned(int index) const
+{
+    return index >= 0 && index < MeterSize && pins[index] >= 0;
+}
+
+void Model::pinInputLevel(int channel, int level)
+{
+    if (channel == 0 || channel == 1) {
+        pinMeter(MeterInputLevels, level);
+        pinMeter(MeterInputLevels + 1, level);
+    } else if (channel == 2) {
+        pinMeter(MeterInputLevels + 2, level);
+        pinMeter(MeterInputLevels + 3, level);
+    } else if (channel >= 3 && channel < InputChannels) {
+        pinMeter(32 + channel, level);
+    }
+}
+
+namespace {
+
+// One analyser band as music would drive it: a falling spectrum, a slow swell, a kick on
+// every beat in the bass, a snare on the off-beat in the mids, a hi-hat in the treble, and a
+// small drift of each band of its own. Deterministic in time; stays within about 60..115, so
+// the analyser's default gain shows every band moving without pinning any at the top.
+int musicBand(int band, double t)
+{
+    const double beat = t * 2.0; // 120 beats a minute
+    const double phase = beat - std::floor(beat);
+    const double offPhase = phase < 0.5 ? phase + 0.5 : phase - 0.5;
+    double level = 96.0 - 0.55 * band;
+    level += 5.0 * std::sin(t * 2.0 * M_PI / 16.0);                      // phrase swell
+    level += 5.0 * std::sin(t * (0.9 + 0.07 * band) + band * 1.7);       // each band's own drift
+    level += 3.0 * std::sin(t * (2.3 + 0.05 * band) + band * 0.6);
+    if (band <= 8)
+        level += 12.0 * std::exp(-7.0 * phase) * (1.0 - band / 10.0);    // kick
+    if (band >= 10 && band <= 20)
+        level += 8.0 * std::exp(-9.0 * offPhase);                         // snare
+    if (band >= 22) {
+        const double hat = t * 8.0 - std::floor(t * 8.0);
+        level += 5.0 * std::exp(-14.0 * hat);                              // hi-hat
+    }
+    return qBound(0, int(std::lround(level)), 255);
+}
+
+} // namespace
+
 QByteArray Model::meter(qint64 msec) const
 {
     QByteArray m(MeterSize, '\0');
     const double t = double(msec) / 1000.0;
-    for (int b = 0; b < 31; ++b)
-        m[b] = char(int(50 + 40 * std::sin(t * 3.0 + b * 0.45)) & 0xFF);
-    for (int i = 31; i <= 50; ++i)
+    for (int b = 0; b < MeterBands; ++b)
+        m[b] = char(musicBand(b, t));
+    for (int i = MeterInputLevels; i <= 50; ++i)
         m[i] = char(int(30 + 30 * std::sin(t * 1.7 + i)) & 0xFF);
-    m[51] = block[0];
-    m[52] = char(40 + int(3 * std::sin(t / 20.0)));
+    m[MeterMainSource] = block[0];
+    m[MeterTemperature] = char(40 + int(3 * std::sin(t / 20.0)));
+    for (int i = 0; i < MeterSize; ++i) {
+        if (pins[i] >= 0)
+            m[i] = char(pins[i]);
+    }
     return m;
+}
+
+namespace {
+
+QString gbkText(const QByteArray &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForName("GBK");
+    return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+QString Model::dump() const
+{
+    auto hex = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(' ')); };
+    QString out;
+    out += QStringLiteral("live program: %1\n").arg(uint8_t(state[0]));
+    out += QStringLiteral("program state: %1\n").arg(hex(state));
+    for (int g = 0; g <= Programs; ++g) {
+        const QByteArray text = names[g].left(names[g].indexOf('\0') < 0 ? NameSize : names[g].indexOf('\0'));
+        out += QStringLiteral("name %1: \"%2\" [%3]\n").arg(g).arg(gbkText(text), hex(names[g]));
+    }
+    out += QStringLiteral("identification: %1\n").arg(ident);
+    const QByteArray area = systemArea();
+    for (int at = 0; at < area.size(); at += 16)
+        out += QStringLiteral("system %1: %2\n").arg(at, 3, 10, QLatin1Char('0')).arg(hex(area.mid(at, 16)));
+    for (int g = 0; g <= Programs; ++g) {
+        for (int c = 0; c < InputChannels; ++c)
+            out += QStringLiteral("group %1 input %2: %3\n").arg(g).arg(c).arg(hex(inputs[g][c]));
+        for (int c = 0; c < OutputChannels; ++c)
+            out += QStringLiteral("group %1 output %2: %3\n").arg(g).arg(c).arg(hex(outputs[g][c]));
+    }
+    return out;
 }
 
 bool Model::answer(const Frame &request, Frame *reply)

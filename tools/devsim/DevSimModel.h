@@ -26,6 +26,15 @@ constexpr int SystemBlockSize = 80;
 constexpr int DeviceInfoSize = 48;
 constexpr int ProgramStateSize = 8;
 constexpr int MeterSize = 90;
+constexpr int SystemAreaSize = SystemBlockSize + DeviceInfoSize + ProgramStateSize; // 136
+constexpr int DeviceTextOffset = 8;  // within DeviceInfo
+constexpr int DeviceTextSize = 40;
+// Meter payload: 0..30 analyser bands, 31..50 input levels (31/32 the digital input in use,
+// 33/34 Bluetooth, 35..50 analog inputs 1..16), 51 the main source playing, 52 temperature.
+constexpr int MeterBands = 31;
+constexpr int MeterInputLevels = 31;
+constexpr int MeterMainSource = 51;
+constexpr int MeterTemperature = 52;
 constexpr int WholeRecordId = 0x77;
 
 enum Kind : uint8_t { Write = 0xA1, Read = 0xA2, Ack = 0x51, Data = 0x53, Busy = 0x52 };
@@ -73,11 +82,38 @@ public:
     QByteArray programState() const { return state; }
     void setSystemBlock(const QByteArray &bytes);
 
+    // Raw access for tests and hostile set-ups: any value is stored as given, nothing is
+    // checked or terminated.
+    QByteArray systemArea() const; // SystemBlock, DeviceInfo, ProgramState: 136 bytes
+    void setSystemAreaByte(int offset, uint8_t value); // offset 0..135
+    void setProgramState(const QByteArray &bytes);     // 8 bytes; byte 0 the live program
+    void setDeviceText(const QByteArray &bytes);       // DeviceInfo bytes 8..47, zero-filled
+    // One byte of a channel record: input (dataType 3) or output (4), group 0..6.
+    void setRecordByte(int dataType, int group, int channel, int offset, uint8_t value);
+
+    // Meter pins: a pinned value is reported as given whatever the simulation says.
+    void pinMeter(int index, int value); // any of the 90 values, 0..255
+    void unpinMeter(int index);
+    void unpinMeters();
+    bool isMeterPinned(int index) const;
+    void pinBand(int band, int level) { pinMeter(band, level); } // 0..30
+    // The level an input channel's signal lamp reads (0..18): channels 0 and 1 (optical,
+    // coaxial) share values 31/32, channel 2 (Bluetooth) 33/34, channel c >= 3 value 32 + c.
+    void pinInputLevel(int channel, int level);
+    // The main source the device reports playing, apart from the one written to it.
+    void pinMainSource(int source) { pinMeter(MeterMainSource, source); }
+    void pinTemperature(int celsius) { pinMeter(MeterTemperature, celsius); }
+
+    // A readable dump: program state, names, system area, then every record of the live
+    // settings and the six programs, in hex.
+    QString dump() const;
+
     // The identification answered to system id 4 (11 bytes of text).
     QString identification() const { return ident; }
     void setIdentification(const QString &text) { ident = text; }
 
-    // The meter payload as of `msec` (analyser levels move, input levels and temperature drift).
+    // The meter payload as of `msec`: unpinned analyser bands move gently like music,
+    // input levels and temperature drift, the main source is the written one.
     QByteArray meter(qint64 msec) const;
 
 private:
@@ -88,6 +124,7 @@ private:
     QByteArray info;
     QByteArray state;
     QString ident;
+    int pins[MeterSize];
 };
 
 } // namespace DevSim

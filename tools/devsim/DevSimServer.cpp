@@ -68,6 +68,10 @@ struct Server::Private
     QList<Received> log;
     int requests = 0;
     std::function<void(const Received &)> observer;
+    bool reportLogging = false;
+    QList<RawReport> reportLog;
+    std::function<void(const RawReport &)> reportObserver;
+    std::atomic<bool> rawWanted{false}; // logging or a report observer: checked without the lock
     bool plugged = false;
     bool connected = false;
     int command = 0; // 1 unplug, 2 plug in; answered through `done`
@@ -112,7 +116,29 @@ struct Server::Private
     void schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, bool unplugAfter);
     void sendDue(Clock::time_point now);
     void topUpBusy();
+    int reportIntervalUs();
+    void logReport(bool fromHost, const QByteArray &bytes, Clock::time_point at);
+    void answerApplication(const Frame &frame, Clock::time_point readyAt);
 };
+
+void Server::Private::logReport(bool fromHost, const QByteArray &bytes, Clock::time_point at)
+{
+    if (!rawWanted.load(std::memory_order_relaxed))
+        return;
+    RawReport raw;
+    raw.fromHost = fromHost;
+    raw.at = at;
+    raw.bytes = bytes;
+    std::function<void(const RawReport &)> notify;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (reportLogging)
+            reportLog.append(raw);
+        notify = reportObserver;
+    }
+    if (notify)
+        notify(raw);
+}
 
 bool Server::Private::listen(QString *error)
 {
@@ -186,6 +212,15 @@ void Server::Private::schedule(const QByteArray &bytes, Clock::time_point &t, st
 
 void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
 {
+    switch (options.mode) {
+    case Mode::Application:
+        answerApplication(frame, readyAt);
+        break;
+    }
+}
+
+void Server::Private::answerApplication(const Frame &frame, Clock::time_point readyAt)
+{
     Received entry;
     std::function<void(const Received &)> notify;
     Faults f;
@@ -253,14 +288,15 @@ void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
     schedule(reply.encode(), t, step, unplugAfter);
 }
 
+int Server::Private::reportIntervalUs()
+{
+    std::lock_guard<std::mutex> g(lock);
+    return std::max(0, faults.reportIntervalUs);
+}
+
 void Server::Private::onReport(const QByteArray &report, Clock::time_point now)
 {
-    std::chrono::microseconds step;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        step = std::chrono::microseconds(std::max(0, faults.reportIntervalUs));
-    }
-    rxFree = std::max(now, rxFree) + step;
+    rxFree = std::max(now, rxFree) + std::chrono::microseconds(reportIntervalUs());
     const QByteArray data = report.mid(1);
     if (rx.isEmpty()) {
         // Hunt for the sync bytes, also across the end of the previous report.
@@ -304,6 +340,7 @@ void Server::Private::sendDue(Clock::time_point now)
             dropConnection();
             return;
         }
+        logReport(false, out.report, now);
         const bool unplugNow = out.unplugAfter;
         tx.pop_front();
         if (unplugNow) {
@@ -327,6 +364,7 @@ void Server::Private::topUpBusy()
                 dropConnection();
             return;
         }
+        logReport(false, report, Clock::now());
     }
 }
 
@@ -342,17 +380,25 @@ void Server::Private::run()
         if (listenFd >= 0)
             fds[count++] = {listenFd, POLLIN, 0};
         const int connAt = connFd >= 0 ? int(count) : -1;
+        // The endpoint takes one output report per interval; until then the rest wait.
+        const Clock::time_point before = Clock::now();
+        const bool canTake = connFd >= 0 && before >= rxFree;
         if (connFd >= 0) {
-            const bool blocked = !tx.empty() && tx.front().at <= Clock::now();
-            fds[count++] = {connFd, short(POLLIN | (blocked ? POLLOUT : 0)), 0};
+            const bool blocked = !tx.empty() && tx.front().at <= before;
+            fds[count++] = {connFd, short((canTake ? POLLIN : 0) | (blocked ? POLLOUT : 0)), 0};
         }
+        Clock::time_point wakeAt = Clock::time_point::max();
+        if (!tx.empty())
+            wakeAt = tx.front().at;
+        if (connFd >= 0 && !canTake)
+            wakeAt = std::min(wakeAt, rxFree);
         timespec ts;
         timespec *limit = nullptr;
         if (stalled) {
             ts = {0, 1000000};
             limit = &ts;
-        } else if (!tx.empty()) {
-            const auto left = std::max(Clock::duration::zero(), tx.front().at - Clock::now());
+        } else if (wakeAt != Clock::time_point::max()) {
+            const auto left = std::max(Clock::duration::zero(), wakeAt - before);
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             ts = {time_t(ns / 1000000000), long(ns % 1000000000)};
             limit = &ts;
@@ -407,23 +453,20 @@ void Server::Private::run()
                 }
             }
         }
-        if (r > 0 && connAt >= 0 && connFd >= 0 && fds[connAt].revents) {
-            for (;;) {
-                char message[ReportSize + 1];
-                const ssize_t n = recv(connFd, message, sizeof message, MSG_DONTWAIT | MSG_TRUNC);
-                if (n < 0) {
-                    if (errno != EAGAIN && errno != EWOULDBLOCK)
-                        dropConnection();
-                    break;
-                }
-                if (n == 0) { // the client closed the device
-                    dropConnection();
-                    break;
-                }
+        if (r > 0 && connAt >= 0 && connFd >= 0 && (fds[connAt].revents & (POLLHUP | POLLERR))) {
+            dropConnection(); // the client closed the device
+        } else if (r > 0 && connAt >= 0 && connFd >= 0 && (fds[connAt].revents & POLLIN)) {
+            char message[ReportSize + 1];
+            const ssize_t n = recv(connFd, message, sizeof message, MSG_DONTWAIT | MSG_TRUNC);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                dropConnection();
+            } else if (n > 0) {
+                const Clock::time_point at = Clock::now();
+                logReport(true, QByteArray(message, int(std::min<ssize_t>(n, ReportSize))), at);
                 if (n == ReportSize) // any other length is ignored
-                    onReport(QByteArray(message, ReportSize), Clock::now());
-                if (connFd < 0)
-                    break;
+                    onReport(QByteArray(message, ReportSize), at);
+                else
+                    rxFree = std::max(at, rxFree) + std::chrono::microseconds(reportIntervalUs());
             }
         }
         if (stalled)
@@ -571,6 +614,32 @@ void Server::setObserver(std::function<void(const Received &)> observer)
 {
     std::lock_guard<std::mutex> g(d->lock);
     d->observer = std::move(observer);
+}
+
+void Server::setReportLogging(bool on)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->reportLogging = on;
+    d->rawWanted.store(d->reportLogging || bool(d->reportObserver));
+}
+
+QList<RawReport> Server::reportLog() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->reportLog;
+}
+
+void Server::clearReportLog()
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->reportLog.clear();
+}
+
+void Server::setReportObserver(std::function<void(const RawReport &)> observer)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->reportObserver = std::move(observer);
+    d->rawWanted.store(d->reportLogging || bool(d->reportObserver));
 }
 
 } // namespace DevSim

@@ -5,8 +5,9 @@
 // message per report. Runs its own thread; every public function is safe from any thread.
 //
 // Timing: reports move one per `reportIntervalUs` each way (the pace of a full-speed
-// interrupt endpoint); an answer starts `latencyMs` after its request has been received.
-// Faults are injected by DevSim::Faults.
+// interrupt endpoint): the device takes one output report per interval and leaves the rest
+// waiting in the connection, as an endpoint that has not polled yet does; an answer starts
+// `latencyMs` after its request has been received. Faults are injected by DevSim::Faults.
 
 #include "tools/devsim/DevSimModel.h"
 
@@ -48,6 +49,18 @@ struct Received
     std::chrono::steady_clock::time_point firstReport; // arrival of its first report
 };
 
+// One report on the wire as the device saw it, for the raw report log.
+struct RawReport
+{
+    bool fromHost = false; // an output report the device took; false: an input report it sent
+    std::chrono::steady_clock::time_point at;
+    QByteArray bytes;      // the message as it travelled (65 bytes, unless the host sent another size)
+};
+
+// What the device runs. Only the application is simulated; a firmware loader would be a
+// second mode with its own frame handling.
+enum class Mode { Application };
+
 struct ServerOptions
 {
     QString directory;          // the bus directory (created when missing)
@@ -56,6 +69,7 @@ struct ServerOptions
     quint16 productId = 0x5750;
     quint16 release = 0x0200;
     quint32 modelSeed = 1;      // varies the simulated settings
+    Mode mode = Mode::Application;
 };
 
 class Server
@@ -91,6 +105,14 @@ public:
     // Called in the server's thread for every request frame as it completes (keep it short;
     // the server's lock is not held).
     void setObserver(std::function<void(const Received &)> observer);
+
+    // Raw report log: every report taken from the host and sent to it, with its time.
+    // Off by default (a long run would grow it); the observer sees each report as it moves,
+    // in the server's thread, without the server's lock.
+    void setReportLogging(bool on);
+    QList<RawReport> reportLog() const;
+    void clearReportLog();
+    void setReportObserver(std::function<void(const RawReport &)> observer);
 
 private:
     struct Private;

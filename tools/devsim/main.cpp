@@ -5,9 +5,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QTextCodec>
 #include <QTextStream>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -31,6 +36,41 @@ QString describe(const DevSim::Received &r)
         .arg(f.payload.size());
 }
 
+// "A=V" with integers (decimal or 0x hex); false when malformed.
+bool parsePair(const QString &text, int *key, int *value)
+{
+    const int eq = text.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    bool okKey = false, okValue = false;
+    *key = text.left(eq).toInt(&okKey, 0);
+    *value = text.mid(eq + 1).toInt(&okValue, 0);
+    return okKey && okValue;
+}
+
+bool parseByte(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok, 0);
+    return ok && *value >= 0 && *value <= 255;
+}
+
+// Device bytes from the command line: "hex:..." gives them raw, anything else is text
+// encoded as the device encodes it (GBK).
+QByteArray deviceBytes(const QString &text)
+{
+    if (text.startsWith(QLatin1String("hex:")))
+        return QByteArray::fromHex(text.mid(4).toLatin1());
+    QTextCodec *codec = QTextCodec::codecForName("GBK");
+    return codec ? codec->fromUnicode(text) : text.toUtf8();
+}
+
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "quorvel-devsim: %s\n", qPrintable(message));
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,7 +89,7 @@ int main(int argc, char *argv[])
                                   QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption latency(QStringLiteral("latency"), QStringLiteral("Answer latency in ms (default 0)."),
                                      QStringLiteral("ms"), QStringLiteral("0"));
-    const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("Time per report in us (default 1000)."),
+    const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("Time per report in us, either way: one output report is taken per interval, the rest wait (default 1000)."),
                                       QStringLiteral("us"), QStringLiteral("1000"));
     const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Busy reports before every answer."), QStringLiteral("n"),
                                   QStringLiteral("0"));
@@ -80,8 +120,55 @@ int main(int argc, char *argv[])
     const QCommandLineOption faultSeed(QStringLiteral("fault-seed"), QStringLiteral("Seed of the fault chances."), QStringLiteral("n"),
                                        QStringLiteral("1"));
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")}, QStringLiteral("Print every request."));
+
+    // Meter values held where a test or a demo wants them (repeat the options as needed).
+    const QCommandLineOption pinBand(QStringLiteral("pin-band"),
+                                     QStringLiteral("Hold analyser band B (0..30) at level V (0..255); unpinned bands move like music."),
+                                     QStringLiteral("B=V"));
+    const QCommandLineOption pinInput(QStringLiteral("pin-input"),
+                                      QStringLiteral("Hold the level that input channel C (0..18) reports at V (0..255)."),
+                                      QStringLiteral("C=V"));
+    const QCommandLineOption pinMeter(QStringLiteral("pin-meter"), QStringLiteral("Hold meter value I (0..89) at V (0..255)."),
+                                      QStringLiteral("I=V"));
+    const QCommandLineOption pinSource(QStringLiteral("pin-source"),
+                                       QStringLiteral("Report main source V (0..255) as playing, whatever was written."),
+                                       QStringLiteral("V"));
+    const QCommandLineOption pinTemperature(QStringLiteral("pin-temperature"),
+                                            QStringLiteral("Report temperature V degrees Celsius (0..255)."), QStringLiteral("V"));
+    // Settings, hostile values included: nothing is checked beyond the byte range.
+    const QCommandLineOption setSystem(QStringLiteral("set-system"),
+                                       QStringLiteral("Set system-area byte OFFSET (0..135: block 0..79, device information "
+                                                      "80..127, program state 128..135) to V."),
+                                       QStringLiteral("OFFSET=V"));
+    const QCommandLineOption programState(QStringLiteral("program-state"),
+                                          QStringLiteral("Program state: the live program number (0..255), or hex:16 digits for "
+                                                         "all 8 bytes."),
+                                          QStringLiteral("N|hex:..."));
+    const QCommandLineOption deviceText(QStringLiteral("device-text"),
+                                        QStringLiteral("Device text (device information bytes 8..47): GBK text or hex:bytes, "
+                                                       "cut at 40 bytes, zero-filled, no terminator added."),
+                                        QStringLiteral("text|hex:..."));
+    const QCommandLineOption programName(QStringLiteral("program-name"),
+                                         QStringLiteral("Name of group G (0 live, 1..6 programs): GBK text or hex:bytes, as the "
+                                                        "16 stored bytes (no terminator added)."),
+                                         QStringLiteral("G=text|G=hex:..."));
+    const QCommandLineOption setInput(QStringLiteral("set-input"),
+                                      QStringLiteral("Set byte OFFSET (0..111) of input C (0..18) of group G (0..6) to V."),
+                                      QStringLiteral("G:C:OFFSET=V"));
+    const QCommandLineOption setOutput(QStringLiteral("set-output"),
+                                       QStringLiteral("Set byte OFFSET (0..295) of output C (0..15) of group G (0..6) to V."),
+                                       QStringLiteral("G:C:OFFSET=V"));
+    const QCommandLineOption dump(QStringLiteral("dump"),
+                                  QStringLiteral("Print the device state (live program, names, system area, the live settings "
+                                                 "and six programs) when stopping, and on SIGUSR1."));
+    const QCommandLineOption reportLog(QStringLiteral("report-log"),
+                                       QStringLiteral("Write every report taken (>) and sent (<) with its time in us, in hex, to "
+                                                      "FILE (- for standard output)."),
+                                       QStringLiteral("FILE"));
     parser.addOptions({bus, name, seed, latency, interval, busy, busyChance, busyForever, corruptChance, corruptEvery, noRepeat,
-                       dropChance, dropEvery, unknownKind, zeroReports, silence, disconnect, ident, faultSeed, verbose});
+                       dropChance, dropEvery, unknownKind, zeroReports, silence, disconnect, ident, faultSeed, verbose,
+                       pinBand, pinInput, pinMeter, pinSource, pinTemperature, setSystem, programState, deviceText,
+                       programName, setInput, setOutput, dump, reportLog});
     parser.process(app);
 
     DevSim::ServerOptions options;
@@ -115,16 +202,118 @@ int main(int argc, char *argv[])
     faults.identification = parser.value(ident);
     faults.seed = parser.value(faultSeed).toUInt();
 
+    // Device state from the command line, applied before the device appears on the bus.
+    QList<std::function<void(DevSim::Model &)>> setup;
+    int key = 0, value = 0;
+    for (const QString &v : parser.values(pinBand)) {
+        if (!parsePair(v, &key, &value) || key < 0 || key >= DevSim::MeterBands || value < 0 || value > 255)
+            return usageError(QStringLiteral("--pin-band wants B=V with B 0..30 and V 0..255"));
+        setup.append([key, value](DevSim::Model &m) { m.pinBand(key, value); });
+    }
+    for (const QString &v : parser.values(pinInput)) {
+        if (!parsePair(v, &key, &value) || key < 0 || key >= DevSim::InputChannels || value < 0 || value > 255)
+            return usageError(QStringLiteral("--pin-input wants C=V with C 0..18 and V 0..255"));
+        setup.append([key, value](DevSim::Model &m) { m.pinInputLevel(key, value); });
+    }
+    for (const QString &v : parser.values(pinMeter)) {
+        if (!parsePair(v, &key, &value) || key < 0 || key >= DevSim::MeterSize || value < 0 || value > 255)
+            return usageError(QStringLiteral("--pin-meter wants I=V with I 0..89 and V 0..255"));
+        setup.append([key, value](DevSim::Model &m) { m.pinMeter(key, value); });
+    }
+    if (parser.isSet(pinSource)) {
+        if (!parseByte(parser.value(pinSource), &value))
+            return usageError(QStringLiteral("--pin-source wants 0..255"));
+        setup.append([value](DevSim::Model &m) { m.pinMainSource(value); });
+    }
+    if (parser.isSet(pinTemperature)) {
+        if (!parseByte(parser.value(pinTemperature), &value))
+            return usageError(QStringLiteral("--pin-temperature wants 0..255"));
+        setup.append([value](DevSim::Model &m) { m.pinTemperature(value); });
+    }
+    for (const QString &v : parser.values(setSystem)) {
+        if (!parsePair(v, &key, &value) || key < 0 || key >= DevSim::SystemAreaSize || value < 0 || value > 255)
+            return usageError(QStringLiteral("--set-system wants OFFSET=V with OFFSET 0..135 and V 0..255"));
+        setup.append([key, value](DevSim::Model &m) { m.setSystemAreaByte(key, uint8_t(value)); });
+    }
+    if (parser.isSet(programState)) {
+        const QString v = parser.value(programState);
+        QByteArray bytes;
+        if (v.startsWith(QLatin1String("hex:")))
+            bytes = deviceBytes(v);
+        else if (parseByte(v, &value))
+            bytes = QByteArray(1, char(value));
+        else
+            return usageError(QStringLiteral("--program-state wants 0..255 or hex:bytes"));
+        setup.append([bytes](DevSim::Model &m) { m.setProgramState(bytes); });
+    }
+    if (parser.isSet(deviceText)) {
+        const QByteArray bytes = deviceBytes(parser.value(deviceText));
+        setup.append([bytes](DevSim::Model &m) { m.setDeviceText(bytes); });
+    }
+    for (const QString &v : parser.values(programName)) {
+        const int eq = v.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const int group = v.left(eq).toInt(&ok);
+        if (eq <= 0 || !ok || group < 0 || group > DevSim::Programs)
+            return usageError(QStringLiteral("--program-name wants G=text with G 0..6"));
+        const QByteArray bytes = deviceBytes(v.mid(eq + 1));
+        setup.append([group, bytes](DevSim::Model &m) { m.setName(group, bytes); });
+    }
+    for (int side = 0; side < 2; ++side) {
+        const bool input = side == 0;
+        for (const QString &v : parser.values(input ? setInput : setOutput)) {
+            const QStringList parts = v.section(QLatin1Char('='), 0, 0).split(QLatin1Char(':'));
+            bool ok[4] = {false, false, false, false};
+            const int group = parts.value(0).toInt(&ok[0], 0);
+            const int channel = parts.value(1).toInt(&ok[1], 0);
+            const int offset = parts.value(2).toInt(&ok[2], 0);
+            const int byte = v.section(QLatin1Char('='), 1).toInt(&ok[3], 0);
+            const int channels = input ? DevSim::InputChannels : DevSim::OutputChannels;
+            const int size = input ? DevSim::InputRecordSize : DevSim::OutputRecordSize;
+            if (parts.size() != 3 || !ok[0] || !ok[1] || !ok[2] || !ok[3] || group < 0 || group > DevSim::Programs || channel < 0
+                || channel >= channels || offset < 0 || offset >= size || byte < 0 || byte > 255)
+                return usageError(input ? QStringLiteral("--set-input wants G:C:OFFSET=V (group 0..6, input 0..18, offset 0..111)")
+                                        : QStringLiteral("--set-output wants G:C:OFFSET=V (group 0..6, output 0..15, offset 0..295)"));
+            const int type = input ? DevSim::InputData : DevSim::OutputData;
+            setup.append([=](DevSim::Model &m) { m.setRecordByte(type, group, channel, offset, uint8_t(byte)); });
+        }
+    }
+
     // Stop cleanly on Ctrl+C or a termination request, removing the socket file.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     DevSim::Server server(options);
     server.setFaults(faults);
+    server.withModel([&setup](DevSim::Model &m) {
+        for (const auto &step : setup)
+            step(m);
+    });
+
+    // The raw report log, written from the server's thread as the reports move.
+    std::unique_ptr<QFile> logFile;
+    if (parser.isSet(reportLog)) {
+        const QString target = parser.value(reportLog);
+        logFile = std::make_unique<QFile>(target);
+        const bool opened = target == QLatin1String("-") ? logFile->open(stdout, QIODevice::WriteOnly)
+                                                         : logFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!opened) {
+            std::fprintf(stderr, "quorvel-devsim: cannot write %s\n", qPrintable(target));
+            return 1;
+        }
+        const auto born = std::chrono::steady_clock::now();
+        QFile *file = logFile.get();
+        server.setReportObserver([file, born](const DevSim::RawReport &r) {
+            const qint64 us = std::chrono::duration_cast<std::chrono::microseconds>(r.at - born).count();
+            file->write(QByteArray::number(us) + (r.fromHost ? " > " : " < ") + r.bytes.toHex() + '\n');
+            file->flush();
+        });
+    }
     if (parser.isSet(verbose)) {
         server.setObserver([](const DevSim::Received &r) {
             out() << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) << describe(r) << Qt::endl;
@@ -136,8 +325,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     out() << "serving " << server.socketPath() << Qt::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    auto printDump = [&server] { out() << server.snapshot().dump() << Qt::flush; };
+    for (;;) {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        if (received != SIGUSR1)
+            break;
+        if (parser.isSet(dump))
+            printDump();
+    }
     server.stop();
+    server.setReportObserver(nullptr);
+    if (parser.isSet(dump))
+        printDump();
     return 0;
 }

@@ -1,0 +1,369 @@
+// The simulator's test abilities: meter pins, raw settings (hostile values included), the
+// state dump, the endpoint's pace with the raw report log, and the command line that offers
+// the same. The in-process cases go through the program's own link where the program's view
+// matters, and through a bare HID handle where the wire does.
+
+#include "device/DataModel.h"
+#include "device/HidDevice.h"
+#include "device/ValueHelpers.h"
+#include "tests/link/LinkHarness.h"
+#include "tools/devsim/DevSimServer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+DevSim::Frame readFrame(int dataType, int channel, int dataId = 0, int group = 0)
+{
+    DevSim::Frame f;
+    f.kind = DevSim::Read;
+    f.address = 1;
+    f.group = uint8_t(group);
+    f.dataType = uint8_t(dataType);
+    f.channel = uint8_t(channel);
+    f.dataId = uint8_t(dataId);
+    f.payload = QByteArray(8, '\0');
+    return f;
+}
+
+// Sends a request over a bare handle and collects its answer frame (busy answers skipped).
+bool ask(HidDevice &device, const DevSim::Frame &request, DevSim::Frame *answer, int timeoutMs = 2000)
+{
+    for (const QByteArray &report : request.reports()) {
+        if (device.write(reinterpret_cast<const uint8_t *>(report.constData())) != HidDevice::Ok)
+            return false;
+    }
+    QByteArray stream;
+    uint8_t report[HidReportSize];
+    while (device.read(report, timeoutMs) == HidDevice::Ok) {
+        stream += QByteArray(reinterpret_cast<const char *>(report + 1), HidReportDataSize);
+        const int at = stream.indexOf(QByteArray("\x72\x72\x72\xEE", 4));
+        if (at < 0 || stream.size() - at < 14)
+            continue;
+        const int length = uint8_t(stream[at + 12]) | (uint8_t(stream[at + 13]) << 8);
+        if (stream.size() - at < 16 + length)
+            continue;
+        if (!DevSim::Frame::decode(stream.mid(at, 16 + length), answer))
+            return false;
+        if (answer->kind != DevSim::Busy)
+            return true;
+        stream.clear();
+    }
+    return false;
+}
+
+QByteArray meterOver(HidDevice &device)
+{
+    DevSim::Frame answer;
+    if (!ask(device, readFrame(DevSim::SystemData, 3), &answer))
+        return QByteArray();
+    return answer.payload;
+}
+
+QByteArray modelBytes(const void *data, int size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), size);
+}
+
+} // namespace
+
+class TestDevSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { LinkHarness::resetModel(); }
+
+    // Pinned values reach the program's MeterData through its own link; the main source
+    // reported differs from the one written to the device.
+    void pinnedMetersReachTheProgram()
+    {
+        LinkHarness link;
+        QVERIFY(link.startSim());
+        link.sim->withModel([](DevSim::Model &m) {
+            m.setSystemAreaByte(0, 1); // written main source: coaxial
+            m.pinBand(0, 17);
+            m.pinBand(30, 255);
+            m.pinInputLevel(0, 71);  // optical and coaxial share 31/32
+            m.pinInputLevel(2, 72);  // Bluetooth 33/34
+            m.pinInputLevel(18, 73); // analog 16: value 50
+            m.pinMainSource(4);
+            m.pinTemperature(91);
+        });
+        QVERIFY(link.connect());
+        QVERIFY(link.waitUntil([&] { return link.dataOver > 0 && link.lamps > 0; }, 10000));
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(SystemArea.block.mainSource), 1);
+        QCOMPARE(MeterData[0], 17);
+        QCOMPARE(MeterData[30], 255);
+        QCOMPARE(MeterData[31], 71);
+        QCOMPARE(MeterData[32], 71);
+        QCOMPARE(MeterData[33], 72);
+        QCOMPARE(MeterData[34], 72);
+        QCOMPARE(MeterData[50], 73);
+        QCOMPARE(MeterData[51], 4);
+        QCOMPARE(MeterData[52], 91);
+    }
+
+    // Unpinned analyser bands move, gently: every band changes over a few seconds, none
+    // jumps far between two polls 50 ms apart, and all stay where the analyser shows them.
+    void unpinnedBandsMoveLikeMusic()
+    {
+        DevSim::Model model;
+        model.pinBand(7, 99);
+        QByteArray previous = model.meter(0);
+        int minimum = 255, maximum = 0, largestStep = 0;
+        QVector<int> low(DevSim::MeterBands, 255), high(DevSim::MeterBands, 0);
+        for (qint64 ms = 50; ms <= 8000; ms += 50) {
+            const QByteArray m = model.meter(ms);
+            for (int b = 0; b < DevSim::MeterBands; ++b) {
+                const int v = uint8_t(m[b]);
+                minimum = qMin(minimum, v);
+                maximum = qMax(maximum, v);
+                low[b] = qMin(low[b], v);
+                high[b] = qMax(high[b], v);
+                if (b != 7)
+                    largestStep = qMax(largestStep, qAbs(v - int(uint8_t(previous[b]))));
+            }
+            previous = m;
+        }
+        for (int b = 0; b < DevSim::MeterBands; ++b) {
+            if (b == 7) {
+                QCOMPARE(low[b], 99);
+                QCOMPARE(high[b], 99);
+            } else {
+                QVERIFY2(high[b] - low[b] >= 8, qPrintable(QStringLiteral("band %1 barely moves").arg(b)));
+            }
+        }
+        // Shown by the analyser at its middle gain (level + 30 - 87 within its 0..60 range).
+        QVERIFY(minimum >= 57);
+        QVERIFY(maximum <= 117);
+        QVERIFY2(largestStep <= 15, qPrintable(QString::number(largestStep)));
+    }
+
+    // Raw settings are stored and served as given; the program stores what it receives
+    // within its own bounds (a name keeps bytes 0..12, the device text has no terminator).
+    void hostileSettingsReachTheProgram()
+    {
+        LinkHarness link;
+        QVERIFY(link.startSim());
+        const QByteArray text(40, 'Z'); // no terminator within the 40 bytes
+        const QByteArray name("ABCDEFGHIJKLMNOP"); // 16 bytes, no terminator
+        link.sim->withModel([&](DevSim::Model &m) {
+            m.setDeviceText(text);
+            m.setName(3, name);
+            m.setSystemAreaByte(18, 200);  // an output count far beyond 16
+            m.setSystemAreaByte(135, 0xEE); // last program-state byte
+            m.setProgramState(QByteArray(1, char(9)));
+            m.setRecordByte(DevSim::OutputData, 0, 2, 4, 0xFF); // band 0 bandwidth index 0xFFFF
+            m.setRecordByte(DevSim::OutputData, 0, 2, 5, 0xFF);
+            m.setRecordByte(DevSim::InputData, 0, 18, 111, 0x80);
+        });
+        const DevSim::Model model = link.sim->snapshot();
+        QCOMPARE(model.systemArea().size(), DevSim::SystemAreaSize);
+        QCOMPARE(uint8_t(model.systemArea()[135]), uint8_t(0)); // setProgramState replaced all 8 bytes
+        QCOMPARE(uint8_t(model.programState()[0]), uint8_t(9));
+
+        QVERIFY(link.connect());
+        QVERIFY(link.waitUntil([&] { return link.dataOver > 0; }, 10000));
+        QCOMPARE(DeviceInfoText(), QString(40, QLatin1Char('Z')));
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(SystemArea.block.outputCount), 200);
+        QCOMPARE(int(SystemArea.state.currentProgram), 9);
+        QCOMPARE(uint16_t(editImage.outputs[2].bands[0].bwIndex), uint16_t(0xFFFF));
+        QCOMPARE(uint8_t(modelBytes(&editImage.inputs[18], sizeof(InputChannel))[111]), uint8_t(0x80));
+        QCOMPARE(modelBytes(presetImages[2].groupName, 16), name.left(13) + QByteArray(3, '\0'));
+    }
+
+    // One output report is taken per report interval, the rest wait in the connection:
+    // the host's writes return at once, the device's log shows them spaced by the interval.
+    void reportsAreTakenAtTheEndpointsPace()
+    {
+        QTemporaryDir bus;
+        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+        DevSim::ServerOptions options;
+        options.directory = bus.path();
+        DevSim::Server sim(options);
+        DevSim::Faults faults;
+        faults.reportIntervalUs = 20000;
+        sim.setFaults(faults);
+        sim.setReportLogging(true);
+        QVERIFY(sim.start());
+        auto device = Hid::open(sim.socketPath());
+        QVERIFY(device);
+
+        // A whole output record write: 312 bytes in five reports.
+        DevSim::Frame write;
+        write.kind = DevSim::Write;
+        write.address = 1;
+        write.dataType = DevSim::OutputData;
+        write.channel = 4;
+        write.payload = QByteArray(DevSim::OutputRecordSize, '\x11');
+        const QList<QByteArray> reports = write.reports();
+        QCOMPARE(reports.size(), 5);
+        const Clock::time_point before = Clock::now();
+        for (const QByteArray &report : reports)
+            QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(report.constData())), HidDevice::Ok);
+        QVERIFY(Clock::now() - before < std::chrono::milliseconds(15));
+
+        uint8_t answer[HidReportSize];
+        QCOMPARE(device->read(answer, 2000), HidDevice::Ok);
+        QCOMPARE(answer[5], uint8_t(DevSim::Ack));
+        QTRY_COMPARE(sim.reportLog().size(), 6);
+        const QList<DevSim::RawReport> log = sim.reportLog();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(log[i].fromHost);
+            QCOMPARE(log[i].bytes, reports[i]);
+            if (i > 0)
+                QVERIFY2(log[i].at - log[i - 1].at >= std::chrono::microseconds(19000),
+                         qPrintable(QString::number(std::chrono::duration_cast<std::chrono::microseconds>(log[i].at - log[i - 1].at).count())));
+        }
+        QVERIFY(!log[5].fromHost);
+        QCOMPARE(log[5].bytes, QByteArray(reinterpret_cast<const char *>(answer), HidReportSize));
+        QCOMPARE(sim.snapshot().output(0, 4), write.payload);
+        sim.clearReportLog();
+        QVERIFY(sim.reportLog().isEmpty());
+    }
+
+    void dumpShowsTheWholeState()
+    {
+        DevSim::Model model(3);
+        model.setProgramState(QByteArray(1, char(4)));
+        QTextCodec *gbk = QTextCodec::codecForName("GBK");
+        QVERIFY(gbk);
+        model.setName(5, gbk->fromUnicode(QStringLiteral("低音")));
+        model.setSystemAreaByte(20, 0xAB);
+        model.setRecordByte(DevSim::OutputData, 6, 15, 295, 0xCD);
+        const QString dump = model.dump();
+        QVERIFY(dump.contains(QStringLiteral("live program: 4\n")));
+        QVERIFY(dump.contains(QStringLiteral("name 5: \"低音\"")));
+        QVERIFY(dump.contains(QRegularExpression(QStringLiteral("system 016: (\\S\\S ){4}ab"))));
+        QVERIFY(dump.contains(QRegularExpression(QStringLiteral("group 6 output 15: [^\\n]*cd\\n"))));
+        QCOMPARE(dump.count(QRegularExpression(QStringLiteral("^group \\d (input|output) \\d+: "), QRegularExpression::MultilineOption)),
+                 7 * (DevSim::InputChannels + DevSim::OutputChannels));
+    }
+
+    // --- the command line ---
+
+    void helpDocumentsEveryOption()
+    {
+        QProcess sim;
+        sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), {QStringLiteral("--help")});
+        QVERIFY(sim.waitForFinished(10000));
+        const QString help = QString::fromUtf8(sim.readAllStandardOutput());
+        for (const char *option : {"--pin-band", "--pin-input", "--pin-meter", "--pin-source", "--pin-temperature", "--set-system",
+                                   "--program-state", "--device-text", "--program-name", "--set-input", "--set-output", "--dump",
+                                   "--report-log", "--interval"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+    }
+
+    void commandLineSetsPinsAndState()
+    {
+        QTemporaryDir bus;
+        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+        const QString logPath = bus.filePath(QStringLiteral("reports.log"));
+        QProcess sim;
+        sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH),
+                  {QStringLiteral("--bus"), bus.path(), QStringLiteral("--name"), QStringLiteral("cli"),
+                   QStringLiteral("--pin-band"), QStringLiteral("3=201"), QStringLiteral("--pin-band"), QStringLiteral("4=0x10"),
+                   QStringLiteral("--pin-input"), QStringLiteral("5=77"), QStringLiteral("--pin-meter"), QStringLiteral("60=9"),
+                   QStringLiteral("--pin-source"), QStringLiteral("4"), QStringLiteral("--pin-temperature"), QStringLiteral("99"),
+                   QStringLiteral("--set-system"), QStringLiteral("17=250"), QStringLiteral("--program-state"), QStringLiteral("5"),
+                   QStringLiteral("--device-text"), QStringLiteral("hex:41ff43"), QStringLiteral("--program-name"),
+                   QStringLiteral("2=测试"), QStringLiteral("--set-input"), QStringLiteral("0:4:80=0"),
+                   QStringLiteral("--set-output"), QStringLiteral("3:15:295=255"), QStringLiteral("--dump"),
+                   QStringLiteral("--report-log"), logPath});
+        QVERIFY(sim.waitForStarted(5000));
+        const QString socket = bus.filePath(QStringLiteral("0483-5750-0200-cli.sock"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 5000);
+
+        auto device = Hid::open(socket);
+        QVERIFY(device);
+        const QByteArray meter = meterOver(*device);
+        QCOMPARE(meter.size(), DevSim::MeterSize);
+        QCOMPARE(uint8_t(meter[3]), uint8_t(201));
+        QCOMPARE(uint8_t(meter[4]), uint8_t(16));
+        QCOMPARE(uint8_t(meter[37]), uint8_t(77)); // input channel 5 = analog input 3
+        QCOMPARE(uint8_t(meter[60]), uint8_t(9));
+        QCOMPARE(uint8_t(meter[51]), uint8_t(4));
+        QCOMPARE(uint8_t(meter[52]), uint8_t(99));
+
+        DevSim::Frame answer;
+        QVERIFY(ask(*device, readFrame(DevSim::SystemData, 7), &answer));
+        QCOMPARE(uint8_t(answer.payload[17]), uint8_t(250));
+        QVERIFY(ask(*device, readFrame(DevSim::SystemData, 18), &answer));
+        QCOMPARE(answer.payload.mid(8, 4), QByteArray("A\xff" "C\0", 4));
+        QVERIFY(ask(*device, readFrame(DevSim::SystemData, 52), &answer));
+        QCOMPARE(int(answer.payload[0]), 5);
+        QVERIFY(ask(*device, readFrame(DevSim::SystemData, 0, 0, 2), &answer));
+        QCOMPARE(answer.payload.left(5), QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("测试")) + QByteArray(1, '\0'));
+        QVERIFY(ask(*device, readFrame(DevSim::InputData, 4, 0x77), &answer));
+        QCOMPARE(int(answer.payload[80]), 0);
+        QVERIFY(ask(*device, readFrame(DevSim::OutputData, 15, 0x77, 3), &answer));
+        QCOMPARE(uint8_t(answer.payload[295]), uint8_t(255));
+        device.reset();
+
+        ::kill(pid_t(sim.processId()), SIGTERM);
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(socket));
+        const QString dump = QString::fromUtf8(sim.readAllStandardOutput());
+        QVERIFY2(dump.contains(QStringLiteral("live program: 5\n")), qPrintable(dump.left(400)));
+        QVERIFY(dump.contains(QStringLiteral("name 2: \"测试\"")));
+        QVERIFY(dump.contains(QRegularExpression(QStringLiteral("system 016: \\S\\S fa"))));
+
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        int taken = 0, sent = 0;
+        for (const QByteArray &line : lines) {
+            if (line.contains(" > "))
+                ++taken;
+            else if (line.contains(" < "))
+                ++sent;
+        }
+        QCOMPARE(taken, 7); // seven one-report requests
+        QVERIFY(sent >= 7);
+        QVERIFY(lines.first().endsWith(readFrame(DevSim::SystemData, 3).reports().front().toHex()));
+    }
+
+    void commandLineRefusesBadValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("band 31") << QStringList{QStringLiteral("--pin-band"), QStringLiteral("31=1")};
+        QTest::newRow("level 256") << QStringList{QStringLiteral("--pin-input"), QStringLiteral("3=256")};
+        QTest::newRow("input 19") << QStringList{QStringLiteral("--pin-input"), QStringLiteral("19=1")};
+        QTest::newRow("meter 90") << QStringList{QStringLiteral("--pin-meter"), QStringLiteral("90=1")};
+        QTest::newRow("source text") << QStringList{QStringLiteral("--pin-source"), QStringLiteral("aux")};
+        QTest::newRow("temperature -1") << QStringList{QStringLiteral("--pin-temperature"), QStringLiteral("-1")};
+        QTest::newRow("system 136") << QStringList{QStringLiteral("--set-system"), QStringLiteral("136=0")};
+        QTest::newRow("program state 300") << QStringList{QStringLiteral("--program-state"), QStringLiteral("300")};
+        QTest::newRow("name group 7") << QStringList{QStringLiteral("--program-name"), QStringLiteral("7=x")};
+        QTest::newRow("input offset 112") << QStringList{QStringLiteral("--set-input"), QStringLiteral("0:0:112=1")};
+        QTest::newRow("output 16") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:16:0=1")};
+        QTest::newRow("output missing part") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:0=1")};
+    }
+
+    void commandLineRefusesBadValues()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir bus;
+        QProcess sim;
+        sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), QStringList{QStringLiteral("--bus"), bus.path()} + arguments);
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 2);
+        QVERIFY(QDir(bus.path()).entryList(QDir::System | QDir::Files).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevSim)
+#include "tst_devsim.moc"

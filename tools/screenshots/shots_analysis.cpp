@@ -1,0 +1,122 @@
+// Renders the analyser (embedded in the main window and in its own large window) with moving
+// bars, and the signal generator, in Chinese and English, to PNG files in the given folder
+// (default: the current folder). Runs headless.
+
+#include "analysis/AnalysisState.h"
+#include "analysis/RTADlg.h"
+#include "analysis/SignalGenDlg.h"
+#include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
+#include "device/DataModel.h"
+#include "mainwindow/Marlune.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+void pump(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A music-like spectrum at time t: more energy in the bass, a few moving peaks.
+void feedMeters(double t)
+{
+    QMutexLocker lock(&dataLock);
+    for (int b = 0; b < RTADlg::BandCount; ++b) {
+        const double slope = 100 - b * 0.8;
+        const double wobble = 9 * std::sin(t * 2.1 + b * 0.55) + 6 * std::sin(t * 5.3 + b * 1.7);
+        MeterData[size_t(b)] = qBound(0, int(slope + wobble), 255);
+    }
+}
+
+void animate(RTADlg *rta, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        feedMeters(i * 0.05);
+        rta->UpdateBars();
+        pump(25);
+    }
+}
+
+void save(QWidget *w, const QString &dir, const QString &name)
+{
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    InitDataModel();
+    QApplication app(argc, argv);
+    // The main window reads and writes its settings: keep them away from the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(dir);
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+
+    for (int lang : {2, 1}) {
+        SetLanguage::instance()->setLanguage(lang);
+        currentLanguage = lang;
+        const QString tag = lang == 1 ? QStringLiteral("en") : QStringLiteral("zh");
+        rtaBigWindow = false;
+        rtaResponseMode = 1;
+        {
+            QMutexLocker lock(&dataLock);
+            SystemBlock.rtaChannel = 2;
+        }
+
+        Marlune window;
+        window.SLOT_ResetOutCtrl_Postion();
+        window.Retranslate();
+        window.show();
+        pump(120); // the analyser is built 50 ms after the window
+        RTADlg *small = window.analyserWindow();
+        small->Retranslate();
+        animate(small, 30);
+        save(&window, dir, QStringLiteral("analyser_%1_mainwindow").arg(tag));
+        save(small, dir, QStringLiteral("analyser_%1_embedded").arg(tag));
+
+        rtaBigWindow = true;
+        window.SLOT_Build_RTA_Windows();
+        RTADlg *big = window.analyserWindow();
+        big->resize(900, 380);
+        pump(80);
+        animate(big, 30);
+        save(big, dir, QStringLiteral("analyser_%1_large").arg(tag));
+        rtaBigWindow = false;
+
+        {
+            QMutexLocker lock(&dataLock);
+            SystemBlock.sigGenType = 3;
+            SystemBlock.sigGenLevel = 36;
+            SystemBlock.sigGenFreq = 1100;
+            SystemBlock.sigGenChannels = 0x0F3F;
+            editImage.outputs[4].channelOn = 0;
+            editImage.outputs[9].channelOn = 0;
+        }
+        window.SLOT_Show_SignalGenDlg();
+        SignalGenDlg *gen = window.signalGenerator();
+        pump(60);
+        save(gen, dir, QStringLiteral("signalgen_%1").arg(tag));
+        gen->on_QB_CloseDlg_clicked();
+        window.hide();
+        pump(20);
+    }
+    return 0;
+}
