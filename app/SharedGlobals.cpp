@@ -6,3 +6,6 @@ bool rtaBigWindow = false;
 bool rtaMaximizeOnBuild = false;
 bool rtaFollowOutput = false;
 bool presetRecalled = false;
+
+int displayedMainSource = 0;
+int pendingMainSource = 0;

@@ -16,3 +16,8 @@ extern bool rtaFollowOutput;    // the analysed output follows the selected outp
 
 // A program was recalled, so the first-run guide is skipped once.
 extern bool presetRecalled;
+
+// Sources: the main source every source view shows, and the source last picked in the main
+// source dialog.
+extern int displayedMainSource;
+extern int pendingMainSource;

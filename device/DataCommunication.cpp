@@ -6,6 +6,7 @@
 #include "device/ValueHelpers.h"
 
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -139,14 +140,27 @@ bool DataCommunication::CheckFrame()
 
     int sequence = 0;
     bool upgrade = false;
+    bool carriesRequest = true;
     {
         QMutexLocker lock(&dataLock);
         upgrade = RequestFlags.upgradeMode != 0;
         if (!SequenceQueue.isEmpty())
             sequence = SequenceQueue.first();
+        // While the connect read runs, only the data asked for answers a read: an
+        // acknowledgement or data of another kind fails that request as a bad frame does, so
+        // the read is retried or the link ends by its time limits instead of stalling.
+        if (!upgrade && !connectReadDone && lastHeader.kind != BusyAnswer && !PacketQueue.isEmpty()) {
+            const QByteArray &head = PacketQueue.first();
+            if (head.size() > OffDataId && uint8_t(head[OffKind]) == ReadFrame) {
+                carriesRequest = lastHeader.kind == DataAnswer && lastHeader.dataType == uint8_t(head[OffDataType])
+                    && lastHeader.channel == uint8_t(head[OffChannel]) && lastHeader.group == uint8_t(head[OffGroup]);
+            }
+        }
     }
+    if (!carriesRequest)
+        return false;
     if (!upgrade && sequence > 0)
-        emit submitPersent(sequence);
+        postProgress(sequence);
 
     switch (lastHeader.kind) {
     case BusyAnswer:
@@ -291,6 +305,26 @@ void DataCommunication::SystemAnswer()
     }
     if (identifyFailed)
         emit USB_Closed();
+}
+
+void DataCommunication::postProgress(int value)
+{
+    progressValue.store(value);
+    if (!progressPosted.exchange(true))
+        QMetaObject::invokeMethod(this, "deliverProgress", Qt::QueuedConnection);
+}
+
+void DataCommunication::deliverProgress()
+{
+    // One update per displayed frame at most; the value delivered is always the latest.
+    const int interval = linkTimings.progressIntervalMs;
+    if (progressClock.isValid() && progressClock.elapsed() < interval) {
+        QTimer::singleShot(int(interval - progressClock.elapsed()), Qt::PreciseTimer, this, [this] { deliverProgress(); });
+        return;
+    }
+    progressClock.start();
+    progressPosted.store(false); // before the value is read, so that a newer one posts again
+    emit submitPersent(progressValue.load());
 }
 
 void DataCommunication::PopRequest()

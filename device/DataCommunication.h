@@ -11,6 +11,7 @@
 
 #include "device/BufDataProce.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QThread>
@@ -28,9 +29,12 @@ struct LinkTimings
 {
     int pauseMs = 3;           // after each normal step
     int writeWaitMs = 20;      // first wait on a report write; a pending write is then waited for
+    int writeLimitMs = 3000;   // up to this long from the write's start: a device that takes no
+                               // report ends the link as a silent one does
     int readWaitMs = 3000;     // for each report read
     int zeroReportWaitMs = 10; // extra wait while every report of an answer was all zero
     int answerBudgetMs = 5000; // from a step's start to a recognised answer
+    int progressIntervalMs = 16; // progress reaches the GUI thread at most once per displayed frame
 };
 
 // The header of the last answer frame that passed the check (the address byte is not kept).
@@ -95,6 +99,9 @@ public:
     void SystemAnswer();
     // Removes the head of PacketQueue, SequenceQueue and CommandQueue, each if not empty.
     void PopRequest();
+    // Progress of a numbered request: kept exact, delivered to the GUI thread as
+    // submitPersent at most once per progressIntervalMs, always with the latest value.
+    void postProgress(int value);
 
     AnswerHeader lastAnswerHeader() const { return lastHeader; }
     int assemblerFill() const { return fillCount; }
@@ -151,6 +158,7 @@ private:
     void queueAllRecordsLocked(bool write, int dataId, int group);
     void resetAssembler();
     void popRequestLocked();
+    Q_INVOKABLE void deliverProgress(); // GUI thread
 
     BufDataProce *bufDataProce;
 
@@ -163,6 +171,10 @@ private:
     AnswerHeader lastHeader;
 
     std::atomic<bool> stopRequested{false};
+    std::atomic<int> progressValue{0};
+    std::atomic<bool> progressPosted{false};
+    QElapsedTimer progressClock; // GUI thread: the last delivery
+    std::chrono::steady_clock::time_point queueIdleSince; // connect read: when the queue was found empty
     std::chrono::steady_clock::time_point stepStart;
     int requestCounter = 0; // under dataLock: the slots and the identification answer both set it
     int headCommand = 0;

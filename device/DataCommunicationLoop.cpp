@@ -95,22 +95,37 @@ bool DataCommunication::SendPacket()
 {
     LinkTransport *device = transport();
     QByteArray frame;
+    bool connecting = false;
     {
         QMutexLocker lock(&dataLock);
         if (!device || !RequestFlags.ioEnabled || stopRequested.load())
             return false;
         if (!PacketQueue.isEmpty())
             frame = PacketQueue.first();
+        connecting = !connectReadDone;
     }
     if (frame.isEmpty()) {
+        // A connect read whose requests are gone without completing cannot complete: the
+        // detector stays idle until it has, so the link would be up with nothing flowing.
+        const auto now = std::chrono::steady_clock::now();
+        if (!connecting)
+            queueIdleSince = {};
+        else if (queueIdleSince == std::chrono::steady_clock::time_point{})
+            queueIdleSince = now;
+        else if (now - queueIdleSince > std::chrono::milliseconds(linkTimings.answerBudgetMs)) {
+            queueIdleSince = {};
+            emit USB_Closed();
+            return false;
+        }
         bufDataProce->checkChanges();
         return false; // nothing is read in this step
     }
+    queueIdleSince = {};
 
     // The frame stays at the head of the queue until its answer pops it.
     bufDataProce->loadPacket(frame);
     while (bufDataProce->nextReport()) {
-        const HidDevice::Status status = device->write(outReport, linkTimings.writeWaitMs);
+        const HidDevice::Status status = device->write(outReport, linkTimings.writeWaitMs, linkTimings.writeLimitMs);
         if (status == HidDevice::Cancelled)
             return false; // stopped: the link is being ended already
         if (status != HidDevice::Ok) {
@@ -133,6 +148,11 @@ bool DataCommunication::ReceiveAnswer()
     if (!device)
         return false;
     bool allZero = true; // every byte received in this call so far was zero
+    bool connecting;
+    {
+        QMutexLocker lock(&dataLock);
+        connecting = !connectReadDone;
+    }
     while (linkUsable()) {
         bool wasWaiting = false;
         const HidDevice::Status status = device->read(inReport, linkTimings.readWaitMs, &wasWaiting);
@@ -151,8 +171,9 @@ bool DataCommunication::ReceiveAnswer()
         if (TakeReport())
             return true;
         // Not answered yet (no whole frame, a bad frame, or busy): the answer budget is
-        // checked only after reports that were already waiting when their read began.
-        if (wasWaiting
+        // checked after reports that were already waiting when their read began, and during
+        // the connect read after every report, so that a connect read cannot go on forever.
+        if ((wasWaiting || connecting)
             && std::chrono::steady_clock::now() - stepStart > std::chrono::milliseconds(linkTimings.answerBudgetMs)) {
             emit USB_Closed();
             return false;

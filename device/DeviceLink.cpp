@@ -153,12 +153,22 @@ bool DeviceLink::OpenFreeDevice()
 {
     if (ChooseDevicePath() && OpenDevice())
         return true;
-    for (const QString &path : qAsConst(devicePaths)) {
-        if (!IsPathFree(path))
-            continue;
-        devicePath = path;
-        if (OpenDevice())
-            return true;
+    QStringList tried;
+    if (!devicePath.isEmpty())
+        tried << devicePath;
+    // The remembered path and the last enumeration may both be stale (a device that died
+    // and came back elsewhere): try what they list, then look again before giving up.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            EnumerateDevices();
+        for (const QString &path : qAsConst(devicePaths)) {
+            if (tried.contains(path) || !IsPathFree(path))
+                continue;
+            tried << path;
+            devicePath = path;
+            if (OpenDevice())
+                return true;
+        }
     }
     devicePath.clear();
     return false;
@@ -225,8 +235,9 @@ bool DeviceLink::EndLink()
     return true;
 }
 
-void DeviceLink::onDeviceArrived(const QString &)
+void DeviceLink::onDeviceArrived(const QString &path)
 {
+    emit deviceArrived(path);
     if (!isLinked() && !upgradeArmed)
         emit connectWanted();
 }

@@ -74,6 +74,8 @@ signals:
     void deviceClosed();
     // A device arrived while no link is up and no upgrade runs.
     void connectWanted();
+    // A device arrived, whatever the link's state (a handler that runs later decides then).
+    void deviceArrived(const QString &path);
     // The linked device was removed.
     void linkedDeviceRemoved();
 

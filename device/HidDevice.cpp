@@ -80,8 +80,13 @@ void HidDevice::resume()
 
 HidDevice::WaitResult HidDevice::waitFor(short events, int timeoutMs)
 {
+    return waitForFd(fd, events, timeoutMs);
+}
+
+HidDevice::WaitResult HidDevice::waitForFd(int otherFd, short events, int timeoutMs)
+{
     const qint64 deadline = timeoutMs < 0 ? -1 : monotonicNs() + qint64(timeoutMs) * 1000000;
-    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+    pollfd fds[2] = {{otherFd, events, 0}, {wakeFd, POLLIN, 0}};
     const nfds_t count = wakeFd >= 0 ? 2 : 1;
     for (;;) {
         if (isCancelled())
@@ -104,8 +109,16 @@ HidDevice::WaitResult HidDevice::waitFor(short events, int timeoutMs)
     }
 }
 
-HidDevice::Status HidDevice::write(const uint8_t *report, int firstWaitMs)
+HidDevice::Status HidDevice::write(const uint8_t *report, int firstWaitMs, int limitMs)
 {
+    if (isCancelled())
+        return Cancelled;
+    return transmit(report, qMax(0, firstWaitMs), limitMs);
+}
+
+HidDevice::Status HidDevice::transmit(const uint8_t *report, int firstWaitMs, int limitMs)
+{
+    const qint64 deadline = limitMs < 0 ? -1 : monotonicNs() + qint64(limitMs) * 1000000;
     bool firstWait = true;
     for (;;) {
         if (isCancelled())
@@ -115,14 +128,22 @@ HidDevice::Status HidDevice::write(const uint8_t *report, int firstWaitMs)
             return Ok;
         if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             return Failed;
-        // Pending: first the short wait on its completion, then for as long as it stays pending.
-        WaitResult w = waitFor(POLLOUT, firstWait ? qMax(0, firstWaitMs) : -1);
-        if (w == WaitTimedOut && firstWait)
-            w = waitFor(POLLOUT, -1);
+        // Pending: first the short wait on its completion, then until the limit.
+        int waitMs = -1;
+        if (deadline >= 0)
+            waitMs = int(qMax<qint64>(0, (deadline - monotonicNs() + 999999) / 1000000));
+        if (firstWait && (waitMs < 0 || firstWaitMs < waitMs))
+            waitMs = firstWaitMs;
+        WaitResult w = waitFor(POLLOUT, waitMs);
+        if (w == WaitTimedOut && firstWait && (deadline < 0 || monotonicNs() < deadline)) {
+            w = waitFor(POLLOUT, deadline < 0 ? -1 : int(qMax<qint64>(0, (deadline - monotonicNs() + 999999) / 1000000)));
+        }
         firstWait = false;
         if (w == WaitCancelled)
             return Cancelled;
-        if (w != Ready)
+        if (w == WaitTimedOut && deadline >= 0 && monotonicNs() >= deadline)
+            return TimedOut;
+        if (w != Ready && w != WaitTimedOut)
             return Failed;
     }
 }

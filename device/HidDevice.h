@@ -40,7 +40,7 @@ class HidDevice
 public:
     enum Status {
         Ok,        // the transfer completed
-        TimedOut,  // a read saw no report within its time limit
+        TimedOut,  // the transfer did not complete within its time limit
         Cancelled, // cancel() was called (now or earlier, see cancel())
         Failed,    // the device went away, refused the transfer, or sent a malformed report
     };
@@ -53,10 +53,13 @@ public:
     QString path() const { return devicePath; }
 
     // Writes one 65-byte report (byte 0 must be the report id 0). Waits up to firstWaitMs for
-    // the write to complete and then, if it is still pending, for as long as it stays pending.
-    // A cancel() ends the wait at once with Cancelled. On hidraw the kernel's write call itself
-    // cannot be interrupted; it is bounded by the USB stack's own time limit.
-    Status write(const uint8_t *report, int firstWaitMs = 20);
+    // the write to complete and then, if it is still pending, until limitMs have passed since
+    // the call (limitMs < 0: for as long as it stays pending); then TimedOut. A cancel() ends
+    // the wait at once with Cancelled. On hidraw the kernel's write call cannot be interrupted:
+    // it runs on a writer thread of the handle, so that the caller's wait keeps its limit; a
+    // write that timed out there still completes or fails in the background, and the next
+    // write waits for it within its own limit.
+    Status write(const uint8_t *report, int firstWaitMs = 20, int limitMs = -1);
 
     // Reads one 65-byte report into `report` (byte 0 is set to the report id 0), waiting up to
     // timeoutMs (0 = only what is already there). `wasWaiting`, when given, tells whether the
@@ -83,11 +86,15 @@ protected:
     // (EAGAIN: nothing waiting; EMSGSIZE: a message of the wrong size; 0/ENODEV/EPIPE: gone).
     virtual int readOnce(uint8_t *report) = 0;
     virtual int writeOnce(const uint8_t *report) = 0;
+    // The write with its waits; the default retries writeOnce while the device is ready.
+    virtual Status transmit(const uint8_t *report, int firstWaitMs, int limitMs);
 
     enum WaitResult { Ready, WaitTimedOut, WaitCancelled, WaitFailed };
     // Waits until fd is ready for `events` (POLLIN or POLLOUT), the time limit passes
     // (timeoutMs < 0: no limit) or cancel() is called.
     WaitResult waitFor(short events, int timeoutMs);
+    // The same for another descriptor (a writer's completion), with cancel() still ending it.
+    WaitResult waitForFd(int otherFd, short events, int timeoutMs);
 
     const int fd;
 

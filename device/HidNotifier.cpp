@@ -37,8 +37,10 @@ bool HidNotifier::matches(const HidDeviceInfo &info) const
 
 void HidNotifier::arrived(const QString &path, const HidDeviceInfo &info)
 {
-    if (!matches(info) || known.contains(path))
+    if (!matches(info))
         return;
+    // A path already known arrives again when its device died without being removed (a
+    // socket file left behind, a missed removal) and came back: that is an arrival too.
     known.insert(path);
     emit deviceArrived(path);
 }

@@ -65,6 +65,11 @@ int connectTo(const QByteArray &file)
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    // Only a few reports on their way at a time, as on a USB endpoint (the kernel's default
+    // would buffer hundreds): a device that stops taking reports holds up the very next writes,
+    // where their time limit applies, instead of a second later.
+    const int smallest = 1; // raised by the kernel to its minimum
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest);
     sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;

@@ -24,7 +24,18 @@ void ClearQueuesLocked()
 void ResetLinkSession()
 {
     QMutexLocker lock(&dataLock);
-    RequestFlags.emptyProgramRecalled = 0;
+    // A bulk request never outlives its link: served by the next one, it would act on a
+    // device whose settings the program has not read yet.
+    RequestFlagData &flags = RequestFlags;
+    flags.requestPending = 0;
+    flags.writeAllChannels = 0;
+    flags.writeWholeMachine = 0;
+    flags.storeProgram = 0;
+    flags.recallProgram = 0;
+    flags.readAllPrograms = 0;
+    flags.writeProgramName = 0;
+    flags.deleteProgram = 0;
+    flags.emptyProgramRecalled = 0;
     sceneWriteBusy = 0;
     connectReadDone = false;
 }

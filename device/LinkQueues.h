@@ -33,7 +33,7 @@ extern bool connectReadDone;
 // Clears the three queues. The caller holds dataLock.
 void ClearQueuesLocked();
 
-// Clears what one link session must not hand on to the next (a recall or a scene write cut
-// off by a lost link, the connect-read gate). Takes dataLock itself; call it when a link
-// starts (StartConnect does) and when it ends.
+// Clears what one link session must not hand on to the next (every bulk request flag, a
+// recall or a scene write cut off by a lost link, the connect-read gate). Takes dataLock
+// itself; call it when a link starts (StartConnect does) and when it ends.
 void ResetLinkSession();

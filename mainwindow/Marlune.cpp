@@ -17,6 +17,12 @@
 #include "device/ValueHelpers.h"
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
+#include "outputs/DelayDlg.h"
+#include "inputs/AudioMix.h"
+#include "inputs/AudioSetDlg.h"
+#include "inputs/InputDlg.h"
+#include "inputs/InputEQDlg.h"
+#include "inputs/InputTitleDlg.h"
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
@@ -69,8 +75,18 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
-    connect(link, &DeviceLink::connectWanted, this, [this] { ConnectDevice(false); });
-    connect(link, &DeviceLink::linkedDeviceRemoved, this, &Marlune::onLinkedDeviceRemoved);
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
+    // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
+    connect(link, &DeviceLink::deviceArrived, this, [this] {
+        RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
+            if (!link->isLinked() && !upgradeArmed)
+                ConnectDevice(false);
+        });
+    });
+    connect(link, &DeviceLink::linkedDeviceRemoved, this,
+            [this] { RunOutsideModalBoxes(this, QStringLiteral("removed"), [this] { onLinkedDeviceRemoved(); }); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
 
     ReleaseDeviceClaim();
@@ -123,6 +139,7 @@ Marlune::Marlune(QWidget *parent)
     ui.QOutputscrollArea->verticalScrollBar()->setCursor(Qt::PointingHandCursor);
     ui.QInputscrollArea->raise();
     ui.InputWidgetContents->raise();
+    createInputStrips();
 
     createOutputStrips();
 
@@ -135,6 +152,7 @@ Marlune::Marlune(QWidget *parent)
         icon->show();
         sourceIcons[i] = icon;
     }
+    createSourceControls();
 
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
@@ -159,6 +177,8 @@ Marlune::~Marlune()
     shutdown();
     // Windows of their own that the main window keeps die with it.
     delete signalGen;
+    delete sourceDialog;
+    delete auxSourceDialog;
     if (analyser && !analyser->parentWidget())
         delete analyser;
     if (mainWindow == this)
@@ -167,16 +187,6 @@ Marlune::~Marlune()
 
 // ---------------------------------------------------------------------------------------------
 // Places
-
-void Marlune::setInputStrip(int channel, QWidget *strip)
-{
-    if (channel < 0 || channel >= InputCount)
-        return;
-    if (strip)
-        strip->setParent(ui.InputWidgetContents);
-    inputStrips[channel] = strip;
-    CollectNumericEditors();
-}
 
 void Marlune::createOutputStrips()
 {
@@ -195,6 +205,7 @@ void Marlune::createOutputStrips()
         connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
         connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
         connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
+        wireOutputStripDialogs(strip);
         strip->show();
         outputStrips[c] = strip;
     }
@@ -222,11 +233,6 @@ SignalGenDlg *Marlune::signalGenerator() const
     return signalGen;
 }
 
-QWidget *Marlune::inputStrip(int channel) const
-{
-    return channel >= 0 && channel < InputCount ? inputStrips[channel] : nullptr;
-}
-
 OutputDlg *Marlune::outputStrip(int channel) const
 {
     return channel >= 0 && channel < OutputCount ? outputStrips[channel] : nullptr;
@@ -252,10 +258,14 @@ void Marlune::Retranslate()
     if (link->isLinked())
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
+    ui.QB_File_Menu->createMenu();
+    RetranslateSources();
     setWindowTitle(productName);
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
+    RetranslateInputs();
+    RetranslateOutputDialogs();
     if (analyser)
         analyser->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
@@ -272,7 +282,7 @@ void Marlune::SLOT_ResetInCtrl_Postion()
 {
     shownInputs.clear();
     for (int c = 0; c < InputCount; ++c)
-        if (inputStrips[c] && !inputStrips[c]->isHidden())
+        if (!inputStrips[c]->isHidden())
             shownInputs.append(c);
 
     const int contentWidth = ui.InputWidgetContents->width();
@@ -285,29 +295,30 @@ void Marlune::SLOT_ResetInCtrl_Postion()
         needed = ui.QInputscrollArea->height();
     ui.InputWidgetContents->setFixedHeight(needed);
 
+    PlaceHiAuxSwitch();
+    UpdateSourceIcons();
     // Source pictures beside the three digital inputs; the high-level ones at fixed places.
     for (int i = 0; i < 3; ++i) {
         QWidget *icon = sourceIcons[i];
-        // Until the strips exist, their rows are where they will stand.
-        const int centre = inputStrips[i] ? verticalCentre(inputStrips[i]) : InputStripPitch * i + (StripHeight - 1) / 2;
-        icon->move(0, centre - icon->height() / 2);
+        icon->move(0, verticalCentre(inputStrips[i]) - icon->height() / 2);
     }
     if (sourceIcons[3])
         sourceIcons[3]->move(0, 480);
     if (sourceIcons[4])
         sourceIcons[4]->move(0, 878);
 
+    if (!shownInputs.isEmpty()) {
+        inputStrips[shownInputs.first()]->MeasureColumnPositions();
+        inputTitleBar->PlaceColumnTitles();
+    }
     LayoutMasterPanel();
     QTimer::singleShot(70, this, &Marlune::SLOT_Update_Input_ICO_Postion);
 }
 
 void Marlune::SLOT_Update_Input_ICO_Postion()
 {
-    // Until the strips exist, their rows are where they will stand.
-    const int front = inputStrips[3] ? inputStrips[3]->y() : InputStripPitch * 3;
-    const int rear = inputStrips[17] ? inputStrips[17]->y() : InputStripPitch * 17;
-    ui.Input_Front_ICO->setGeometry(7, front + 2, 38, 672);
-    ui.Input_Rear_ICO->setGeometry(7, rear + 2, 38, 70);
+    ui.Input_Front_ICO->setGeometry(7, inputStrips[3]->y() + 2, 38, 672);
+    ui.Input_Rear_ICO->setGeometry(7, inputStrips[17]->y() + 2, 38, 70);
 }
 
 void Marlune::SLOT_ResetOutCtrl_Postion()
@@ -597,7 +608,7 @@ void Marlune::ConnectDevice(bool silent)
     if (link->isLinked())
         return;
     if (!link->Connect() && !silent)
-        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2000);
+        ShowNotice(tr("未找到设备！"), MsgWarning, 2000);
 }
 
 void Marlune::StartDeviceLink()
@@ -607,8 +618,16 @@ void Marlune::StartDeviceLink()
 
 void Marlune::wireComm(DataCommunication *comm)
 {
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
     setConnectButtonSelected(true);
-    connect(comm, &DataCommunication::USB_Closed, this, qOverload<>(&Marlune::SLOT_USB_UnLink));
+    // Only the link that failed is ended; a failure reported late by an ended link is not.
+    connect(comm, &DataCommunication::USB_Closed, this, [this, comm = QPointer<DataCommunication>(comm)] {
+        RunOutsideModalBoxes(this, QStringLiteral("unlink"), [this, comm] {
+            if (comm && link->comm() == comm)
+                SLOT_USB_UnLink();
+        });
+    });
     connect(comm, &DataCommunication::reDataOver, this, qOverload<>(&Marlune::SLOT_ReDataOver));
     connect(comm, &DataCommunication::readSysDataOver, this, &Marlune::SLOT_ReSystemOver);
     connect(comm, &DataCommunication::reLampDataOver, this, &Marlune::SLOT_ReLampDataOver);
@@ -647,7 +666,7 @@ void Marlune::setConnectButtonSelected(bool selected)
 
 void Marlune::SLOT_AutoConnectUSB()
 {
-    ConnectDevice(true);
+    RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] { ConnectDevice(true); });
 }
 
 void Marlune::on_QBtn_USB_Connect_clicked()
@@ -692,13 +711,11 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
     if (upgradeFailed)
         ShowMsgBox(tr("固件更新失败"), MsgUpgradeFailed, ButtonsOk, 0);
     else if (showMessage)
-        ShowMsgBox(tr("USB连接已断开！"), MsgDisconnected, ButtonsOk, 2200);
+        ShowNotice(tr("USB连接已断开！"), MsgDisconnected, 2200);
 }
 
 void Marlune::onLinkedDeviceRemoved()
 {
-    // Forget the path before the message box: the device may come back, and be linked again,
-    // while the box runs its event loop.
     devicePath.clear();
     SLOT_USB_UnLink(true);
     {
@@ -771,19 +788,25 @@ void Marlune::RefreshAll()
     UpdateBridgeOverlays(14);
     for (OutputDlg *strip : outputStrips)
         strip->UpdateFromData();
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
+    for (InputEQDlg *dialog : inputEQDialogs)
+        if (dialog)
+            dialog->UpdateFromData();
+    RefreshOutputDialogs();
     ShowInputStrips();
     ShowOutputStrips();
     if (analyser)
         analyser->UpdateChannelCombo();
     if (signalGen)
         signalGen->UpdateFromData();
+    RefreshSources();
 }
 
 void Marlune::ShowInputStrips()
 {
-    for (QWidget *strip : inputStrips)
-        if (strip)
-            strip->show();
+    for (InputDlg *strip : inputStrips)
+        strip->show();
     ResetInputFrame();
     QTimer::singleShot(100, this, &Marlune::SLOT_ResetInCtrl_Postion);
 }
@@ -818,8 +841,12 @@ void Marlune::ResetOutputFrame()
 
 void Marlune::CloseChannelDialogs()
 {
+    for (int c = 0; c < InputCount; ++c)
+        SLOT_CloseInEQDlg(c);
+    CloseOutputDialogs();
     if (signalGen)
         signalGen->on_QB_CloseDlg_clicked();
+    CloseSourceDialogs();
 }
 
 void Marlune::SLOT_ReLampDataOver()
@@ -831,6 +858,9 @@ void Marlune::SLOT_ReLampDataOver()
         QMutexLocker lock(&dataLock);
         temperature = MeterData[MeterTemperature];
     }
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateLevelLamp();
+    FollowReportedMainSource();
     if (temperature != ui.spinBox_temp->value())
         ShowTemperature(temperature, false);
 }
@@ -908,6 +938,8 @@ void Marlune::SLOT_OutputAnimationFrame(int output)
     currentOutputChannel = output;
     for (OutputDlg *strip : outputStrips)
         strip->update();
+    if (delayDialog)
+        delayDialog->SelectChannel(output);
     bool followed = false;
     if (rtaFollowOutput) {
         QMutexLocker lock(&dataLock);
@@ -958,6 +990,8 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
         outputStrips[output]->UpdateGainMutePhase();
     if (ownPartner)
         outputStrips[output + 1]->UpdateGainMutePhase();
+    if (delayDialog)
+        delayDialog->SetChannelMute();
     if (origin != 2 && signalGen)
         signalGen->UpdateChannel(output); // the generator made this change itself otherwise
 }
@@ -966,6 +1000,8 @@ void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
 {
     if (output < 0 || output >= OutputCount)
         return;
+    for (int c = 0; c < OutputCount; ++c)
+        SLOT_CloseOutEQDlg(c);
     auto *dialog = new SetPhaseDlg;
     dialog->SetChannel(mode, output);
     connect(dialog, &SetPhaseDlg::phaseOutChanged, this, [this](int n) {
@@ -983,6 +1019,12 @@ void Marlune::SLOT_Show_OutputModeSelect_Dlg()
     const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
     if (answer != AnswerClear && answer != AnswerDefault)
         return;
+    for (int n = 0; n < OutputCount; ++n)
+        SLOT_CloseOutEQDlg(n);
+    if (DelayDlg *dialog = delayDialog) {
+        delayDialog = nullptr;
+        dialog->close(); // deletes itself
+    }
     {
         QMutexLocker lock(&dataLock);
         // Bridges first: a partner must take the levels of its own new position, not a copy.
@@ -1042,6 +1084,7 @@ void Marlune::ApplyBridgeView(int n)
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(n);
     outputStrips[n + 1]->UnlinkBridgePartner();
+    CloseBridgedPartnerDialogs(n);
 }
 
 void Marlune::UpdateBridgeButtonTexts()

@@ -26,9 +26,20 @@ class OutputDlg;
 class OutputTitleDlg;
 class RTADlg;
 class SignalGenDlg;
+class InputDlg;
+class InputEQDlg;
+class InputTitleDlg;
+class OutputEQDlg;
+class Output_HLPFDlg;
+class DelayDlg;
 class QKeyEvent;
 class QPushButton;
 class QWheelEvent;
+class MainGain_Dlg;
+class AudioSetDlg;
+class AudioMix;
+class MixInputDlg;
+class myPushButton;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -41,11 +52,19 @@ public:
 
     // Places filled by the strip, panel and analyser owners; the layout slots place whatever
     // widget sits in them and skip empty ones.
-    void setInputStrip(int channel, QWidget *strip);
     void setMasterPanel(QWidget *panel);
-    QWidget *inputStrip(int channel) const;
+    InputDlg *inputStrip(int channel) const;
+    InputTitleDlg *inputTitle() const { return inputTitleBar; }
+    // The open EQ dialog of an input, or null.
+    InputEQDlg *inputEQDialog(int channel) const;
+    // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
+    void ShowInputEQDlg(int ch);
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
+    // The open output EQ / crossover dialog of an output, the open delay dialog, or null.
+    OutputEQDlg *outputEQDialog(int channel) const;
+    Output_HLPFDlg *outputCrossoverDialog(int channel) const;
+    DelayDlg *delayDlg() const;
     // The analyser (embedded or a window of its own) and the signal generator, while they exist.
     RTADlg *analyserWindow() const;
     SignalGenDlg *signalGenerator() const;
@@ -96,6 +115,19 @@ public:
     void UpdateBridgeButtonTexts();
     void UpdateBridgeOverlays(int n);
     void ApplyBridgeView(int n);
+
+    // Sources: master panel, source dialogs, guide, high-level/AUX switch, mix matrix
+    MainGain_Dlg *masterGainPanel() const { return gainPanel; }
+    AudioSetDlg *sourceDlg() const;
+    AudioSetDlg *guideDlg() const;
+    AudioMix *auxSourceDlg() const;
+    MixInputDlg *mixerDlg() const;
+    myPushButton *hiAuxButton() const { return hiAuxSwitch; }
+    bool sourceGuarded() const { return sourceGuard; }
+    void UpdateHiAuxInputs();
+    void UpdateSourceIcons();
+    // Length of the source guard; shortened by tests.
+    static int sourceGuardMs;
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -133,6 +165,42 @@ public slots:
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
 
+    // Output dialogs
+    void SLOT_ShowOutputEQDlg(int ch);
+    void SLOT_CloseOutEQDlg(int ch);
+    void UpdataOutEQButtonSlot(int ch);
+    void SLOT_UpdateOutLinkByPass(int ch, bool geq);
+    void SLOT_UpdateOutEQByPass(int ch, bool bypass);
+    void SLOT_ShowOutputHLPFDlg(int ch);
+    void SLOT_CloseOutHLPFDlg(int ch);
+    void UpdataOutHLButtonSlot(int ch, int part);
+    void SLOT_OutHiFreqSwitchChanged(int ch, bool off);
+    void SLOT_OutLoFreqSwitchChanged(int ch, bool off);
+    void SLOT_ShowDelayDlg(int ch);
+    void SLOT_CloseDelayDlg();
+    void Update_Delay_Dlg(bool selectionOnly = false);
+    void UpdateDelayButton(int ch);
+    void UpdateCH_DelayUint();
+    void SLOT_Show_MixIput_Dlg();
+
+    // Sources
+    void SLOT_OpenInputSourceDlg();
+    void SLOT_InputSource_Changed();
+    void SLOT_InputSource_Close();
+    void SLOT_OpenAudioMixDlg();
+    void SLOT_AudioMix_Changed();
+    void SLOT_AudioMix_Close();
+    void SLOT_Show_First_GuideDlg();
+    void SLOT_HiLevel_AUX_Switch_Func();
+
+    // Input strips and their EQ dialogs
+    void SLOT_CloseInEQDlg(int ch);
+    void UpdataEQButtonSlot(int ch);
+    void SLOT_UpdateLinkByPass(int ch, bool geq);
+    void SLOT_UpdateEQByPass(int ch, bool bypass);
+    void UpdateInLink_Ctrl(int ch);
+    void SLOT_InputAnimationFrame(int ch);
+    void SLOT_InputPositionPicked(int ch);
     void SLOT_Build_RTA_Windows();
     void SLOT_Show_SignalGenDlg();
     void SLOT_CloseSignalGenDlg();
@@ -160,11 +228,44 @@ private:
     void createOutputStrips();
     void bridgeClicked(int n, QPushButton *button);
 
+    void createInputStrips();
+    void createSourceControls();
+    void RaiseSourceGuard();
+    void FollowReportedMainSource();
+    void RefreshSources();
+    void PlaceHiAuxSwitch();
+    void CloseSourceDialogs();
+    void RetranslateSources();
+    void RetranslateInputs();
+    void refreshInputEQDialog(int ch, const QObject *sender);
+
+    void wireOutputStripDialogs(OutputDlg *strip);
+    void refreshOutputEQDialog(int ch, const QObject *sender);
+    QList<int> crossoverLinkedOutputs(int ch) const;
+    void CloseOutputDialogs();
+    void RefreshOutputDialogs();
+    void RetranslateOutputDialogs();
+    void CloseBridgedPartnerDialogs(int n);
+
     Ui::Marlune ui;
-    std::array<QWidget *, InputCount> inputStrips{};
+    std::array<InputDlg *, InputCount> inputStrips{};
+    InputTitleDlg *inputTitleBar = nullptr;
+    std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};
     std::array<OutputDlg *, OutputCount> outputStrips{};
     OutputTitleDlg *outputTitleBar = nullptr;
+    std::array<QPointer<OutputEQDlg>, OutputCount> outputEQDialogs{};
+    std::array<QPointer<Output_HLPFDlg>, OutputCount> outputCrossoverDialogs{};
+    QPointer<DelayDlg> delayDialog;
     QWidget *masterPanel = nullptr;
+    MainGain_Dlg *gainPanel = nullptr;
+    QPointer<AudioSetDlg> sourceDialog;
+    QPointer<AudioSetDlg> guideDialog;
+    QPointer<AudioMix> auxSourceDialog;
+    QPointer<MixInputDlg> mixerDialog;
+    myPushButton *hiAuxSwitch = nullptr;
+    QTimer *sourceGuardTimer = nullptr;
+    bool sourceGuard = false;
+    bool hiAuxSwitched = false;
     ChannelAnimationFrame *inputFrame = nullptr;
     ChannelAnimationFrame *outputFrame = nullptr;
     QPointer<RTADlg> analyser;

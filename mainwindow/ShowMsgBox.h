@@ -5,6 +5,7 @@
 #include <functional>
 
 class QMsgBox;
+class QObject;
 
 // Kinds of message box: the title and icon.
 enum MsgKind {
@@ -44,3 +45,19 @@ int ShowMsgBox(const QString &text, int kind, int buttonSet, int autoCloseMs = 0
 // Test seam: when set, ShowMsgBox passes the built box to it instead of calling exec() and
 // takes its return value as exec()'s (1 accepted, 0 rejected). The program never sets it.
 extern std::function<int(QMsgBox &)> msgBoxTestRunner;
+
+// A passing notice (button set 0, closing itself after autoCloseMs): shown without an event
+// loop of its own, so that nothing the program does meanwhile runs inside it, and one at a
+// time: a newer notice replaces the one still shown. Returns at once.
+void ShowNotice(const QString &text, int kind, int autoCloseMs);
+// The notice on screen, or null.
+QMsgBox *currentNotice();
+// Test seam: called with each notice right after it is shown. The program never sets it.
+extern std::function<void(QMsgBox &)> noticeTestObserver;
+
+// True while ShowMsgBox runs a box.
+bool modalBoxRunning();
+// Runs `action` now or, while ShowMsgBox runs a box, once the last such box has closed (from
+// the event loop, in the order asked). An action asked again under the same key while it
+// waits runs once. Nothing runs once `context` is gone.
+void RunOutsideModalBoxes(QObject *context, const QString &key, std::function<void()> action);

@@ -143,10 +143,11 @@ private slots:
         frame[frame.size() - corruptAt] = char(frame[frame.size() - corruptAt] ^ 0x10);
         QVERIFY(!feedReport(*link, frame));
         QCOMPARE(queued(), 1);
+        QTest::qWait(30); // progress travels to the GUI thread as an event
         QCOMPARE(progress.count(), 0);
         QCOMPARE(MeterData[0], 0);
         QVERIFY(feedReport(*link, answerFrame(DataAnswer, 0, 9, 3, 0, pattern(20, 9))));
-        QCOMPARE(progress.count(), 1);
+        QTRY_COMPARE(progress.count(), 1);
         QCOMPARE(progress.at(0).at(0).toInt(), 7);
     }
 
@@ -172,10 +173,12 @@ private slots:
         QVERIFY(feedReport(*link, answerFrame(AckAnswer, 0, 9, 2, 0, QByteArray())));
         QVERIFY(!feedReport(*link, answerFrame(BusyAnswer, 0, 9, 2, 0, QByteArray())));
         QVERIFY(feedReport(*link, answerFrame(AckAnswer, 0, 9, 2, 0, QByteArray())));
-        // Every checked frame reports the head's number, a busy answer too.
-        QCOMPARE(progress.count(), 2);
+        // Every checked frame reports the head's number, a busy answer too; frames that come
+        // within one display frame reach the GUI thread as one update.
+        QTRY_VERIFY(!progress.isEmpty());
+        QTest::qWait(40);
+        QCOMPARE(progress.count(), 1);
         QCOMPARE(progress.at(0).at(0).toInt(), 12);
-        QCOMPARE(progress.at(1).at(0).toInt(), 12);
     }
 
     void channelAnswers_data()

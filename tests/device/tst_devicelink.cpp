@@ -8,13 +8,14 @@
 #include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
-#include "tests/support/SimBus.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -51,14 +52,19 @@ private slots:
     void lastPathPreferredWhileFree();
     void removalOfLinkedDeviceReported();
     void repeatedLinksDoNotLeak();
+    void deviceThatDiedAndCameBackIsLinkedAgain();
+    void staleRememberedPathLooksAgain();
 
 private:
-    SimBus bus;
+    std::unique_ptr<DevSim::Server> serve(const QString &name);
+    QTemporaryDir bus;
+    std::vector<std::unique_ptr<DevSim::Server>> servers;
 };
 
 void TestDeviceLink::initTestCase()
 {
     QVERIFY(bus.isValid());
+    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
 }
 
 void TestDeviceLink::init()
@@ -71,12 +77,23 @@ void TestDeviceLink::init()
 
 void TestDeviceLink::cleanup()
 {
-    bus.stopAll();
+    servers.clear();
+}
+
+std::unique_ptr<DevSim::Server> TestDeviceLink::serve(const QString &name)
+{
+    DevSim::ServerOptions options;
+    options.directory = bus.path();
+    options.name = name;
+    auto server = std::make_unique<DevSim::Server>(options);
+    if (!server->start())
+        return nullptr;
+    return server;
 }
 
 void TestDeviceLink::identificationIsTheFirstRequest()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     QVERIFY(server);
     DeviceLink link;
     QSignalSpy created(&link, &DeviceLink::commCreated);
@@ -97,7 +114,7 @@ void TestDeviceLink::identificationIsTheFirstRequest()
 
 void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     DeviceLink link;
     QSignalSpy closed(&link, &DeviceLink::deviceClosed);
     QVERIFY(link.Connect());
@@ -120,9 +137,9 @@ void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 
 void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 {
-    auto a = bus.start("a");
-    auto b = bus.start("b");
-    auto c = bus.start("c");
+    auto a = serve("a");
+    auto b = serve("b");
+    auto c = serve("c");
     DeviceLink link;
     QVERIFY(link.EnumerateDevices());
     QCOMPARE(devicePaths, (QStringList{a->socketPath(), b->socketPath(), c->socketPath()}));
@@ -148,8 +165,8 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 
 void TestDeviceLink::lastPathPreferredWhileFree()
 {
-    auto a = bus.start("a");
-    auto b = bus.start("b");
+    auto a = serve("a");
+    auto b = serve("b");
     DeviceLink link;
     devicePath = b->socketPath();
     QVERIFY(link.ChooseDevicePath());
@@ -164,7 +181,7 @@ void TestDeviceLink::lastPathPreferredWhileFree()
 
 void TestDeviceLink::removalOfLinkedDeviceReported()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     DeviceLink link;
     link.RegisterDeviceNotifications();
     QSignalSpy removed(&link, &DeviceLink::linkedDeviceRemoved);
@@ -182,7 +199,7 @@ void TestDeviceLink::removalOfLinkedDeviceReported()
 
 void TestDeviceLink::repeatedLinksDoNotLeak()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     DeviceLink link;
     for (int i = 0; i < 5; ++i) {
         QVERIFY(link.Connect());
@@ -191,6 +208,71 @@ void TestDeviceLink::repeatedLinksDoNotLeak()
         QVERIFY(link.EndLink());
         QTRY_VERIFY(!server->isConnected());
     }
+}
+
+
+// A device that died leaving its socket file behind, and came back under the same name: its
+// return is an arrival, and the link (as the window wires it) is made again by itself.
+void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
+{
+    auto server = serve("sim1");
+    QVERIFY(server);
+    DevSim::Faults faults;
+    faults.dieAfter = 60;
+    faults.reviveAfterMs = 500;
+    server->setFaults(faults);
+    DeviceLink link;
+    link.RegisterDeviceNotifications();
+    QObject window; // what the main window does with the link's events
+    int lost = 0;
+    connect(&link, &DeviceLink::commCreated, &window, [&](DataCommunication *comm) {
+        connect(comm, &DataCommunication::USB_Closed, &window, [&] {
+            ++lost;
+            link.EndLink();
+        });
+    });
+    connect(&link, &DeviceLink::connectWanted, &window, [&] { link.Connect(); });
+    QVERIFY(link.Connect());
+    const QString path = server->socketPath();
+
+    QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 5000);
+    QVERIFY(!linkedFlag());
+    QVERIFY(QFileInfo::exists(path)); // left behind
+    QCOMPARE(devicePath, path);
+    QVERIFY(!server->isPlugged());
+    QElapsedTimer back;
+    QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 3000);
+    back.start();
+    QTRY_VERIFY_WITH_TIMEOUT(linkedFlag() && server->isConnected(), 3000);
+    qInfo("linked again %lld ms after the device came back", back.elapsed());
+    QVERIFY(back.elapsed() < 3000);
+    QCOMPARE(devicePath, path);
+    QueuedCount done(link.comm(), &DataCommunication::reDataOver);
+    QVERIFY(done.wait(5000));
+    link.EndLink();
+}
+
+// The remembered path belongs to a device that died (its socket file stays, nobody listens)
+// and the last enumeration knew nothing else: a device that has arrived since is found on
+// the first attempt.
+void TestDeviceLink::staleRememberedPathLooksAgain()
+{
+    auto dead = serve("a_dead");
+    QVERIFY(dead);
+    DeviceLink link;
+    QVERIFY(link.Connect());
+    QCOMPARE(devicePath, dead->socketPath());
+    QCOMPARE(devicePaths, QStringList{dead->socketPath()});
+    link.EndLink();
+    dead->crash();
+    QVERIFY(QFileInfo::exists(devicePath));
+
+    auto fresh = serve("b_new");
+    QVERIFY(fresh);
+    QVERIFY(link.Connect());
+    QCOMPARE(devicePath, fresh->socketPath());
+    QTRY_VERIFY(fresh->isConnected());
+    link.EndLink();
 }
 
 QUORVEL_GUILESS_TEST_MAIN(TestDeviceLink)

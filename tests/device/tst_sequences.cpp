@@ -6,6 +6,7 @@
 #include "tests/support/TestIsolation.h"
 
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <functional>
@@ -65,22 +66,34 @@ private:
 
     void pass() { link->packetProcessor()->checkChanges(); }
 
-    // Answers every queued request in order as the device would; returns the progress values.
+    // Answers every queued request in order as the device would; returns the numbers the
+    // answered requests carried for the progress display, and checks that the display gets
+    // the last of them (coalesced on its way to the GUI thread).
     QList<int> serveQueue()
     {
         QSignalSpy progress(link.get(), &DataCommunication::submitPersent);
+        QList<int> values;
         for (int guard = 0; queued() > 0 && guard < 1000; ++guard) {
             QByteArray head;
+            int number;
             {
                 QMutexLocker lock(&dataLock);
                 head = PacketQueue.first();
+                number = SequenceQueue.first();
             }
             if (feedStream(*link, deviceAnswer(Frame(head))) != 1)
                 return {-1};
+            if (number > 0)
+                values << number;
         }
-        QList<int> values;
-        for (const QList<QVariant> &args : progress)
-            values << args.at(0).toInt();
+        if (!values.isEmpty()) {
+            QElapsedTimer clock;
+            clock.start();
+            while ((progress.isEmpty() || progress.last().at(0).toInt() != values.last()) && clock.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (progress.isEmpty() || progress.last().at(0).toInt() != values.last() || progress.count() > values.count())
+                return {-2};
+        }
         return values;
     }
 

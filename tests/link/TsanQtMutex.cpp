@@ -69,10 +69,11 @@ bool QThread::wait(QDeadlineTimer deadline)
 }
 
 // Qt's own queued-event hand-over between threads (allocating an event in one thread and
-// freeing it in another) and the test library's watchdog thread are synchronised inside the
-// uninstrumented libraries.
+// freeing it in another), the event dispatcher's GLib contexts and the test library's watchdog
+// thread are synchronised inside the uninstrumented libraries.
 extern "C" const char *__tsan_default_suppressions()
 {
     return "called_from_lib:libQt5Core.so.5\n"
-           "called_from_lib:libQt5Test.so.5\n";
+           "called_from_lib:libQt5Test.so.5\n"
+           "called_from_lib:libglib-2.0.so.0\n";
 }

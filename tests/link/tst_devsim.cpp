@@ -262,7 +262,8 @@ private slots:
         const QString help = QString::fromUtf8(sim.readAllStandardOutput());
         for (const char *option : {"--pin-band", "--pin-input", "--pin-meter", "--pin-source", "--pin-temperature", "--set-system",
                                    "--program-state", "--device-text", "--program-name", "--set-input", "--set-output", "--dump",
-                                   "--report-log", "--interval"})
+                                   "--report-log", "--interval", "--ack-reads", "--other-type-reads", "--stop-reading-after",
+                                   "--busy-flood", "--die-after", "--revive-after", "--flap"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 
@@ -336,6 +337,78 @@ private slots:
         QVERIFY(lines.first().endsWith(readFrame(DevSim::SystemData, 3).reports().front().toHex()));
     }
 
+    // The hostile devices, each as the command line sets it up, seen from a bare handle.
+    void commandLineFaults_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("ack-reads") << QStringList{QStringLiteral("--ack-reads"), QStringLiteral("2:1")};
+        QTest::newRow("other-type-reads") << QStringList{QStringLiteral("--other-type-reads"), QStringLiteral("2")};
+        QTest::newRow("stop-reading-after") << QStringList{QStringLiteral("--stop-reading-after"), QStringLiteral("1")};
+        QTest::newRow("busy-flood") << QStringList{QStringLiteral("--busy-flood"), QStringLiteral("2:150")};
+        QTest::newRow("die-after, revive-after") << QStringList{QStringLiteral("--die-after"), QStringLiteral("1"),
+                                                                QStringLiteral("--revive-after"), QStringLiteral("300")};
+        QTest::newRow("flap") << QStringList{QStringLiteral("--flap"), QStringLiteral("300:200")};
+    }
+    void commandLineFaults()
+    {
+        QFETCH(QStringList, arguments);
+        const QString fault = QString::fromLatin1(QTest::currentDataTag());
+        QTemporaryDir bus;
+        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+        QProcess sim;
+        sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), QStringList{QStringLiteral("--bus"), bus.path()} + arguments);
+        QVERIFY(sim.waitForStarted(5000));
+        const QString socket = bus.filePath(QStringLiteral("0483-5750-0200-sim1.sock"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 5000);
+        auto device = Hid::open(socket);
+        QVERIFY(device);
+        DevSim::Frame answer;
+        QVERIFY(ask(*device, readFrame(DevSim::SystemData, 4), &answer)); // request 1 is answered in every case
+        QCOMPARE(answer.payload.left(11), QByteArray("MPQZ-PV1.00"));
+
+        if (fault == "ack-reads" || fault == "other-type-reads") {
+            QVERIFY(ask(*device, readFrame(DevSim::SystemData, 7), &answer));
+            if (fault == "ack-reads")
+                QCOMPARE(int(answer.kind), int(DevSim::Ack));
+            else
+                QCOMPARE(int(answer.dataType), 5);
+            QVERIFY(ask(*device, readFrame(DevSim::SystemData, 7), &answer)); // only one of them
+            QCOMPARE(int(answer.kind), int(DevSim::Data));
+            QCOMPARE(int(answer.dataType), int(DevSim::SystemData));
+        } else if (fault == "stop-reading-after") {
+            // Nothing more is taken, yet acknowledgements keep coming.
+            uint8_t report[HidReportSize];
+            int acks = 0;
+            while (acks < 5 && device->read(report, 500) == HidDevice::Ok)
+                acks += report[5] == DevSim::Ack ? 1 : 0;
+            QCOMPARE(acks, 5);
+            int written = 0;
+            const QByteArray request = readFrame(DevSim::SystemData, 3).reports().front();
+            while (written < 100 && device->write(reinterpret_cast<const uint8_t *>(request.constData()), 20, 100) == HidDevice::Ok)
+                ++written;
+            QVERIFY2(written < 100, "the device takes reports again");
+        } else if (fault == "busy-flood") {
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(ask(*device, readFrame(DevSim::SystemData, 7), &answer, 1000)); // busy reports skipped
+            QCOMPARE(int(answer.kind), int(DevSim::Data));
+            QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
+        } else if (fault == "die-after, revive-after") {
+            uint8_t report[HidReportSize];
+            QCOMPARE(device->read(report, 1000), HidDevice::Failed); // the connection closed
+            QVERIFY(QFileInfo::exists(socket));                      // the file stays
+            QVERIFY(!Hid::open(socket));                             // nobody listens
+            QTRY_VERIFY_WITH_TIMEOUT(Hid::open(socket) != nullptr, 2000);
+        } else if (fault == "flap") {
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socket), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 2000);
+        }
+        device.reset();
+        ::kill(pid_t(sim.processId()), SIGTERM);
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 0);
+    }
+
     void commandLineRefusesBadValues_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -351,6 +424,13 @@ private slots:
         QTest::newRow("input offset 112") << QStringList{QStringLiteral("--set-input"), QStringLiteral("0:0:112=1")};
         QTest::newRow("output 16") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:16:0=1")};
         QTest::newRow("output missing part") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:0=1")};
+        QTest::newRow("ack reads from 0") << QStringList{QStringLiteral("--ack-reads"), QStringLiteral("0")};
+        QTest::newRow("other type reads text") << QStringList{QStringLiteral("--other-type-reads"), QStringLiteral("x:1")};
+        QTest::newRow("stop reading -1") << QStringList{QStringLiteral("--stop-reading-after"), QStringLiteral("-1")};
+        QTest::newRow("flood without length") << QStringList{QStringLiteral("--busy-flood"), QStringLiteral("3")};
+        QTest::newRow("die after 0") << QStringList{QStringLiteral("--die-after"), QStringLiteral("0")};
+        QTest::newRow("revive -5") << QStringList{QStringLiteral("--revive-after"), QStringLiteral("-5")};
+        QTest::newRow("flap 0") << QStringList{QStringLiteral("--flap"), QStringLiteral("0:100")};
     }
 
     void commandLineRefusesBadValues()

@@ -2,6 +2,7 @@
 // limits and cancellation, and arrival/removal notifications. The simulator plays the device.
 
 #include "device/HidDevice.h"
+#include "device/HidBackends.h"
 #include "device/HidNotifier.h"
 #include "tests/support/SimBus.h"
 #include "tools/devsim/DevSimServer.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -453,6 +455,77 @@ private slots:
         junk.remove();
         QTest::qWait(50);
         QCOMPARE(arrived.size(), filtered ? 2 : 3);
+
+        // A device that died leaving its socket file (no removal seen) and came back under the
+        // same path arrives again too.
+        sim->crash();
+        QVERIFY(QFileInfo::exists(sim->socketPath()));
+        QVERIFY(sim->plugIn());
+        QTRY_COMPARE(arrived.size(), filtered ? 3 : 4);
+        QCOMPARE(arrived.last().at(0).toString(), sim->socketPath());
+        QCOMPARE(removed.size(), filtered ? 2 : 3);
+    }
+
+    void writeTimeLimit_data()
+    {
+        QTest::addColumn<bool>("hidraw");
+        QTest::newRow("virtual bus, device stopped reading") << false;
+        QTest::newRow("hidraw writer, node not taking reports") << true;
+    }
+
+    // A write that is not taken ends after its limit with TimedOut; a later write on a stuck
+    // handle is still cancellable at once, and closing the handle does not wait for it.
+    void writeTimeLimit()
+    {
+        QFETCH(bool, hidraw);
+        std::unique_ptr<HidDevice> device;
+        if (hidraw) {
+            // A FIFO nobody reads stands in for a hidraw node: the writer thread's write
+            // cannot complete, as on an endpoint that stopped polling.
+            const QByteArray fifo = QFile::encodeName(bus.filePath(QStringLiteral("hidraw-standin")));
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            QString error;
+            device = HidRawBus::open(QString::fromLocal8Bit(fifo), &error);
+            QVERIFY2(device, qPrintable(error));
+        } else {
+            DevSim::Faults deaf;
+            deaf.stopReadingAfter = 0;
+            sim->setFaults(deaf);
+            device = Hid::open(sim->socketPath());
+            QVERIFY(device);
+        }
+        const QByteArray report = readRequest(3);
+        const auto *bytes = reinterpret_cast<const uint8_t *>(report.constData());
+        int written = 0;
+        HidDevice::Status status = HidDevice::Ok;
+        QElapsedTimer last;
+        while (status == HidDevice::Ok && written < 100000) {
+            last.start();
+            status = device->write(bytes, 20, 200);
+            if (status == HidDevice::Ok)
+                ++written;
+        }
+        QCOMPARE(status, HidDevice::TimedOut);
+        const qint64 took = last.elapsed();
+        qInfo("%d reports written before a write timed out after %lld ms", written, took);
+        QVERIFY2(took >= 195 && took < 400, qPrintable(QString::number(took)));
+        if (!hidraw)
+            QVERIFY2(written <= 8, qPrintable(QString::number(written))); // an endpoint's worth, not a socket's
+
+        std::atomic<int> result{-1};
+        HidDevice *handle = device.get();
+        std::thread writer([&] { result = handle->write(bytes, 20, -1); });
+        QTest::qWait(100);
+        QCOMPARE(result.load(), -1);
+        QElapsedTimer clock;
+        clock.start();
+        device->cancel();
+        writer.join();
+        QCOMPARE(result.load(), int(HidDevice::Cancelled));
+        QVERIFY(clock.elapsed() < 100);
+        clock.restart();
+        device.reset();
+        QVERIFY(clock.elapsed() < 100);
     }
 };
 

@@ -349,23 +349,28 @@ private slots:
             QCOMPARE(link->sim->requestCount(), 5);
     }
 
-    // An answer of a kind the program does not know ends the step without popping the
-    // request: the same request is sent again, and the connect read still completes.
+    // Once linked, an answer of a kind the program does not know ends the step without
+    // popping the request: the same request is sent again.
     void unknownAnswerKindResendsRequest()
     {
+        QVERIFY(connected());
+        link->sim->clearReceived();
+        const int before = link->sim->requestCount();
         DevSim::Faults faults;
         faults.unknownKindEvery = 4;
-        QVERIFY(connected(LinkTimings(), faults));
+        link->sim->setFaults(faults);
+        QVERIFY(link->waitUntil([&] { return link->sim->received().size() >= 30; }, 5000));
         const QList<DevSim::Received> got = link->sim->received();
         int resent = 0;
-        for (int n = 4; n + 1 <= got.size() && n <= 46; n += 4) {
-            const DevSim::Frame &a = got[n - 1].frame;
-            const DevSim::Frame &b = got[n].frame;
-            QCOMPARE(a.encode(), b.encode());
+        for (int i = 0; i + 1 < got.size(); ++i) {
+            if (got[i].number % 4 != 0)
+                continue;
+            QCOMPARE(got[i + 1].frame.encode(), got[i].frame.encode());
             ++resent;
         }
-        QVERIFY(resent >= 10);
-        QCOMPARE(link->liveDifference(), QString());
+        QVERIFY(resent >= 6);
+        QCOMPARE(link->closed, 0);
+        QVERIFY(link->sim->requestCount() > before);
     }
 
     // Reports of nothing but zeros cost the extra wait each while no data has come, and are

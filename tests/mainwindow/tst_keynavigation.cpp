@@ -7,6 +7,7 @@
 #include "controls/PixmapSlider.h"
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/Marlune.h"
+#include "inputs/InputDlg.h"
 #include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
@@ -124,12 +125,8 @@ void TestKeyNavigation::cleanup()
 // own gain boxes.
 void TestKeyNavigation::fillMainWindow()
 {
-    for (int c = 0; c < InputCount; ++c) {
-        auto *strip = new QWidget;
-        inputGains << makeBox(strip, c);
-        w->setInputStrip(c, strip);
-        strip->show();
-    }
+    for (int c = 0; c < InputCount; ++c)
+        inputGains << w->inputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain")); // the real strips
     for (int c = 0; c < OutputCount; ++c)
         outputGains << w->outputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain"));
     w->SLOT_ResetInCtrl_Postion();

@@ -2,10 +2,11 @@
 // sizes standing in the strip places.
 
 #include "app/SharedGlobals.h"
+#include "analysis/RTADlg.h"
 #include "app/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
-#include "analysis/RTADlg.h"
+#include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
@@ -107,13 +108,8 @@ void TestMarluneFrame::cleanup()
 
 void TestMarluneFrame::fillStandIns()
 {
-    for (int c = 0; c < InputCount; ++c) {
-        auto *strip = new QWidget;
-        strip->resize(500, 40);
-        w->setInputStrip(c, strip);
-        strip->show();
-        inStrips << strip;
-    }
+    for (int c = 0; c < InputCount; ++c)
+        inStrips << w->inputStrip(c);
     for (int c = 0; c < OutputCount; ++c) {
         QWidget *strip = w->outputStrip(c);
         strip->show();
@@ -130,7 +126,7 @@ void TestMarluneFrame::formWidgets_data()
 
     const int big = QWIDGETSIZE_MAX;
     QTest::newRow("logo") << "QLOGO" << "QLabel" << QSize(90, 28) << QSize(big, big);
-    QTest::newRow("file menu") << "QB_File_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
+    QTest::newRow("file menu") << "QB_File_Menu" << "PresetFileBtn" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("options menu") << "QB_Option_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("mixer") << "QBtn_Mixer" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("connect") << "QBtn_USB_Connect" << "myPushButton" << QSize(-1, -1) << QSize(-1, -1);

@@ -18,7 +18,6 @@
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
-#include "tests/support/SimBus.h"
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>
@@ -28,16 +27,63 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
 
-GuiTest::MsgBoxes &boxes = GuiTest::MsgBoxes::instance();
+struct ShownBox
+{
+    QString title;
+    QString text;
+    int elapsedMs = -1; // only when the box was run for real
+};
+
+QList<ShownBox> boxes;
+bool runBoxesForReal = false;
+// Runs once while the next box is shown, as events would in the box's own event loop.
+std::function<void()> whileBoxShown;
+
+int answerBox(QMsgBox &box)
+{
+    ShownBox shown;
+    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
+    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
+    if (whileBoxShown)
+        std::exchange(whileBoxShown, nullptr)();
+    int result = 0;
+    if (runBoxesForReal) {
+        QElapsedTimer timer;
+        timer.start();
+        result = box.exec();
+        shown.elapsedMs = int(timer.elapsed());
+    }
+    boxes << shown;
+    return result;
+}
+
+// Passing notices are shown without a loop of their own; they are recorded as they show.
+void recordNotice(QMsgBox &box)
+{
+    ShownBox shown;
+    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
+    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
+    boxes << shown;
+}
+
+QStringList boxTexts()
+{
+    QStringList texts;
+    for (const ShownBox &b : qAsConst(boxes))
+        texts << b.text;
+    return texts;
+}
 
 QSettings usbStore()
 {
@@ -100,6 +146,8 @@ private slots:
     void removalEndsLinkAndResetsTemperature();
     void removalOfAnotherDeviceChangesNothing();
     void deviceBackWhileRemovalIsReportedKeepsItsPath();
+    void lifecycleWaitsForQuestionBox();
+    void flappingDeviceLeavesMemoryAndStackFlat();
     void arrivalConnects();
     void arrivalOfForeignDeviceComplains();
     void deviceHeldElsewhereCannotBeClaimed();
@@ -129,16 +177,19 @@ private:
     myPushButton *connectButton() const { return w->findChild<myPushButton *>("QBtn_USB_Connect"); }
     NumSpin *temperatureBox() const { return w->findChild<NumSpin *>("spinBox_temp"); }
 
-    SimBus bus;
-    DevSim::Server *server = nullptr;
+    QTemporaryDir bus;
+    std::unique_ptr<DevSim::Server> server;
     Marlune *w = nullptr;
 };
 
 void TestMarluneLink::initTestCase()
 {
     QVERIFY(bus.isValid());
+    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
+    msgBoxTestRunner = answerBox;
+    noticeTestObserver = recordNotice;
     previousHandler = qInstallMessageHandler(countCloseUsb);
     Marlune::closeFadeMs = 20;
 }
@@ -149,7 +200,8 @@ void TestMarluneLink::init()
     devicePath.clear();
     devicePaths.clear();
     upgradeArmed = false;
-    boxes.reset();
+    boxes.clear();
+    runBoxesForReal = false;
     closeUsbLines = 0;
     Marlune::temperatureGuardMs = 4000;
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting)).clear();
@@ -160,8 +212,7 @@ void TestMarluneLink::cleanup()
 {
     delete w;
     w = nullptr;
-    bus.stopAll();
-    server = nullptr;
+    server.reset();
     SetLanguage::instance()->setLanguage(2);
     QLocale::setDefault(QLocale::system());
 }
@@ -176,8 +227,11 @@ Marlune *TestMarluneLink::makeWindow()
 
 bool TestMarluneLink::startServer(quint32 seed)
 {
-    server = bus.start(QStringLiteral("sim1"), seed);
-    return server != nullptr;
+    DevSim::ServerOptions options;
+    options.directory = bus.path();
+    options.modelSeed = seed;
+    server = std::make_unique<DevSim::Server>(options);
+    return server->start();
 }
 
 bool TestMarluneLink::connectAndRead()
@@ -333,7 +387,7 @@ void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
     QVERIFY(boxes.isEmpty());
 
     connectButton()->click();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
     QCOMPARE(boxes.first().title, QStringLiteral("警告"));
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(!isLinked());
@@ -344,21 +398,24 @@ void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
 void TestMarluneLink::messagesCloseThemselves()
 {
     makeWindow();
-    boxes.setDefault(GuiTest::Answer::RunForReal);
+    QElapsedTimer shown;
+    shown.start();
     connectButton()->click();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
-    QVERIFY2(boxes.first().shownMs >= 1900 && boxes.first().shownMs < 3300, qPrintable(QString::number(boxes.first().shownMs)));
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY(currentNotice());
+    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
+    QVERIFY2(shown.elapsed() >= 1950 && shown.elapsed() < 3300, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(startServer());
-    QTRY_VERIFY(isLinked()); // its arrival connects on its own; end that link quietly
-    w->SLOT_USB_UnLink(false);
-    boxes.clear();
-    boxes.setDefault(GuiTest::Answer::Close);
-    QVERIFY(connectAndRead());
-    boxes.setDefault(GuiTest::Answer::RunForReal);
+    QTRY_VERIFY(isLinked()); // its arrival connects on its own
+    QVERIFY(boxes.size() == 1);
+    QueuedCount done(w->deviceLink()->comm(), &DataCommunication::reDataOver);
+    QVERIFY(done.wait(5000));
     server->unplug();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 8000);
-    QCOMPARE(boxes.first().text, QStringLiteral("USB连接已断开！"));
-    QVERIFY2(boxes.first().shownMs >= 2100 && boxes.first().shownMs < 3500, qPrintable(QString::number(boxes.first().shownMs)));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 8000);
+    shown.restart();
+    QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
+    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
+    QVERIFY2(shown.elapsed() >= 2100 && shown.elapsed() < 3500, qPrintable(QString::number(shown.elapsed())));
 }
 
 void TestMarluneLink::connectIdentifiesAndReadsEverything()
@@ -377,9 +434,10 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     QVERIFY(done.wait(5000));
     QVERIFY(boxes.isEmpty());
 
-    // The bulk read is numbered 1..45 and the indicator counts against that.
-    QTRY_COMPARE(steps.count, 45);
-    QCOMPARE(steps.last, 45);
+    // The bulk read is numbered 1..45 and the indicator counts against that; the updates
+    // are coalesced, the last one exact.
+    QTRY_COMPARE(steps.last, 45);
+    QVERIFY(steps.count <= 45);
     QCOMPARE(indicator->maxRange(), 45);
     QCOMPARE(indicator->progressWidget()->progress(), 45);
     QTRY_VERIFY(indicator->isHidden());
@@ -414,7 +472,7 @@ void TestMarluneLink::connectButtonToggles()
     QVERIFY(!isLinked());
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(comm.isNull() || comm->isFinished());
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
     QCOMPARE(boxes.last().title, QStringLiteral("USB连接已断开"));
     QVERIFY(storedClaim().isEmpty());
     QTRY_VERIFY(!server->isConnected());
@@ -438,7 +496,7 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
         sceneWriteBusy = 1;
     }
     server->unplug();
-    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     {
         QMutexLocker lock(&dataLock);
@@ -460,20 +518,23 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
 void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
 {
     QVERIFY(startServer());
+    DevSim::ServerOptions other;
+    other.directory = bus.path();
+    other.name = QStringLiteral("sim2");
+    DevSim::Server second(other);
     makeWindow();
     QVERIFY(connectAndRead());
-    DevSim::Server *second = bus.start(QStringLiteral("sim2"));
-    QVERIFY(second);
+    QVERIFY(second.start());
     QTest::qWait(100);
-    second->unplug();
+    second.unplug();
     QTest::qWait(300);
     QVERIFY(isLinked());
     QVERIFY(boxes.isEmpty());
     QVERIFY(connectButton()->isSelected());
 }
 
-// The removal message is a modal box; the device may come back (under the same path) while it
-// shows, and the new link must keep its device's path so that its own removal is seen.
+// The removal notice runs no event loop: the device coming back while it shows is linked
+// again at once and keeps its path, and its next removal replaces the notice.
 void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
 {
     QVERIFY(startServer());
@@ -482,20 +543,118 @@ void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
     DeviceLink *link = w->deviceLink();
     const QString path = server->socketPath();
 
-    boxes.whileShown = [&](QMsgBox &) {
-        QTRY_VERIFY(!server->isConnected());
-        link->onDeviceArrived(path);
-    };
     link->onDeviceRemoved(path);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QPointer<QMsgBox> first = currentNotice();
+    QVERIFY(first);
+    QVERIFY(!isLinked());
+    QTRY_VERIFY(!server->isConnected());
+    link->onDeviceArrived(path);
     QVERIFY(isLinked());
     QCOMPARE(devicePath, path);
     QCOMPARE(storedClaim(), path);
+    QVERIFY(first && first->isVisible());
 
     link->onDeviceRemoved(path);
     QVERIFY(!isLinked());
     QCOMPARE(boxes.size(), 2);
     QVERIFY(devicePath.isEmpty());
+    QVERIFY(currentNotice() && currentNotice() != first);
+    QTRY_VERIFY(first.isNull());
+}
+
+// While a question box waits for its answer, the link's lifecycle waits for it: a removal and
+// an arrival reported meanwhile run after the box has closed, in order, outside its loop.
+void TestMarluneLink::lifecycleWaitsForQuestionBox()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    DeviceLink *link = w->deviceLink();
+    const QString path = server->socketPath();
+    bool linkedDuringBox = false;
+    whileBoxShown = [&] {
+        link->onDeviceRemoved(path);
+        link->onDeviceRemoved(path); // asked twice: runs once
+        link->onDeviceArrived(path);
+        QTest::qWait(50);
+        linkedDuringBox = isLinked();
+    };
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), 1, 4, 0), 0);
+    QVERIFY(linkedDuringBox);
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("?")});
+    QTRY_COMPARE(boxes.size(), 2); // the removal notice, after the box
+    QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
+    QTRY_VERIFY(isLinked()); // then the arrival links again
+    QCOMPARE(devicePath, path);
+    QCOMPARE(boxes.size(), 2);
+}
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// A device that goes and comes back every half second: every loss is a notice that replaces
+// the one before, no box runs inside another, and memory and stack stay flat. Six seconds in
+// CI; QUORVEL_FLAP_SECONDS=120 runs the long measurement.
+void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
+{
+    const int seconds = qEnvironmentVariableIsSet("QUORVEL_FLAP_SECONDS") ? qEnvironmentVariableIntValue("QUORVEL_FLAP_SECONDS") : 6;
+    QVERIFY(startServer());
+    DevSim::Faults faults;
+    faults.flapUpMs = 400;
+    faults.flapDownMs = 100;
+    server->setFaults(faults);
+    makeWindow();
+    int links = 0;
+    connect(w->deviceLink(), &DeviceLink::linkStarted, this, [&] { ++links; });
+
+    const char base = 0;
+    const char *const baseAddress = &base;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 total = qint64(seconds) * 1000;
+    std::ptrdiff_t deepest[2] = {0, 0}; // stack depth at a notice, first and second half
+    int notices = 0;
+    int mostVisible = 0;
+    bool nested = false;
+    noticeTestObserver = [&](QMsgBox &) {
+        const char here = 0;
+        const int half = clock.elapsed() < total / 2 ? 0 : 1;
+        deepest[half] = std::max(deepest[half], baseAddress - &here);
+        ++notices;
+        nested = nested || modalBoxRunning();
+        int visible = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            visible += qobject_cast<QMsgBox *>(top) && top->isVisible() ? 1 : 0;
+        mostVisible = std::max(mostVisible, visible);
+    };
+    long warm = 0, highest = 0;
+    while (clock.elapsed() < total) {
+        QTest::qWait(50);
+        const long rss = residentKiB();
+        if (!warm && clock.elapsed() >= total / 3)
+            warm = rss;
+        if (warm)
+            highest = std::max(highest, rss);
+    }
+    const long end = residentKiB();
+    noticeTestObserver = recordNotice;
+    qInfo("flapping %d s: %d links, %d notices; resident %ld KiB after a third, %ld KiB highest after that, %ld KiB at "
+          "the end; stack at a notice %td bytes (first half) and %td bytes (second half)",
+          seconds, links, notices, warm, highest, end, deepest[0], deepest[1]);
+    QVERIFY2(links >= seconds, qPrintable(QString::number(links)));
+    QVERIFY(notices >= links - 1);
+    QVERIFY(!nested);
+    QCOMPARE(mostVisible, 1);
+    QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
+    QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
+    QVERIFY2(highest - warm < 4096 + seconds * 16, "resident memory grows with the losses");
 }
 
 void TestMarluneLink::arrivalConnects()
@@ -511,10 +670,13 @@ void TestMarluneLink::arrivalConnects()
 void TestMarluneLink::arrivalOfForeignDeviceComplains()
 {
     makeWindow();
-    DevSim::ServerOptions foreign = bus.options(QStringLiteral("keyboard"));
+    DevSim::ServerOptions foreign;
+    foreign.directory = bus.path();
+    foreign.name = QStringLiteral("keyboard");
     foreign.vendorId = 0x046d;
-    QVERIFY(bus.start(foreign));
-    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
+    DevSim::Server keyboard(foreign);
+    QVERIFY(keyboard.start());
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!isLinked());
 }
 
@@ -527,7 +689,7 @@ void TestMarluneLink::deviceHeldElsewhereCannotBeClaimed()
     QVERIFY(otherCopy);
     makeWindow();
     connectButton()->click();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!isLinked());
     QVERIFY(devicePath.isEmpty());
     QVERIFY(storedClaim().isEmpty());
@@ -540,7 +702,7 @@ void TestMarluneLink::claimedPathIsSkipped()
     // A claim written after this window was built belongs to a copy that runs now.
     usbStore().setValue(QString::fromLatin1(settingsKeyUsbPath), server->socketPath());
     connectButton()->click();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!server->isConnected());
     QCOMPARE(storedClaim(), server->socketPath());
 }
@@ -553,7 +715,7 @@ void TestMarluneLink::wrongIdentificationEndsLink()
     server->setFaults(faults);
     makeWindow();
     connectButton()->click();
-    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     QVERIFY(storedClaim().isEmpty());
     QCOMPARE(server->requestCount(), 1);
@@ -570,18 +732,18 @@ void TestMarluneLink::lostLinkDuringUpgradeReportsFailure()
         QMutexLocker lock(&dataLock);
         RequestFlags.upgradeMode = 1;
     }
-    boxes.setDefault(GuiTest::Answer::RunForReal); // this one stays until it is answered
+    runBoxesForReal = true; // this one stays until it is answered
     // Answered 2.6 s after it shows, well past the 2.2 s at which a transient box closes itself.
-    boxes.whileShown = [](QMsgBox &) {
+    whileBoxShown = [] {
         QTimer::singleShot(2600, Qt::PreciseTimer, qApp, [] {
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
     };
     emit w->deviceLink()->comm()->USB_Closed();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("固件更新失败")});
+    QCOMPARE(boxTexts(), QStringList{QStringLiteral("固件更新失败")});
     QCOMPARE(boxes.first().title, QStringLiteral("固件更新失败"));
-    QVERIFY(boxes.first().shownMs >= 2500);
+    QVERIFY(boxes.first().elapsedMs >= 2500);
     QVERIFY(!isLinked());
     QVERIFY(!upgradeArmed);
     QVERIFY(!ledChaserOn);

@@ -74,7 +74,7 @@ struct Server::Private
     std::atomic<bool> rawWanted{false}; // logging or a report observer: checked without the lock
     bool plugged = false;
     bool connected = false;
-    int command = 0; // 1 unplug, 2 plug in; answered through `done`
+    int command = 0; // 1 unplug, 2 plug in, 3 crash; answered through `done`
     bool commandOk = false;
     QString commandError;
 
@@ -92,11 +92,22 @@ struct Server::Private
     {
         Clock::time_point at;
         QByteArray report;
-        bool unplugAfter = false;
+        int after = 0; // what the device does once this report is out: AfterNothing, AfterUnplug, AfterDie
     };
+    enum { AfterNothing, AfterUnplug, AfterDie };
     std::deque<Out> tx;
     Clock::time_point txFree;
     bool stalled = false; // answering busy reports without end
+    Clock::time_point blindAckAt;                          // next acknowledgement of a device that stopped reading
+    Clock::time_point reviveAt = Clock::time_point::max(); // a dead device comes back
+    Clock::time_point flapAt = Clock::time_point::max();   // the next unplug or plug-in of a flapping device
+
+    // Progress of the hostile faults, under `lock`; reset when the faults are set.
+    int ackedReads = 0;
+    int otherTypedReads = 0;
+    bool flooding = false;
+    Clock::time_point floodEnd;
+    bool died = false;
 
     explicit Private(const ServerOptions &o) : options(o), model(o.modelSeed) {}
 
@@ -109,11 +120,12 @@ struct Server::Private
 
     bool listen(QString *error);
     void closeListen();
+    void die();
     void dropConnection();
     void run();
     void onReport(const QByteArray &report, Clock::time_point now);
     void onFrame(const Frame &frame, Clock::time_point readyAt);
-    void schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, bool unplugAfter);
+    void schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, int after);
     void sendDue(Clock::time_point now);
     void topUpBusy();
     int reportIntervalUs();
@@ -178,6 +190,17 @@ bool Server::Private::listen(QString *error)
     return true;
 }
 
+void Server::Private::die()
+{
+    dropConnection();
+    if (listenFd >= 0) {
+        ::close(listenFd); // the socket file stays: connecting to it is refused
+        listenFd = -1;
+    }
+    std::lock_guard<std::mutex> g(lock);
+    plugged = false;
+}
+
 void Server::Private::closeListen()
 {
     if (listenFd >= 0) {
@@ -200,13 +223,13 @@ void Server::Private::dropConnection()
     connected = false;
 }
 
-void Server::Private::schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, bool unplugAfter)
+void Server::Private::schedule(const QByteArray &bytes, Clock::time_point &t, std::chrono::microseconds step, int after)
 {
     const QList<QByteArray> reports = sliceReports(bytes);
     for (int i = 0; i < reports.size(); ++i) {
         t = std::max(t, txFree) + step;
         txFree = t;
-        tx.push_back(Out{t, reports[i], unplugAfter && i == reports.size() - 1});
+        tx.push_back(Out{t, reports[i], i == reports.size() - 1 ? after : int(AfterNothing)});
     }
 }
 
@@ -226,7 +249,9 @@ void Server::Private::answerApplication(const Frame &frame, Clock::time_point re
     Faults f;
     Frame reply;
     bool hasReply = false;
-    bool drop = false, corrupt = false, extraBusy = false, unknownKind = false;
+    bool drop = false, corrupt = false, extraBusy = false, unknownKind = false, die = false;
+    Clock::time_point floodUntil;
+    const std::chrono::microseconds step(reportIntervalUs());
     {
         std::lock_guard<std::mutex> g(lock);
         entry.frame = frame;
@@ -255,6 +280,28 @@ void Server::Private::answerApplication(const Frame &frame, Clock::time_point re
                 || (f.corruptProbability > 0 && chance(rng) < f.corruptProbability);
             extraBusy = f.busyProbability > 0 && chance(rng) < f.busyProbability;
             unknownKind = f.unknownKindEvery > 0 && entry.number % f.unknownKindEvery == 0;
+            if (hasReply && frame.kind == Read) {
+                if (f.ackReadsFrom >= 0 && entry.number >= f.ackReadsFrom && (f.ackReads < 0 || ackedReads < f.ackReads)) {
+                    ++ackedReads;
+                    reply.kind = Ack;
+                    reply.payload.clear();
+                } else if (f.otherTypeReadsFrom >= 0 && entry.number >= f.otherTypeReadsFrom
+                           && (f.otherTypeReads < 0 || otherTypedReads < f.otherTypeReads)) {
+                    ++otherTypedReads;
+                    reply.dataType = 5;
+                }
+            }
+            if (f.busyFloodFrom >= 0 && entry.number >= f.busyFloodFrom && f.busyFloodMs > 0) {
+                if (!flooding) {
+                    flooding = true;
+                    floodEnd = readyAt + std::chrono::milliseconds(f.busyFloodMs);
+                }
+                floodUntil = floodEnd;
+            }
+            if (f.dieAfter >= 0 && entry.number >= f.dieAfter && !died) {
+                died = true;
+                die = true;
+            }
         }
     }
     if (notify)
@@ -267,25 +314,26 @@ void Server::Private::answerApplication(const Frame &frame, Clock::time_point re
     }
     if (!hasReply)
         return;
-    const std::chrono::microseconds step(std::max(0, f.reportIntervalUs));
     // Each answer report takes its own interval on the wire, the first one included.
     Clock::time_point t = readyAt + std::chrono::milliseconds(std::max(0, f.latencyMs));
     const int busy = f.busyCount + (extraBusy ? f.busyBurst : 0);
     for (int i = 0; i < busy; ++i)
-        schedule(busyFrame(frame).encode(), t, step, false);
+        schedule(busyFrame(frame).encode(), t, step, AfterNothing);
+    while (t < floodUntil) // a busy flood at the endpoint's full pace
+        schedule(busyFrame(frame).encode(), t, std::max(step, std::chrono::microseconds(100)), AfterNothing);
     for (int i = 0; i < f.zeroReports; ++i)
-        schedule(QByteArray(ReportData, '\0'), t, step, false);
+        schedule(QByteArray(ReportData, '\0'), t, step, AfterNothing);
     if (unknownKind)
         reply.kind = 0x55; // the program sends the request again
-    const bool unplugAfter = f.disconnectAfter >= 0 && entry.number >= f.disconnectAfter;
+    const int after = die ? AfterDie : f.disconnectAfter >= 0 && entry.number >= f.disconnectAfter ? AfterUnplug : AfterNothing;
     if (corrupt) {
         QByteArray bad = reply.encode();
         bad[bad.size() - 2] = char(bad[bad.size() - 2] ^ 0x5A);
-        schedule(bad, t, step, unplugAfter && !f.repeatAfterCorrupt);
+        schedule(bad, t, step, f.repeatAfterCorrupt ? int(AfterNothing) : after);
         if (!f.repeatAfterCorrupt)
             return;
     }
-    schedule(reply.encode(), t, step, unplugAfter);
+    schedule(reply.encode(), t, step, after);
 }
 
 int Server::Private::reportIntervalUs()
@@ -341,13 +389,20 @@ void Server::Private::sendDue(Clock::time_point now)
             return;
         }
         logReport(false, out.report, now);
-        const bool unplugNow = out.unplugAfter;
+        const int after = out.after;
         tx.pop_front();
-        if (unplugNow) {
+        if (after == AfterUnplug) {
             dropConnection();
             closeListen();
             std::lock_guard<std::mutex> g(lock);
             plugged = false;
+            return;
+        }
+        if (after == AfterDie) {
+            die();
+            std::lock_guard<std::mutex> g(lock);
+            if (faults.reviveAfterMs >= 0)
+                reviveAt = now + std::chrono::milliseconds(faults.reviveAfterMs);
             return;
         }
     }
@@ -380,18 +435,69 @@ void Server::Private::run()
         if (listenFd >= 0)
             fds[count++] = {listenFd, POLLIN, 0};
         const int connAt = connFd >= 0 ? int(count) : -1;
-        // The endpoint takes one output report per interval; until then the rest wait.
+        bool deaf;
+        int flapUp, flapDown;
+        std::chrono::microseconds step;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            deaf = faults.stopReadingAfter >= 0 && requests >= faults.stopReadingAfter;
+            flapUp = faults.flapUpMs;
+            flapDown = faults.flapDownMs;
+            step = std::chrono::microseconds(std::max(0, faults.reportIntervalUs));
+        }
         const Clock::time_point before = Clock::now();
-        const bool canTake = connFd >= 0 && before >= rxFree;
+        // A flapping device goes and comes back on its own clock.
+        if (flapUp > 0 && flapDown > 0) {
+            if (flapAt == Clock::time_point::max())
+                flapAt = before + std::chrono::milliseconds(listenFd >= 0 ? flapUp : flapDown);
+            if (before >= flapAt) {
+                QString ignored;
+                if (listenFd >= 0) {
+                    dropConnection();
+                    closeListen();
+                } else {
+                    listen(&ignored);
+                }
+                std::lock_guard<std::mutex> g(lock);
+                plugged = listenFd >= 0;
+                flapAt = before + std::chrono::milliseconds(plugged ? flapUp : flapDown);
+                continue; // the descriptors have changed
+            }
+        } else {
+            flapAt = Clock::time_point::max();
+        }
+        if (reviveAt != Clock::time_point::max() && before >= reviveAt) {
+            reviveAt = Clock::time_point::max();
+            QString ignored;
+            if (listenFd < 0)
+                listen(&ignored); // renamed over the file it left behind
+            std::lock_guard<std::mutex> g(lock);
+            plugged = listenFd >= 0;
+            continue;
+        }
+        // A device that stopped reading keeps acknowledging at its pace, one at a time.
+        if (deaf && connFd >= 0 && tx.empty() && before >= blindAckAt) {
+            Frame ack;
+            ack.kind = Ack;
+            ack.address = 1;
+            ack.dataType = SystemData;
+            Clock::time_point t = before;
+            schedule(ack.encode(), t, step, AfterNothing);
+            blindAckAt = before + std::max(step, std::chrono::microseconds(100));
+        }
+        // The endpoint takes one output report per interval; until then the rest wait.
+        const bool canTake = connFd >= 0 && !deaf && before >= rxFree;
         if (connFd >= 0) {
             const bool blocked = !tx.empty() && tx.front().at <= before;
             fds[count++] = {connFd, short((canTake ? POLLIN : 0) | (blocked ? POLLOUT : 0)), 0};
         }
-        Clock::time_point wakeAt = Clock::time_point::max();
+        Clock::time_point wakeAt = std::min(reviveAt, flapAt);
         if (!tx.empty())
-            wakeAt = tx.front().at;
-        if (connFd >= 0 && !canTake)
+            wakeAt = std::min(wakeAt, tx.front().at);
+        if (connFd >= 0 && !canTake && !deaf)
             wakeAt = std::min(wakeAt, rxFree);
+        if (connFd >= 0 && deaf && tx.empty())
+            wakeAt = std::min(wakeAt, blindAckAt);
         timespec ts;
         timespec *limit = nullptr;
         if (stalled) {
@@ -424,6 +530,8 @@ void Server::Private::run()
             if (cmd == 1) {
                 dropConnection();
                 closeListen();
+            } else if (cmd == 3) {
+                die();
             } else if (listenFd < 0) {
                 ok = listen(&error);
             }
@@ -529,6 +637,16 @@ QString Server::socketPath() const
     return d->path;
 }
 
+void Server::crash()
+{
+    if (!d->thread.joinable())
+        return;
+    std::unique_lock<std::mutex> g(d->lock);
+    d->command = 3;
+    d->wake();
+    d->done.wait(g, [this] { return d->command == 0; });
+}
+
 void Server::unplug()
 {
     if (!d->thread.joinable())
@@ -569,6 +687,10 @@ void Server::setFaults(const Faults &faults)
     std::lock_guard<std::mutex> g(d->lock);
     const bool reseed = faults.seed != d->faults.seed;
     d->faults = faults;
+    d->ackedReads = 0;
+    d->otherTypedReads = 0;
+    d->flooding = false;
+    d->died = false;
     if (reseed)
         d->rng.seed(faults.seed);
     d->wake();

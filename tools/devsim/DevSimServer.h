@@ -39,6 +39,21 @@ struct Faults
     int disconnectAfter = -1;     // unplug once n requests have been answered (-1: never)
     QString identification = QStringLiteral("MPQZ-PV1.00");
     quint32 seed = 1;             // for the probabilities
+
+    // Hostile devices.
+    int ackReadsFrom = -1;        // from request n on, read requests get an acknowledgement instead of their data
+    int ackReads = 1;             //   that many of them (-1: all)
+    int otherTypeReadsFrom = -1;  // from request n on, read requests get data of another data type (5)
+    int otherTypeReads = 1;       //   that many of them (-1: all)
+    int stopReadingAfter = -1;    // after n requests the device takes no more reports, while its send side
+                                  // keeps acknowledging, one per report interval, as if it still took them
+    int busyFloodFrom = -1;       // request n and the ones after are answered by busy reports only,
+    int busyFloodMs = 0;          //   at the report pace, for this long; then answers resume
+    int dieAfter = -1;            // once n requests have been answered the device dies: the connection and the
+                                  // listening socket close, the socket file stays behind
+    int reviveAfterMs = -1;       //   and it comes back under the same name after this long (-1: never)
+    int flapUpMs = 0;             // with both set, the device is unplugged after being present for flapUpMs
+    int flapDownMs = 0;           //   and plugged in again flapDownMs later, without end
 };
 
 // A request frame as received, for tests and measurements.
@@ -88,6 +103,9 @@ public:
     // creates it again under the same name.
     void unplug();
     bool plugIn(QString *error = nullptr);
+    // Dies as a crashed device does: closes the connection and stops listening, leaving the
+    // socket file behind (it no longer accepts). plugIn() brings it back under the same name.
+    void crash();
     bool isPlugged() const;
     bool isConnected() const; // a client holds the device
 

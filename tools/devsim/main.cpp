@@ -165,10 +165,38 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Write every report taken (>) and sent (<) with its time in us, in hex, to "
                                                       "FILE (- for standard output)."),
                                        QStringLiteral("FILE"));
+    // Hostile devices.
+    const QCommandLineOption ackReads(QStringLiteral("ack-reads"),
+                                      QStringLiteral("From request FROM on, answer COUNT read requests (default 1, -1 all) with "
+                                                     "an acknowledgement instead of their data."),
+                                      QStringLiteral("FROM[:COUNT]"));
+    const QCommandLineOption otherTypeReads(QStringLiteral("other-type-reads"),
+                                            QStringLiteral("From request FROM on, answer COUNT read requests (default 1, -1 all) "
+                                                           "with data of another data type."),
+                                            QStringLiteral("FROM[:COUNT]"));
+    const QCommandLineOption stopReading(QStringLiteral("stop-reading-after"),
+                                         QStringLiteral("After n requests take no more reports, while still acknowledging one "
+                                                        "per report interval."),
+                                         QStringLiteral("n"));
+    const QCommandLineOption busyFlood(QStringLiteral("busy-flood"),
+                                       QStringLiteral("From request FROM on, send only busy reports, at the report pace, for MS "
+                                                      "milliseconds; then answer again."),
+                                       QStringLiteral("FROM:MS"));
+    const QCommandLineOption dieAfter(QStringLiteral("die-after"),
+                                      QStringLiteral("Die after answering n requests: close the connection and stop listening, "
+                                                     "leaving the socket file behind."),
+                                      QStringLiteral("n"));
+    const QCommandLineOption reviveAfter(QStringLiteral("revive-after"),
+                                         QStringLiteral("Come back under the same name this long after dying."),
+                                         QStringLiteral("ms"));
+    const QCommandLineOption flap(QStringLiteral("flap"),
+                                  QStringLiteral("Go away after being present UP ms and come back DOWN ms later, without end."),
+                                  QStringLiteral("UP:DOWN"));
     parser.addOptions({bus, name, seed, latency, interval, busy, busyChance, busyForever, corruptChance, corruptEvery, noRepeat,
                        dropChance, dropEvery, unknownKind, zeroReports, silence, disconnect, ident, faultSeed, verbose,
                        pinBand, pinInput, pinMeter, pinSource, pinTemperature, setSystem, programState, deviceText,
                        programName, setInput, setOutput, dump, reportLog});
+    parser.addOptions({ackReads, otherTypeReads, stopReading, busyFlood, dieAfter, reviveAfter, flap});
     parser.process(app);
 
     DevSim::ServerOptions options;
@@ -201,6 +229,43 @@ int main(int argc, char *argv[])
     faults.disconnectAfter = parser.value(disconnect).toInt();
     faults.identification = parser.value(ident);
     faults.seed = parser.value(faultSeed).toUInt();
+    // "A[:B]" with integers; B keeps its default when left out.
+    auto pairOf = [](const QString &text, int *a, int *b, bool needB) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        bool okA = false, okB = true;
+        *a = parts.value(0).toInt(&okA);
+        if (parts.size() == 2)
+            *b = parts[1].toInt(&okB);
+        return okA && okB && parts.size() <= 2 && (!needB || parts.size() == 2);
+    };
+    if (parser.isSet(ackReads) && (!pairOf(parser.value(ackReads), &faults.ackReadsFrom, &faults.ackReads, false) || faults.ackReadsFrom < 1))
+        return usageError(QStringLiteral("--ack-reads wants FROM[:COUNT] with FROM 1 or more"));
+    if (parser.isSet(otherTypeReads)
+        && (!pairOf(parser.value(otherTypeReads), &faults.otherTypeReadsFrom, &faults.otherTypeReads, false) || faults.otherTypeReadsFrom < 1))
+        return usageError(QStringLiteral("--other-type-reads wants FROM[:COUNT] with FROM 1 or more"));
+    if (parser.isSet(stopReading)) {
+        bool ok = false;
+        faults.stopReadingAfter = parser.value(stopReading).toInt(&ok);
+        if (!ok || faults.stopReadingAfter < 0)
+            return usageError(QStringLiteral("--stop-reading-after wants 0 or more"));
+    }
+    if (parser.isSet(busyFlood)
+        && (!pairOf(parser.value(busyFlood), &faults.busyFloodFrom, &faults.busyFloodMs, true) || faults.busyFloodFrom < 1 || faults.busyFloodMs < 1))
+        return usageError(QStringLiteral("--busy-flood wants FROM:MS, both 1 or more"));
+    if (parser.isSet(dieAfter)) {
+        bool ok = false;
+        faults.dieAfter = parser.value(dieAfter).toInt(&ok);
+        if (!ok || faults.dieAfter < 1)
+            return usageError(QStringLiteral("--die-after wants 1 or more"));
+    }
+    if (parser.isSet(reviveAfter)) {
+        bool ok = false;
+        faults.reviveAfterMs = parser.value(reviveAfter).toInt(&ok);
+        if (!ok || faults.reviveAfterMs < 0)
+            return usageError(QStringLiteral("--revive-after wants 0 or more"));
+    }
+    if (parser.isSet(flap) && (!pairOf(parser.value(flap), &faults.flapUpMs, &faults.flapDownMs, true) || faults.flapUpMs < 1 || faults.flapDownMs < 1))
+        return usageError(QStringLiteral("--flap wants UP:DOWN, both 1 or more"));
 
     // Device state from the command line, applied before the device appears on the bus.
     QList<std::function<void(DevSim::Model &)>> setup;

@@ -1,0 +1,29 @@
+#pragma once
+
+// Pieces shared by the input and output EQ dialogs: the look of their three whole-EQ buttons
+// and the way a crossover's type box follows its slope.
+
+#include <QString>
+
+class QComboBox;
+class ComBoxBtn;
+class myPushButton;
+
+namespace EqDialogParts {
+
+// Images and text colours of "reset", "bypass all" and "PEQ/GEQ" (the last two show their
+// selected state in green).
+void setupCommandButtons(myPushButton *reset, myPushButton *allBypass, myPushButton *peqGeq);
+
+// The index a box shows for a stored value: -1 (no item) for a value beyond its list, so a
+// device or file value out of range is shown bounded and nothing is picked.
+int shownIndex(const QComboBox *combo, int stored);
+
+// A 6 dB/oct filter has no type: the box is disabled and reads emptyText. At any other slope
+// a disabled box comes back with the stored type; an enabled one is left alone.
+void showSlopeTypeState(ComBoxBtn *typeBox, int slope, int type, const QString &emptyText);
+
+// Puts a type box back after its items were refilled: the stored type, or emptyText at slope 0.
+void restoreTypeBox(ComBoxBtn *typeBox, int slope, int type, const QString &emptyText);
+
+} // namespace EqDialogParts

@@ -1,0 +1,470 @@
+#include "inputs/InputEQDlg.h"
+
+#include "app/ThemeLoader.h"
+#include "controls/EQFilter.h"
+#include "controls/FramelessWindow.h"
+#include "device/DataModel.h"
+#include "device/LinkedEdits.h"
+#include "device/ValueHelpers.h"
+#include "inputs/InEQControls.h"
+#include "mainwindow/ShowMsgBox.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMutexLocker>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FaceWidth = 51; // width of the command buttons' face picture
+
+// x of band column i: 54 + 115.5 i, truncated.
+int columnX(int i)
+{
+    return int(54 + 115.5 * i);
+}
+
+// An index the list has, or -1 (shows nothing) for a stored value beyond it.
+int shownIndex(const QComboBox *combo, int stored)
+{
+    return std::min(stored, combo->count() - 1);
+}
+
+// The largest text size, 9 points down to 6, at which every text fits on the button's face
+// (the face picture is narrower than the wider buttons).
+void fitButtonText(myPushButton *button, const QStringList &texts)
+{
+    const int face = std::min(button->width(), FaceWidth) - 6;
+    int size = 9;
+    for (; size > 6; --size) {
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString &t : texts)
+            fits = fits && metrics.horizontalAdvance(t) <= face;
+        if (fits)
+            break;
+    }
+    button->setFontPointSize(size);
+    button->update();
+}
+
+} // namespace
+
+int InputEQDlg::guardMs = 500;
+
+InputEQDlg::InputEQDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    ui.setupUi(this);
+    FramelessWindow::install(this); // dragged by the top 24 px
+    graphRect = ui.QInputEQ_Map->geometry();
+
+    const QString eq = publicRoot + "EQ/";
+    const QColor white("#ffffff"), green("#12e917");
+    ui.QButton_ResetEQ->setPixmapNames(eq + "ByPass_Normal", eq + "ByPass_Focus", eq + "ByPass_Normal",
+                                       eq + "ByPass_Normal", QString(), QString());
+    ui.QButton_ResetEQ->setTextColors(white, white, white, white);
+    for (myPushButton *b : {ui.QButton_AllBYPASS, ui.QBtn_PEQ_GEQ}) {
+        b->setPixmapNames(eq + "ByPass_Normal", eq + "ByPass_Focus", eq + "ByPass_Normal", eq + "ByPass_Focus",
+                          QString(), QString());
+        b->setTextColors(white, white, green, white);
+    }
+    setButtonTexts();
+
+    ui.QSP_HiFreq->setType(7);
+    ui.QSP_LoFreq->setType(7);
+    for (NumSpin *field : {ui.QSP_HiFreq, ui.QSP_LoFreq}) {
+        field->setRange(FilterFreqMin, FilterFreqMax);
+        field->setStep(1);
+    }
+    for (ComBoxBtn *combo : {ui.QCOM_HiOct, ui.QCOM_HiType, ui.QCOM_LoOct, ui.QCOM_LoType})
+        combo->setPixmaps(inputRoot + "CH_Map_Normal", inputRoot + "CH_Map_Focus");
+
+    for (int i = 0; i < BandCount; ++i) {
+        auto *column = new InEQControls(this);
+        column->SetBandIndex(i);
+        column->setGeometry(columnX(i), 350, 35, 200);
+        column->SetHighlight(i == currentBand);
+        connect(column, &InEQControls::eqChanged, this, &InputEQDlg::SLOT_EQ_Changed);
+        connect(column, &InEQControls::checkByPass, this, &InputEQDlg::SLOT_CheckEQByPass);
+        bandColumns[size_t(i)] = column;
+    }
+
+    connect(ui.QInputEQ_Map, &CCFStatic::eqChanged, this, &InputEQDlg::SLOT_UpdateEQData);
+    connect(ui.QSP_HiFreq, &NumSpin::spinValue_Changed, this, [this](int v) { HiFreqValueChanged(v); });
+    connect(ui.QSP_LoFreq, &NumSpin::spinValue_Changed, this, [this](int v) { LoFreqValueChanged(v); });
+    ui.QInputEQ_Map->setEQView(true);
+}
+
+InputEQDlg::~InputEQDlg() = default;
+
+void InputEQDlg::setButtonTexts()
+{
+    ui.QButton_ResetEQ->setTexts(tr("重置均衡"), tr("重置均衡"));
+    ui.QButton_AllBYPASS->setTexts(tr("恢复均衡"), tr("直通均衡"));
+    ui.QBtn_PEQ_GEQ->setTexts(tr("参量均衡"), tr("图示均衡"));
+    fitButtonText(ui.QButton_ResetEQ, {tr("重置均衡")});
+    fitButtonText(ui.QButton_AllBYPASS, {tr("恢复均衡"), tr("直通均衡")});
+    fitButtonText(ui.QBtn_PEQ_GEQ, {tr("参量均衡"), tr("图示均衡")});
+}
+
+void InputEQDlg::SetChannel(int ch)
+{
+    channel = qBound(0, ch, InputCount - 1);
+    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
+    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
+    for (InEQControls *column : bandColumns) {
+        column->SetChannel(channel);
+        column->UpdateFromData();
+    }
+    ui.QInputEQ_Map->initPlot(graphRect, InputSide, channel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh
+
+void InputEQDlg::refreshColumns()
+{
+    for (InEQControls *column : bandColumns) {
+        column->UpdateFromData();
+        column->SetPEQControlsEnabled(!geqMode);
+    }
+}
+
+void InputEQDlg::UpdateFromData()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        geqMode = editImage.inputs[channel].eqMode != 0;
+    }
+    ui.QInputEQ_Map->setGEQMode(geqMode, false);
+    ui.QBtn_PEQ_GEQ->setSelected(geqMode);
+    refreshColumns();
+    ui.QInputEQ_Map->setCurrentBand(-1);
+    SLOT_CheckEQByPass();
+    RefreshCrossover();
+}
+
+void InputEQDlg::RefreshCrossover()
+{
+    Crossover x;
+    {
+        QMutexLocker lock(&dataLock);
+        x = editImage.inputs[channel].crossover;
+    }
+    // Programmatic: the change handlers compare with the record and must not see the bounded
+    // index of an out-of-range stored value as a pick.
+    {
+        const QSignalBlocker a(ui.QCOM_HiType), b(ui.QCOM_HiOct), c(ui.QCOM_LoType), d(ui.QCOM_LoOct);
+        ui.QCOM_HiType->setCurrentIndex(shownIndex(ui.QCOM_HiType, x.hpType));
+        ui.QCOM_HiOct->setCurrentIndex(shownIndex(ui.QCOM_HiOct, x.hpSlope));
+        ui.QCOM_LoType->setCurrentIndex(shownIndex(ui.QCOM_LoType, x.lpType));
+        ui.QCOM_LoOct->setCurrentIndex(shownIndex(ui.QCOM_LoOct, x.lpSlope));
+    }
+    ui.QSP_HiFreq->setValueChecked(x.hpFreq);
+    RefreshTypeCombo(true);
+    ui.QSP_LoFreq->setValueChecked(x.lpFreq);
+    RefreshTypeCombo(false);
+}
+
+void InputEQDlg::RefreshTypeCombo(bool high)
+{
+    int slope, type;
+    {
+        QMutexLocker lock(&dataLock);
+        const Crossover &x = editImage.inputs[channel].crossover;
+        slope = high ? x.hpSlope : x.lpSlope;
+        type = high ? x.hpType : x.lpType;
+    }
+    ComBoxBtn *combo = high ? ui.QCOM_HiType : ui.QCOM_LoType;
+    if (slope == 0) {
+        combo->setEnabled(false);
+        combo->popupLineEdit()->setText(tr("空"));
+    } else if (!combo->isEnabled()) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(shownIndex(combo, type));
+        combo->popupLineEdit()->setText(combo->currentText());
+        combo->setEnabled(true);
+    }
+}
+
+void InputEQDlg::SLOT_CheckEQByPass()
+{
+    bool active, kept;
+    {
+        QMutexLocker lock(&dataLock);
+        active = HasEQGain(channel, InputSide);
+        kept = HasEQGainBackup(channel, InputSide);
+    }
+    ui.QInputEQ_Map->setBypass(!active);
+    ui.QButton_AllBYPASS->setSelected(active);
+    bypassAllEnabled = active || kept;
+}
+
+void InputEQDlg::SetMapBypass(bool geq)
+{
+    ui.QInputEQ_Map->setGEQMode(geq, true);
+}
+
+void InputEQDlg::moveHighlight(int band)
+{
+    if (band < 0 || band >= BandCount)
+        return;
+    bandColumns[size_t(currentBand)]->SetHighlight(false);
+    bandColumns[size_t(band)]->SetHighlight(true);
+    currentBand = band;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bands and graph
+
+void InputEQDlg::SLOT_EQ_Changed(int band)
+{
+    moveHighlight(band);
+    ui.QInputEQ_Map->setCurrentBand(band);
+    emit UpdataEQButton(channel);
+}
+
+void InputEQDlg::SLOT_UpdateEQData(int marker)
+{
+    emit UpdataEQButton(channel);
+    if (marker >= HighPassMarker) {
+        if (marker == HighPassMarker)
+            ui.QSP_HiFreq->setFocus(Qt::OtherFocusReason);
+        else if (marker == LowPassMarker)
+            ui.QSP_LoFreq->setFocus(Qt::OtherFocusReason);
+        RefreshCrossover();
+        return;
+    }
+    if (marker < 0)
+        return;
+    moveHighlight(marker);
+    InEQControls *column = bandColumns[size_t(marker)];
+    column->UpdateFromData();
+    column->FocusGain();
+    SLOT_CheckEQByPass();
+    // The graph's drag went through the link-group layer, which carried the frequency and the
+    // bandwidth to the EQ-linked inputs only where the drag changed them.
+}
+
+void InputEQDlg::announceLinked(const QList<int> &touched)
+{
+    for (int i : touched)
+        if (i != channel)
+            emit UpdataEQButton(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole-EQ commands
+
+void InputEQDlg::on_QButton_AllBYPASS_clicked()
+{
+    if (!bypassAllEnabled)
+        return;
+    const bool active = ui.QButton_AllBYPASS->isSelected();
+    if (!ShowMsgBox(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), 1, 4, 0))
+        return;
+    {
+        QMutexLocker lock(&dataLock);
+        SetAllBypass(InputSide, channel, !active);
+    }
+    ui.QInputEQ_Map->setBypass(active);
+    for (InEQControls *column : bandColumns)
+        column->UpdateFromData();
+    ui.QInputEQ_Map->setCurrentBand(-1);
+    emit UpdataEQButton(channel);
+    ui.QButton_AllBYPASS->setSelected(!active);
+}
+
+void InputEQDlg::on_QButton_ResetEQ_clicked()
+{
+    if (!ShowMsgBox(tr("确认重置所有均衡？"), 1, 1, 0))
+        return;
+    {
+        QMutexLocker lock(&dataLock);
+        ResetEq(InputSide, channel);
+    }
+    for (InEQControls *column : bandColumns)
+        column->UpdateFromData();
+    SLOT_CheckEQByPass();
+    emit UpdataEQButton(channel);
+    ui.QInputEQ_Map->setCurrentBand(-1);
+}
+
+void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
+{
+    const bool geq = !ui.QBtn_PEQ_GEQ->isSelected();
+    geqMode = geq;
+    if (!ShowMsgBox(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), 1, 1, 0)) {
+        geqMode = !geq;
+        return;
+    }
+    QList<int> touched;
+    {
+        QMutexLocker lock(&dataLock);
+        touched = SetEqMode(InputSide, channel, geq);
+    }
+    ui.QInputEQ_Map->setGEQMode(geq, false);
+    refreshColumns();
+    SLOT_CheckEQByPass();
+    for (int i : touched) {
+        if (i == channel)
+            continue;
+        emit UpdateMapBypass(i, geq);
+        emit UpdataEQButton(i);
+    }
+    emit UpdataEQButton(channel);
+    ui.QInputEQ_Map->setCurrentBand(-1);
+    ui.QBtn_PEQ_GEQ->setSelected(geq);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crossover
+
+void InputEQDlg::setFrequency(bool high, int v)
+{
+    NumSpin *field = high ? ui.QSP_HiFreq : ui.QSP_LoFreq;
+    QList<int> touched;
+    int stored;
+    {
+        QMutexLocker lock(&dataLock);
+        const Crossover &x = editImage.inputs[channel].crossover;
+        const int old = high ? x.hpFreq : x.lpFreq;
+        if (v == old)
+            return;
+        touched = SetCrossoverFreq(InputSide, channel, high, v);
+        stored = high ? x.hpFreq : x.lpFreq;
+    }
+    // The high pass never passes the low pass (nor the low pass the high pass).
+    if (stored != field->value() || stored != v)
+        field->setValueChecked(stored);
+    ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
+    emit UpdataEQButton(channel);
+    announceLinked(touched);
+}
+
+void InputEQDlg::HiFreqValueChanged(int v)
+{
+    setFrequency(true, v);
+}
+
+void InputEQDlg::LoFreqValueChanged(int v)
+{
+    setFrequency(false, v);
+}
+
+void InputEQDlg::setType(bool high, int index)
+{
+    ComBoxBtn *combo = high ? ui.QCOM_HiType : ui.QCOM_LoType;
+    if (index < 0)
+        return;
+    QList<int> touched;
+    {
+        QMutexLocker lock(&dataLock);
+        const Crossover &x = editImage.inputs[channel].crossover;
+        const int stored = high ? x.hpType : x.lpType;
+        if (index == stored)
+            return;
+        if (!typeComboGuard)
+            touched = SetCrossoverType(InputSide, channel, high, index);
+    }
+    if (typeComboGuard) {
+        // Refused while the combos are rebuilt: show the stored type again.
+        RefreshCrossover();
+        if (!combo->isEnabled())
+            combo->popupLineEdit()->setText(tr("空"));
+        return;
+    }
+    ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
+    emit UpdataEQButton(channel);
+    announceLinked(touched);
+}
+
+void InputEQDlg::setSlope(bool high, int index)
+{
+    if (index < 0)
+        return;
+    QList<int> touched;
+    {
+        QMutexLocker lock(&dataLock);
+        const Crossover &x = editImage.inputs[channel].crossover;
+        if (index == (high ? x.hpSlope : x.lpSlope))
+            return;
+        touched = SetCrossoverSlope(InputSide, channel, high, index);
+    }
+    ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
+    emit UpdataEQButton(channel);
+    announceLinked(touched);
+    RefreshTypeCombo(high);
+}
+
+void InputEQDlg::on_QCOM_HiType_currentIndexChanged(int index)
+{
+    setType(true, index);
+}
+
+void InputEQDlg::on_QCOM_LoType_currentIndexChanged(int index)
+{
+    setType(false, index);
+}
+
+void InputEQDlg::on_QCOM_HiOct_currentIndexChanged(int index)
+{
+    setSlope(true, index);
+}
+
+void InputEQDlg::on_QCOM_LoOct_currentIndexChanged(int index)
+{
+    setSlope(false, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void InputEQDlg::on_QB_Mini_clicked()
+{
+    showMinimized();
+}
+
+void InputEQDlg::on_QB_Close_clicked()
+{
+    close();
+    emit closeDlg(channel);
+}
+
+void InputEQDlg::Retranslate()
+{
+    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
+    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
+    setButtonTexts();
+    typeComboGuard = true;
+    QTimer::singleShot(guardMs, this, [this] { typeComboGuard = false; });
+    ui.retranslateUi(this);
+    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
+    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
+    int hpSlope, lpSlope, hpType, lpType;
+    {
+        QMutexLocker lock(&dataLock);
+        const Crossover &x = editImage.inputs[channel].crossover;
+        hpSlope = x.hpSlope;
+        lpSlope = x.lpSlope;
+        hpType = x.hpType;
+        lpType = x.lpType;
+    }
+    const struct { ComBoxBtn *combo; int slope; int type; } sides[] = {
+        {ui.QCOM_HiType, hpSlope, hpType}, {ui.QCOM_LoType, lpSlope, lpType}};
+    for (const auto &s : sides) {
+        if (s.slope != 0) {
+            const QSignalBlocker block(s.combo);
+            s.combo->setCurrentIndex(shownIndex(s.combo, s.type));
+            s.combo->popupLineEdit()->setText(s.combo->currentText());
+        } else {
+            s.combo->popupLineEdit()->setText(tr("空"));
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#include "inputs/InputTitleDlg.h"
+
+#include "controls/NumLabel.h"
+#include "inputs/InputDlg.h"
+#if __has_include("outputs/SetLinkDlg.h")
+#include "outputs/SetLinkDlg.h"
+#define QUORVEL_HAS_SETLINKDLG 1
+#endif
+
+#include <QPainter>
+
+namespace {
+
+NumLabel *makeCaption(QWidget *parent, const char *name, int width)
+{
+    auto *caption = new NumLabel(parent);
+    caption->setObjectName(QString::fromLatin1(name));
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    caption->setFixedWidth(width);
+    return caption;
+}
+
+} // namespace
+
+InputTitleDlg::InputTitleDlg(QWidget *parent)
+    : QWidget(parent)
+{
+    ui.setupUi(this);
+    ui.label_CHType_title->hide();
+    eqCaption = makeCaption(this, "label_EQ_Title", 46);
+    phaseCaption = makeCaption(this, "label_Phase_Title", 46);
+    gainCaption = makeCaption(this, "label_Gain_Title", 60);
+    muteCaption = makeCaption(this, "label_Mute_Title", 40);
+    eqCaption->setText(QStringLiteral("EQ"));
+    Retranslate(true);
+}
+
+InputTitleDlg::~InputTitleDlg()
+{
+    delete linkDialog; // a parentless window of its own
+}
+
+void InputTitleDlg::Retranslate(bool captionsOnly)
+{
+    phaseCaption->setText(tr("相位"));
+    gainCaption->setText(tr("音量(dB)"));
+    muteCaption->setText(tr("静音"));
+    if (!captionsOnly)
+        ui.retranslateUi(this);
+}
+
+void InputTitleDlg::PlaceColumnTitles()
+{
+    const InputColumnPositionData &c = InputColumnPositions;
+    constexpr int row = 23;
+    eqCaption->move(c.eqX, row);
+    phaseCaption->move(c.phaseX, row);
+    gainCaption->move(c.gainX, row);
+    muteCaption->move(c.muteX, row);
+    ui.QCHTypelabelName_Input->move(width() / 2 - ui.QCHTypelabelName_Input->width() / 2, 0);
+    ui.QB_SetInputType->move(c.positionCentre - ui.label_CHType_title->width() / 2 + 3, row);
+    ui.label_link_title->move(c.linkCentre - ui.label_link_title->width() / 2, row);
+}
+
+void InputTitleDlg::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    const QRect title = ui.QCHTypelabelName_Input->geometry();
+    const int y = (title.top() + title.bottom()) / 2;
+    QPainter p(this);
+    p.setPen(QColor("#787878"));
+    p.drawLine(0, y, width(), y);
+}
+
+void InputTitleDlg::SetLink_clicked()
+{
+    if (linkDialog) {
+        linkDialog->show();
+        linkDialog->activateWindow();
+        return;
+    }
+#ifdef QUORVEL_HAS_SETLINKDLG
+    auto *dialog = new SetLinkDlg;
+    dialog->SetMode(3);
+    connect(dialog, &SetLinkDlg::closeDlg, this, &InputTitleDlg::On_CloseSetLink);
+    connect(dialog, &SetLinkDlg::submitRegData, this, &InputTitleDlg::On_SubmitReg);
+    linkDialog = dialog;
+    dialog->show();
+#endif
+}
+
+void InputTitleDlg::On_CloseSetLink()
+{
+    if (!linkDialog)
+        return;
+    QDialog *dialog = linkDialog;
+    linkDialog = nullptr;
+    dialog->close();
+    // These slots run inside the dialog's own signals.
+    dialog->deleteLater();
+}
+
+void InputTitleDlg::On_SubmitReg()
+{
+    emit submitReg();
+    On_CloseSetLink();
+}
+
+void InputTitleDlg::on_QB_SetInputType_clicked()
+{
+    emit InputType_Clicked();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The caption bar above the 19 input strips: the area's title on a rule, a caption over each
+// strip column placed from the positions a strip measured, the input-type button, and the
+// input link-options dialog that the options menu opens through it.
+
+#include "ui_InputTitleDlg.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class NumLabel;
+
+class InputTitleDlg : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit InputTitleDlg(QWidget *parent = nullptr);
+    ~InputTitleDlg() override;
+
+    void Retranslate(bool captionsOnly);
+    void PlaceColumnTitles();
+    QDialog *linkOptionsDialog() const { return linkDialog; }
+    const Ui::InputTitleDlg &form() const { return ui; }
+
+signals:
+    void InputType_Clicked();
+    void submitReg();
+    // Declared for the main window's wiring; the bar never raises it.
+    void USB_Click(bool connect);
+
+public slots:
+    void SetLink_clicked();
+    void On_CloseSetLink();
+    void On_SubmitReg();
+
+private slots:
+    void on_QB_SetInputType_clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Ui::InputTitleDlg ui;
+    NumLabel *eqCaption;
+    NumLabel *phaseCaption;
+    NumLabel *gainCaption;
+    NumLabel *muteCaption;
+    QPointer<QDialog> linkDialog; // the input link-options dialog while it is open
+};

@@ -1,0 +1,324 @@
+// The output dialogs of the main window: the output EQ and crossover dialogs (one per
+// output), the one delay dialog, the slots that carry an output edit to the strips and open
+// dialogs of the outputs linked with it, and the slots of the windows no control opens.
+
+#include "mainwindow/Marlune.h"
+
+#include "device/LinkedEdits.h"
+#include "device/SpeakerPositions.h"
+#include "outputs/DelayDlg.h"
+#include "outputs/OutputDlg.h"
+#include "outputs/OutputEQDlg.h"
+#include "outputs/Output_HLPFDlg.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+// A second request for an open non-modal dialog shows it again instead of making another.
+void raiseDialog(QWidget *dialog)
+{
+    dialog->show();
+    if (dialog->isMinimized())
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+    else
+        dialog->activateWindow();
+}
+
+bool validOutput(int ch)
+{
+    return ch >= 0 && ch < OutputCount;
+}
+
+} // namespace
+
+void Marlune::wireOutputStripDialogs(OutputDlg *strip)
+{
+    connect(strip, &OutputDlg::showEQDlg, this, &Marlune::SLOT_ShowOutputEQDlg);
+    connect(strip, &OutputDlg::showHLPDlg, this, &Marlune::SLOT_ShowOutputHLPFDlg);
+    connect(strip, &OutputDlg::showDelayDlg, this, &Marlune::SLOT_ShowDelayDlg);
+    connect(strip, &OutputDlg::updateDelayDlg, this, &Marlune::Update_Delay_Dlg);
+}
+
+OutputEQDlg *Marlune::outputEQDialog(int ch) const
+{
+    return validOutput(ch) ? outputEQDialogs[size_t(ch)].data() : nullptr;
+}
+
+Output_HLPFDlg *Marlune::outputCrossoverDialog(int ch) const
+{
+    return validOutput(ch) ? outputCrossoverDialogs[size_t(ch)].data() : nullptr;
+}
+
+DelayDlg *Marlune::delayDlg() const
+{
+    return delayDialog.data();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output EQ dialogs
+
+void Marlune::SLOT_ShowOutputEQDlg(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    if (OutputEQDlg *open = outputEQDialogs[size_t(ch)]) {
+        raiseDialog(open);
+        return;
+    }
+    auto *dialog = new OutputEQDlg;
+    outputEQDialogs[size_t(ch)] = dialog;
+    dialog->SetChannel(ch); // also fills it
+    connect(dialog, &OutputEQDlg::UpdataEQButton, this, &Marlune::UpdataOutEQButtonSlot);
+    connect(dialog, &OutputEQDlg::closeDlg, this, &Marlune::SLOT_CloseOutEQDlg);
+    connect(dialog, &OutputEQDlg::UpdateMapBypass, this, &Marlune::SLOT_UpdateOutLinkByPass);
+    connect(dialog, &OutputEQDlg::UpdateEQByPass, this, &Marlune::SLOT_UpdateOutEQByPass);
+    dialog->show();
+}
+
+void Marlune::SLOT_CloseOutEQDlg(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    OutputEQDlg *dialog = outputEQDialogs[size_t(ch)];
+    outputEQDialogs[size_t(ch)] = nullptr;
+    if (!dialog)
+        return;
+    dialog->close();
+    dialog->deleteLater(); // the request may come from the dialog's own close button
+}
+
+void Marlune::CloseOutputDialogs()
+{
+    for (int ch = 0; ch < OutputCount; ++ch) {
+        SLOT_CloseOutEQDlg(ch);
+        SLOT_CloseOutHLPFDlg(ch);
+    }
+    if (DelayDlg *dialog = delayDialog) {
+        delayDialog = nullptr;
+        dialog->close(); // deletes itself
+    }
+}
+
+void Marlune::refreshOutputEQDialog(int ch, const QObject *sender)
+{
+    OutputEQDlg *dialog = outputEQDialogs[size_t(ch)];
+    // The sending dialog shows its own edit already; refreshing it would also take its focus.
+    if (dialog && dialog != sender)
+        dialog->UpdateFromData();
+}
+
+void Marlune::UpdataOutEQButtonSlot(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    const QObject *from = sender();
+    QList<int> linked;
+    bool bridged, follow;
+    QList<bool> linkedBridged;
+    {
+        QMutexLocker lock(&dataLock);
+        bridged = IsOutputBridged(ch);
+        linked = LinkedChannels(OutputSide, ch);
+        for (int n : linked)
+            linkedBridged << IsOutputBridged(n);
+        // Band and mode edits follow the EQ option, crossover edits the crossover option: a
+        // linked dialog open under either must not keep a stale field it could commit back.
+        follow = IsLinkOptionOn(OutputSide, LinkEq) || IsLinkOptionOn(OutputSide, LinkCrossover);
+    }
+    outputStrips[size_t(ch)]->UpdataEQButton();
+    if (bridged)
+        outputStrips[size_t(ch) + 1]->UpdataEQButton();
+    refreshOutputEQDialog(ch, from);
+    if (!follow)
+        return;
+    for (int k = 0; k < linked.size(); ++k) {
+        const int n = linked[k];
+        outputStrips[size_t(n)]->UpdataEQButton();
+        refreshOutputEQDialog(n, from);
+        if (linkedBridged[k])
+            outputStrips[size_t(n) + 1]->UpdataEQButton();
+    }
+}
+
+void Marlune::SLOT_UpdateOutLinkByPass(int ch, bool geq)
+{
+    if (OutputEQDlg *dialog = outputEQDialog(ch))
+        dialog->SetMapBypass(geq);
+}
+
+void Marlune::SLOT_UpdateOutEQByPass(int ch, bool bypass)
+{
+    if (!validOutput(ch))
+        return;
+    if (OutputEQDlg *dialog = outputEQDialogs[size_t(ch)])
+        dialog->UpdateFromData();
+    else
+        outputStrips[size_t(ch)]->SetEQByPass(bypass);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output crossover dialogs (no control opens one)
+
+void Marlune::SLOT_ShowOutputHLPFDlg(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    if (Output_HLPFDlg *open = outputCrossoverDialogs[size_t(ch)]) {
+        raiseDialog(open);
+        return;
+    }
+    auto *dialog = new Output_HLPFDlg;
+    outputCrossoverDialogs[size_t(ch)] = dialog;
+    dialog->SetChannel(ch);
+    dialog->UpdateFromData(Output_HLPFDlg::BothFilters);
+    connect(dialog, &Output_HLPFDlg::UpdataHLButton, this, &Marlune::UpdataOutHLButtonSlot);
+    connect(dialog, &Output_HLPFDlg::closeDlg, this, &Marlune::SLOT_CloseOutHLPFDlg);
+    connect(dialog, &Output_HLPFDlg::HiFreqSwitchChanged, this, &Marlune::SLOT_OutHiFreqSwitchChanged);
+    connect(dialog, &Output_HLPFDlg::LoFreqSwitchChanged, this, &Marlune::SLOT_OutLoFreqSwitchChanged);
+    dialog->show();
+}
+
+void Marlune::SLOT_CloseOutHLPFDlg(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(ch)];
+    outputCrossoverDialogs[size_t(ch)] = nullptr;
+    if (!dialog)
+        return;
+    dialog->close();
+    dialog->deleteLater();
+}
+
+QList<int> Marlune::crossoverLinkedOutputs(int ch) const
+{
+    QMutexLocker lock(&dataLock);
+    return validOutput(ch) ? LinkedChannels(OutputSide, ch, LinkCrossover) : QList<int>();
+}
+
+void Marlune::UpdataOutHLButtonSlot(int ch, int part)
+{
+    for (int n : crossoverLinkedOutputs(ch))
+        if (Output_HLPFDlg *dialog = outputCrossoverDialog(n))
+            dialog->UpdateFromData(part);
+}
+
+void Marlune::SLOT_OutHiFreqSwitchChanged(int ch, bool off)
+{
+    for (int n : crossoverLinkedOutputs(ch)) {
+        if (Output_HLPFDlg *dialog = outputCrossoverDialog(n)) {
+            dialog->SetHiFreqSwitch(off);
+            dialog->RedrawCurve();
+        }
+    }
+}
+
+void Marlune::SLOT_OutLoFreqSwitchChanged(int ch, bool off)
+{
+    for (int n : crossoverLinkedOutputs(ch)) {
+        if (Output_HLPFDlg *dialog = outputCrossoverDialog(n)) {
+            dialog->SetLoFreqSwitch(off);
+            dialog->RedrawCurve();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delay dialog
+
+void Marlune::SLOT_ShowDelayDlg(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    if (DelayDlg *open = delayDialog) {
+        raiseDialog(open);
+    } else {
+        auto *dialog = new DelayDlg;
+        delayDialog = dialog;
+        connect(dialog, &DelayDlg::UpdateDelay, this, &Marlune::UpdateDelayButton);
+        connect(dialog, &DelayDlg::closeDelayDlg, this, &Marlune::SLOT_CloseDelayDlg);
+        connect(dialog, &DelayDlg::delayUintChanged, this, &Marlune::UpdateCH_DelayUint);
+        connect(dialog, &DelayDlg::chMuteClicked, this, qOverload<int, int>(&Marlune::SLOT_CHMute_Clicked));
+        dialog->show();
+    }
+    delayDialog->SelectChannel(ch);
+}
+
+void Marlune::SLOT_CloseDelayDlg()
+{
+    delayDialog = nullptr; // the dialog deletes itself as it closes
+}
+
+void Marlune::Update_Delay_Dlg(bool selectionOnly)
+{
+    // A position pick on a strip re-derived that output's crossover: its open dialogs follow.
+    if (auto *strip = qobject_cast<OutputDlg *>(sender()); strip && !selectionOnly) {
+        if (OutputEQDlg *dialog = outputEQDialog(strip->channel()))
+            dialog->UpdateFromData();
+        if (Output_HLPFDlg *dialog = outputCrossoverDialog(strip->channel()))
+            dialog->UpdateFromData(Output_HLPFDlg::BothFilters);
+    }
+    if (DelayDlg *dialog = delayDialog) {
+        if (selectionOnly)
+            dialog->UpdateSelection();
+        else
+            dialog->UpdateFromData();
+    }
+}
+
+void Marlune::UpdateDelayButton(int ch)
+{
+    if (!validOutput(ch))
+        return;
+    bool bridged;
+    {
+        QMutexLocker lock(&dataLock);
+        bridged = IsOutputBridged(ch);
+    }
+    outputStrips[size_t(ch)]->UpdateDelayButton();
+    if (bridged)
+        outputStrips[size_t(ch) + 1]->UpdateDelayButton();
+}
+
+void Marlune::UpdateCH_DelayUint()
+{
+    for (OutputDlg *strip : outputStrips)
+        strip->UpdateDelayButton();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks of the strips' own slots
+
+void Marlune::RefreshOutputDialogs()
+{
+    for (int ch = 0; ch < OutputCount; ++ch) {
+        if (OutputEQDlg *dialog = outputEQDialogs[size_t(ch)])
+            dialog->UpdateFromData();
+        if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(ch)])
+            dialog->UpdateFromData(Output_HLPFDlg::BothFilters);
+    }
+    if (DelayDlg *dialog = delayDialog)
+        dialog->UpdateFromData();
+}
+
+void Marlune::RetranslateOutputDialogs()
+{
+    for (int ch = 0; ch < OutputCount; ++ch) {
+        if (OutputEQDlg *dialog = outputEQDialogs[size_t(ch)])
+            dialog->Retranslate();
+        if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(ch)])
+            dialog->Retranslate();
+    }
+    if (DelayDlg *dialog = delayDialog)
+        dialog->Retranslate();
+}
+
+void Marlune::CloseBridgedPartnerDialogs(int n)
+{
+    if (DelayDlg *dialog = delayDialog)
+        dialog->UpdateBridgeSpins();
+    SLOT_CloseOutHLPFDlg(n + 1);
+    SLOT_CloseOutEQDlg(n + 1);
+}
+

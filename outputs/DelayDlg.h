@@ -1,0 +1,77 @@
+#pragma once
+
+// The time-alignment window: the car interior seen from above, with two places (sets A and B)
+// for each of the 36 speaker positions. Every output with a position is shown at its place as a
+// position button (on/off, selection) and a delay box. Delays are edited in samples at 96 kHz
+// and shown in the unit of delayUnit; delay-linked outputs follow by the same difference, the
+// second output of a bridged pair follows its first and cannot be edited on its own.
+
+#include "ui_DelayDlg.h"
+
+#include <QDialog>
+#include <QList>
+
+class DelayArrowWidget;
+
+// The indices into DelayDlg's allSpins of the boxes shown by its last refresh, ascending; the
+// keyboard handling moves the focus along them.
+extern QList<int> delaySpinOrder;
+
+class DelayDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PlaceCount = 72; // 36 positions, sets A and B
+    static int busyMs;
+
+    explicit DelayDlg(QWidget *parent = nullptr);
+    ~DelayDlg() override;
+
+    void SelectChannel(int channel);
+    void UpdateSelection();
+    void UpdateFromData();
+    void SetChannelMute();
+    void UpdateBridgeSpins();
+    void Retranslate();
+
+    int CurrentChannel() const { return currentChannel; }
+    // Place of an output (index into allSpins), or -1 when it is not shown.
+    int PlaceOf(int output) const;
+    const QList<MuteButton *> &buttons() const { return allButtons; }
+    const Ui::DelayDlg &form() const { return ui; }
+    const QList<NumSpin *> &spins() const { return allSpins; }
+    DelayArrowWidget *arrow() const { return arrowWidget; }
+    bool isUnitBusy() const { return unitBusy; }
+
+signals:
+    void UpdateDelay(int channel);
+    void closeDelayDlg();
+    void delayUintChanged();
+    void chMuteClicked(int channel, int kind);
+
+private slots:
+    void on_QB_CloseDlg_clicked();
+    void on_QB_minimize_clicked();
+    void DelayBtnClicked();
+    void DelaySpinChanged(int value, int channel);
+    void DelaySpinClicked();
+    void On_DelayUint_CurChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showOutput(int place, int output, int delay, bool muted);
+    // Sets the shown box of an output to a stored value without any signal.
+    void showDelay(int output, int delay);
+    void fillUnitBox();
+
+    Ui::DelayDlg ui;
+    int currentChannel = -1;
+    bool unitBusy = false;
+    DelayArrowWidget *arrowWidget = nullptr;
+    QList<MuteButton *> buttonsA, buttonsB, allButtons;
+    QList<NumSpin *> spinsA, spinsB, allSpins;
+    QList<int> secondOutputs;
+};

@@ -1,0 +1,180 @@
+// Hostile and failing devices against the I/O loop: each ends as a link must (the link ended
+// within its time limits, or completed), never a link that looks connected with nothing
+// flowing, a blocked thread or a flooded GUI thread. The simulator plays each device; the
+// times are measured and shortened through the injectable limits where the case allows.
+
+#include "device/DataCommunication.h"
+#include "tests/link/LinkHarness.h"
+
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 msSince(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+double processCpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+bool connectReadDoneNow()
+{
+    QMutexLocker lock(&dataLock);
+    return connectReadDone;
+}
+
+} // namespace
+
+class TestLinkFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LinkHarness> link;
+
+private slots:
+    void init()
+    {
+        LinkHarness::resetModel();
+        link = std::make_unique<LinkHarness>();
+    }
+
+    void cleanup() { link.reset(); }
+
+    // An answer without the data asked for, to the identification or to a read of the bulk
+    // read, fails that request: the step reads on, and with nothing else coming the read wait
+    // ends the link. Nothing is popped and nothing else is sent meanwhile.
+    void answerWithoutTheDataEndsTheConnectRead_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("atRequest");
+        QTest::addColumn<int>("readWaitMs");
+        QTest::newRow("identification acknowledged") << "ack" << 1 << 300;
+        QTest::newRow("bulk read acknowledged") << "ack" << 12 << 300;
+        QTest::newRow("identification, data of another type") << "type" << 1 << 300;
+        QTest::newRow("last bulk read, data of another type") << "type" << 46 << 300;
+        QTest::newRow("identification acknowledged, real read wait") << "ack" << 1 << 3000;
+    }
+    void answerWithoutTheDataEndsTheConnectRead()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, atRequest);
+        QFETCH(int, readWaitMs);
+        DevSim::Faults faults;
+        if (fault == "ack")
+            faults.ackReadsFrom = atRequest;
+        else
+            faults.otherTypeReadsFrom = atRequest;
+        QVERIFY(link->startSim(faults));
+        LinkTimings timings;
+        timings.readWaitMs = readWaitMs;
+        QVERIFY(link->connect(timings));
+        QVERIFY(link->waitUntil([&] { return link->closed > 0; }, readWaitMs + 3000));
+        const QList<DevSim::Received> got = link->sim->received();
+        QCOMPARE(got.size(), atRequest); // the failed request was the last one sent
+        const qint64 took = msSince(got.last().firstReport, link->closedAt);
+        qInfo("%s: link ended %lld ms after the request", QTest::currentDataTag(), took);
+        QVERIFY2(took >= readWaitMs - 20 && took < readWaitMs + 400, qPrintable(QString::number(took)));
+        QCOMPARE(link->dataOver, 0);
+        QVERIFY(!connectReadDoneNow());
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(PacketQueue.size(), atRequest == 1 ? 1 : 46 - atRequest + 1);
+    }
+
+    // A connect read that keeps receiving reports but never its answer (a slow stream of busy
+    // reports, none of them waiting when its read began) ends when its answer budget is spent.
+    void connectReadThatCannotCompleteEnds()
+    {
+        DevSim::Faults faults;
+        faults.busyCount = 100;
+        faults.reportIntervalUs = 50000; // one busy report every 50 ms
+        QVERIFY(link->startSim(faults));
+        LinkTimings timings;
+        timings.answerBudgetMs = 600;
+        QVERIFY(link->connect(timings));
+        QVERIFY(link->waitUntil([&] { return link->closed > 0; }, 5000));
+        const qint64 took = msSince(link->sim->received().first().firstReport, link->closedAt);
+        qInfo("slow busy stream: link ended %lld ms after the identification request", took);
+        QVERIFY2(took >= 550 && took < 1000, qPrintable(QString::number(took)));
+        QCOMPARE(link->sim->requestCount(), 1);
+    }
+
+    // A device that stops taking reports (while its send side still acknowledges) leaves the
+    // loop's write pending: the write limit ends the link as a silent device would.
+    void deviceThatStopsReadingEndsTheLink()
+    {
+        DevSim::Faults faults;
+        faults.stopReadingAfter = 60; // after the connect read and a few meter polls
+        QVERIFY(link->startSim(faults));
+        QVERIFY(link->connect());
+        QVERIFY(link->waitUntil([&] { return link->closed > 0; }, 8000));
+        QCOMPARE(link->dataOver, 1);
+        const QList<DevSim::Received> got = link->sim->received();
+        QCOMPARE(got.size(), 60);
+        const qint64 took = msSince(got.last().firstReport, link->closedAt);
+        qInfo("device stopped reading: link ended %lld ms after the last report it took", took);
+        QVERIFY2(took >= 2950 && took < 3600, qPrintable(QString::number(took)));
+        // The loop is not blocked: the stop returns at once.
+        QVERIFY(link->stopLink() < 500);
+    }
+
+    // A shorter write limit is honoured the same way (the limit is the loop's, not the bus's).
+    void writeLimitIsInjectable()
+    {
+        DevSim::Faults faults;
+        faults.stopReadingAfter = 50;
+        QVERIFY(link->startSim(faults));
+        LinkTimings timings;
+        timings.writeLimitMs = 250;
+        QVERIFY(link->connect(timings));
+        QVERIFY(link->waitUntil([&] { return link->closed > 0; }, 5000));
+        const qint64 took = msSince(link->sim->received().last().firstReport, link->closedAt);
+        QVERIFY2(took >= 240 && took < 700, qPrintable(QString::number(took)));
+    }
+
+    // Four seconds of busy reports at the endpoint's full pace during the connect read: the
+    // progress reaches the GUI thread about once per display frame with its exact last value,
+    // the process stays well under one core, and the read then completes.
+    void busyFloodIsCoalesced()
+    {
+        DevSim::Faults faults;
+        faults.busyFloodFrom = 5;
+        faults.busyFloodMs = 4000;
+        QVERIFY(link->startSim(faults));
+        int updates = 0;
+        int last = 0;
+        const double cpuBefore = processCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        QVERIFY(link->openDevice());
+        link->startLink();
+        QObject::connect(link->comm, &DataCommunication::submitPersent, &link->context, [&](int value) {
+            ++updates;
+            last = value;
+        });
+        QVERIFY(link->waitUntil([&] { return link->dataOver > 0 || link->closed > 0; }, 10000));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = processCpuSeconds() - cpuBefore;
+        QCOMPARE(link->closed, 0);
+        QVERIFY(link->waitUntil([&] { return last == 45; }, 1000));
+        qInfo("busy flood: %.2f s, %d progress updates, %.0f %% of one core for the whole process (simulator included)",
+              seconds, updates, 100.0 * cpu / seconds);
+        QVERIFY(seconds >= 3.9);
+        // At most one update per 16 ms (with a margin for the last one of each burst).
+        QVERIFY2(updates <= int(seconds * 1000 / 16) + 5, qPrintable(QString::number(updates)));
+#ifndef QUORVEL_TSAN_BUILD
+        QVERIFY2(cpu / seconds < 0.5, qPrintable(QString::number(cpu / seconds)));
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkFaults)
+#include "tst_linkfaults.moc"

@@ -1,0 +1,90 @@
+// Renders the main window with its 19 input strips, the input title bar and an open input EQ
+// dialog, in Chinese and English, to PNG files in the given folder (default: the current
+// folder). Runs headless, with settings kept in a temporary folder.
+
+#include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
+#include "device/DataModel.h"
+#include "inputs/InputDlg.h"
+#include "inputs/InputEQDlg.h"
+#include "mainwindow/Marlune.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A few settings that make the strips and the graph show something.
+void sampleSettings()
+{
+    QMutexLocker lock(&dataLock);
+    InputChannel &in1 = editImage.inputs[3];
+    in1.bands[1].gain = 660;
+    in1.bands[4].gain = 540;
+    in1.bands[7].gain = 630;
+    in1.crossover.hpFreq = 60;
+    in1.crossover.hpSlope = 3;
+    in1.crossover.lpSlope = 0;
+    editImage.inputs[4].chGain = 540;
+    editImage.inputs[5].channelOn = 0;
+    editImage.inputs[6].phase = 1;
+    editImage.inputs[3].linkGroup = 1;
+    editImage.inputs[4].linkGroup = 1;
+    editImage.inputs[7].sensitivity = 2;
+    SystemBlock.inputPositions[14] = 0; // input 15 without a speaker: its controls are disabled
+    MeterData[MeterAnalog + 0] = 90;
+    MeterData[MeterBluetooth] = 90;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    InitDataModel();
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(dir);
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    sampleSettings();
+
+    for (int lang : {2, 1}) {
+        SetLanguage::instance()->setLanguage(lang);
+        currentLanguage = lang;
+        const QString tag = lang == 1 ? QStringLiteral("en") : QStringLiteral("zh");
+
+        Marlune window;
+        window.resize(1280, 1060); // tall enough for all 19 strips
+        window.RefreshAll();
+        window.show();
+        window.SLOT_ReLampDataOver();
+        settle(950); // the strips are laid out 800 ms after construction
+        window.grab().save(dir + QStringLiteral("/inputs_main_%1.png").arg(tag));
+
+        window.ShowInputEQDlg(3);
+        InputEQDlg *dialog = window.inputEQDialog(3);
+        settle(60);
+        dialog->grab().save(dir + QStringLiteral("/inputs_eq_%1.png").arg(tag));
+        window.ShowInputEQDlg(18);
+        settle(60);
+        window.inputEQDialog(18)->grab().save(dir + QStringLiteral("/inputs_eq_aux_%1.png").arg(tag));
+        window.CloseChannelDialogs();
+        settle(20);
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Renders the output EQ dialog, the output crossover dialog and the delay dialog with a
+// plausible tuning, in Chinese and English, to PNG files in the given folder. Runs headless.
+
+#include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
+#include "controls/DelayUnit.h"
+#include "device/DataModel.h"
+#include "device/LinkedEdits.h"
+#include "device/SpeakerPositions.h"
+#include "outputs/DelayDlg.h"
+#include "outputs/OutputEQDlg.h"
+#include "outputs/Output_HLPFDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+
+void settle(int ms = 40)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void save(QWidget &w, const QString &dir, const QString &name)
+{
+    w.show();
+    settle();
+    w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// A car tuned the way an installer would leave it: shaped bands, a few delays, one muted
+// output, two outputs sharing a position and a linked pair.
+void tune()
+{
+    QMutexLocker lock(&dataLock);
+    OutputChannel &o = editImage.outputs[2];
+    const int gains[OutputBandCount] = {600, 620, 640, 650, 630, 600, 580, 560, 570, 590, 600, 610, 620, 600, 580,
+                                        560, 550, 570, 600, 620, 640, 630, 610, 600, 590, 600, 620, 640, 650, 630, 600};
+    for (int b = 0; b < OutputBandCount; ++b)
+        o.bands[b].gain = uint16_t(gains[b]);
+    o.bands[7].bwIndex = 60;
+    o.crossover.hpFreq = 80;
+    o.crossover.hpSlope = 3;
+    o.crossover.lpFreq = 12000;
+    o.crossover.lpSlope = 0;
+    const int delays[OutputCount] = {412, 412, 236, 236, 180, 180, 95, 95, 0, 0, 60, 60, 520, 520, 0, 0};
+    for (int n = 0; n < OutputCount; ++n)
+        editImage.outputs[n].delay = uint16_t(delays[n]);
+    editImage.outputs[9].channelOn = 0;
+    SystemBlock.outputPositions[14] = SystemBlock.outputPositions[12];
+    LinkTables.outputGroup[0] = LinkTables.outputGroup[1] = 1;
+    LinkTables.outputOptions[LinkDelay] = 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    InitDataModel();
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(dir);
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    tune();
+
+    for (int lang : {2, 1}) {
+        SetLanguage::instance()->setLanguage(lang);
+        currentLanguage = lang;
+        const QString tag = lang == 1 ? QStringLiteral("en") : QStringLiteral("zh");
+        for (int n = 0; n < OutputCount; ++n)
+            outputNames[n] = QCoreApplication::translate("Marlune", "输出") + QString::number(n + 1);
+
+        OutputEQDlg eq;
+        eq.SetChannel(2);
+        eq.SLOT_UpdateEQData(7);
+        save(eq, dir, QStringLiteral("outputeq_%1").arg(tag));
+
+        Output_HLPFDlg crossover;
+        crossover.SetChannel(2);
+        crossover.UpdateFromData(Output_HLPFDlg::BothFilters);
+        save(crossover, dir, QStringLiteral("crossover_%1").arg(tag));
+
+        delayUnit = lang == 1 ? DelayUnitInch : DelayUnitMs; // a new dialog starts in the unit in use
+        auto *delay = new DelayDlg;
+        delay->SelectChannel(0);
+        save(*delay, dir, QStringLiteral("delay_%1").arg(tag));
+        delete delay;
+    }
+    return 0;
+}
