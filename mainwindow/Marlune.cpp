@@ -156,6 +156,7 @@ Marlune::Marlune(QWidget *parent)
 
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
+    wireCommands();
 
     QTimer::singleShot(50, this, &Marlune::SLOT_Build_RTA_Windows);
     CollectNumericEditors();
@@ -259,6 +260,7 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     ui.QB_File_Menu->createMenu();
+    ui.QB_Option_Menu->Retranslate();
     RetranslateSources();
     setWindowTitle(productName);
     outputTitleBar->Retranslate();
