@@ -5,6 +5,7 @@
 #include "controls/myPushButton.h"
 
 #include <QColor>
+#include <QMutexLocker>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -50,6 +51,65 @@ void restoreTypeBox(ComBoxBtn *typeBox, int slope, int type, const QString &empt
     const QSignalBlocker block(typeBox);
     typeBox->setCurrentIndex(shownIndex(typeBox, type));
     typeBox->popupLineEdit()->setText(typeBox->currentText());
+}
+
+namespace {
+
+// The crossover of a channel record; the caller holds dataLock.
+const Crossover &crossoverOf(int side, int ch)
+{
+    return side == OutputSide ? editImage.outputs[ch].crossover : editImage.inputs[ch].crossover;
+}
+
+int fieldOf(const Crossover &x, bool high, bool slope)
+{
+    return slope ? (high ? x.hpSlope : x.lpSlope) : (high ? x.hpType : x.lpType);
+}
+
+bool validChannel(int side, int ch)
+{
+    return ch >= 0 && ch < (side == OutputSide ? OutputCount : InputCount);
+}
+
+} // namespace
+
+CrossoverEdit pickCrossover(int side, int ch, bool high, bool slope, int index, bool busy)
+{
+    CrossoverEdit edit;
+    if (index < 0 || !validChannel(side, ch)) {
+        edit.unchanged = true;
+        return edit;
+    }
+    QMutexLocker lock(&dataLock);
+    edit.stored = fieldOf(crossoverOf(side, ch), high, slope);
+    if (index == edit.stored) {
+        edit.unchanged = true;
+    } else if (busy) {
+        edit.refused = true;
+    } else {
+        edit.touched = slope ? SetCrossoverSlope(side, ch, high, index) : SetCrossoverType(side, ch, high, index);
+        edit.stored = fieldOf(crossoverOf(side, ch), high, slope);
+    }
+    return edit;
+}
+
+CrossoverEdit setCrossoverFrequency(int side, int ch, bool high, int freq)
+{
+    CrossoverEdit edit;
+    if (!validChannel(side, ch)) {
+        edit.unchanged = true;
+        return edit;
+    }
+    QMutexLocker lock(&dataLock);
+    const Crossover &x = crossoverOf(side, ch);
+    if (freq == (high ? x.hpFreq : x.lpFreq)) {
+        edit.unchanged = true;
+        edit.stored = freq;
+        return edit;
+    }
+    edit.touched = SetCrossoverFreq(side, ch, high, freq);
+    edit.stored = high ? x.hpFreq : x.lpFreq;
+    return edit;
 }
 
 } // namespace EqDialogParts

@@ -3,6 +3,8 @@
 // Pieces shared by the input and output EQ dialogs: the look of their three whole-EQ buttons
 // and the way a crossover's type box follows its slope.
 
+#include "device/LinkedEdits.h"
+
 #include <QString>
 
 class QComboBox;
@@ -25,5 +27,19 @@ void showSlopeTypeState(ComBoxBtn *typeBox, int slope, int type, const QString &
 
 // Puts a type box back after its items were refilled: the stored type, or emptyText at slope 0.
 void restoreTypeBox(ComBoxBtn *typeBox, int slope, int type, const QString &emptyText);
+
+// A crossover edit from a dialog field, made through the link-group layer under dataLock.
+struct CrossoverEdit
+{
+    bool unchanged = false;  // the value already stored (or no item picked): nothing written
+    bool refused = false;    // a pick while the dialog is busy: nothing written
+    int stored = 0;          // the field's value in the record afterwards
+    TouchedChannels touched; // what the layer wrote
+};
+
+// Type (slope false) or slope of the high pass (high) or low pass from a box's index.
+CrossoverEdit pickCrossover(int side, int ch, bool high, bool slope, int index, bool busy);
+// A typed frequency; stored tells where the other filter stopped it.
+CrossoverEdit setCrossoverFrequency(int side, int ch, bool high, int freq);
 
 } // namespace EqDialogParts

@@ -43,6 +43,8 @@ DataCommunication::DataCommunication(QObject *parent)
     connect(bufDataProce, &BufDataProce::getAllUserProgrom, this, &DataCommunication::GetAllUserProgroms);
     connect(bufDataProce, &BufDataProce::setDownMCUPreset, this, &DataCommunication::DownMCUPreset);
     connect(bufDataProce, &BufDataProce::setUpMCUPreset, this, &DataCommunication::UpMCUPreset);
+    // Progress from the loop reaches the GUI thread through this one queued hand-over.
+    connect(this, &DataCommunication::progressPending, this, &DataCommunication::deliverProgress, Qt::QueuedConnection);
 }
 
 DataCommunication::~DataCommunication()
@@ -311,7 +313,7 @@ void DataCommunication::postProgress(int value)
 {
     progressValue.store(value);
     if (!progressPosted.exchange(true))
-        QMetaObject::invokeMethod(this, "deliverProgress", Qt::QueuedConnection);
+        emit progressPending();
 }
 
 void DataCommunication::deliverProgress()

@@ -145,6 +145,8 @@ signals:
     void ReOpenUSB();
     void closeUpDateHex();
     void updateEffName();
+    // Internal: a progress value waits to be delivered (see postProgress).
+    void progressPending();
 
 protected:
     void run() override;
@@ -158,7 +160,7 @@ private:
     void queueAllRecordsLocked(bool write, int dataId, int group);
     void resetAssembler();
     void popRequestLocked();
-    Q_INVOKABLE void deliverProgress(); // GUI thread
+    void deliverProgress(); // GUI thread
 
     BufDataProce *bufDataProce;
 

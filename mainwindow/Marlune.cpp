@@ -176,6 +176,7 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
+    CloseChannelDialogs(); // top-level windows without parent: they go with the main window
     // Windows of their own that the main window keeps die with it.
     delete signalGen;
     delete sourceDialog;

@@ -1,6 +1,6 @@
 // The output dialogs of the main window: the output EQ and crossover dialogs (one per
-// output), the one delay dialog, the slots that carry an output edit to the strips and open
-// dialogs of the outputs linked with it, and the slots of the windows no control opens.
+// output), the one delay dialog, and the slots that carry an output edit to the strips and
+// open dialogs of the outputs linked with it.
 
 #include "mainwindow/Marlune.h"
 

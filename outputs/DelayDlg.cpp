@@ -7,6 +7,7 @@
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
+#include "mainwindow/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPainter>
@@ -82,6 +83,18 @@ DelayDlg::DelayDlg(QWidget *parent)
     arrowWidget->hide();
 
     UpdateFromData();
+
+    // Keys: the shown boxes in the order of the navigation list.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankDelay;
+    keys.style = KeyNavigation::Style::List;
+    keys.editors = [this] {
+        QList<NumSpin *> shown;
+        for (int index : delaySpinOrder)
+            shown << allSpins.value(index);
+        return shown;
+    };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 DelayDlg::~DelayDlg() = default;

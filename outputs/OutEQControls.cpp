@@ -1,5 +1,6 @@
 #include "outputs/OutEQControls.h"
 
+#include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
 #include "device/DataModel.h"
 
@@ -32,6 +33,7 @@ OutEQControls::OutEQControls(QWidget *parent)
     freqField()->setFixedSize(35, 20);
     gainField()->setFixedSize(35, 20);
     bandwidthField()->setFixedHeight(20);
+    numberLabel()->setFixedHeight(20);
     connect(this, &EqBandColumn::bandEdited, this, &OutEQControls::eqChanged);
     connect(this, &EqBandColumn::gainEdited, this, &OutEQControls::submit_DB_Changed);
 }

@@ -7,6 +7,7 @@
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "outputs/OutEQControls.h"
 
@@ -76,6 +77,18 @@ void OutputEQDlg::SetChannel(int ch)
         column->SetChannel(channel);
     ui.QOutputEQ_Map->initPlot(graphRect, OutputSide, channel);
     UpdateFromData();
+
+    // Keys: the three editors of each band, band after band.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankOutputEQ + channel;
+    keys.style = KeyNavigation::Style::BandEditors;
+    keys.editors = [this] {
+        QList<NumSpin *> editors;
+        for (OutEQControls *column : columns)
+            editors << column->bandwidthField() << column->gainField() << column->freqField();
+        return editors;
+    };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,17 +177,20 @@ void OutputEQDlg::setHighlight(int band)
     currentBand = band;
 }
 
+QList<int> OutputEQDlg::otherOutputs(const QList<int> &touched) const
+{
+    QList<int> others;
+    QMutexLocker lock(&dataLock);
+    for (int i : touched)
+        if (i != channel && !IsBridgedPartner(i))
+            others << i;
+    return others;
+}
+
 void OutputEQDlg::announceOthers(const QList<int> &touched)
 {
-    for (int i : touched) {
-        bool partner;
-        {
-            QMutexLocker lock(&dataLock);
-            partner = IsBridgedPartner(i);
-        }
-        if (i != channel && !partner)
-            emit UpdataEQButton(i);
-    }
+    for (int i : otherOutputs(touched))
+        emit UpdataEQButton(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,26 +230,18 @@ void OutputEQDlg::SLOT_EQ_Changed(int band)
 
 void OutputEQDlg::commitFrequency(bool high, int f)
 {
-    NumSpin *field = high ? ui.QSP_HiFreq : ui.QSP_LoFreq;
-    QList<int> touched;
-    int stored;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.outputs[channel].crossover;
-        if (f == (high ? x.hpFreq : x.lpFreq))
-            return;
-        touched = SetCrossoverFreq(OutputSide, channel, high, f);
-        stored = high ? x.hpFreq : x.lpFreq;
-    }
+    const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(OutputSide, channel, high, f);
+    if (edit.unchanged)
+        return;
     // The high pass never lies above the low pass: a frequency past the other filter is set
     // back to it.
-    if (stored != f)
-        field->setValueChecked(stored);
-    if (touched.isEmpty())
+    if (edit.stored != f)
+        (high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->setValueChecked(edit.stored);
+    if (edit.touched.isEmpty())
         return;
     ui.QOutputEQ_Map->setCurrentBand(high ? HighPassPoint : LowPassPoint);
     emit UpdataEQButton(channel);
-    announceOthers(touched);
+    announceOthers(edit.touched);
 }
 
 void OutputEQDlg::HiFreqValueChanged(int f)
@@ -248,29 +256,16 @@ void OutputEQDlg::LoFreqValueChanged(int f)
 
 void OutputEQDlg::commitTypeOrSlope(bool high, bool slope, int index)
 {
-    if (index < 0)
-        return; // the box shows no item (a stored value beyond its list)
-    QList<int> touched;
-    bool refused = false;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.outputs[channel].crossover;
-        const int stored = slope ? (high ? x.hpSlope : x.lpSlope) : (high ? x.hpType : x.lpType);
-        if (index == stored)
-            return;
-        if (busy)
-            refused = true;
-        else
-            touched = slope ? SetCrossoverSlope(OutputSide, channel, high, index)
-                            : SetCrossoverType(OutputSide, channel, high, index);
-    }
-    if (refused || touched.isEmpty()) {
+    const EqDialogParts::CrossoverEdit edit = EqDialogParts::pickCrossover(OutputSide, channel, high, slope, index, busy);
+    if (edit.unchanged)
+        return;
+    if (edit.refused || edit.touched.isEmpty()) {
         ShowCrossover(); // a refused pick is taken back on screen
         return;
     }
     ui.QOutputEQ_Map->setCurrentBand(high ? HighPassPoint : LowPassPoint);
     emit UpdataEQButton(channel);
-    announceOthers(touched);
+    announceOthers(edit.touched);
     if (slope)
         ShowSlopeTypeState(high ? HighPassPoint : LowPassPoint);
 }
@@ -342,14 +337,7 @@ void OutputEQDlg::on_QBtn_PEQ_GEQ_clicked()
     ui.QOutputEQ_Map->setGEQMode(geq, false);
     refreshColumns();
     SLOT_CheckEQByPass();
-    for (int i : touched) {
-        bool partner;
-        {
-            QMutexLocker lock(&dataLock);
-            partner = IsBridgedPartner(i);
-        }
-        if (i == channel || partner)
-            continue;
+    for (int i : otherOutputs(touched)) {
         emit UpdateMapBypass(i, geq);
         emit UpdataEQButton(i);
     }

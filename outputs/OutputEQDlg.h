@@ -80,6 +80,7 @@ private:
     // UpdataEQButton for the outputs an edit reached besides this one; bridged partners are
     // repainted by the main window with their first output.
     void announceOthers(const QList<int> &touched);
+    QList<int> otherOutputs(const QList<int> &touched) const;
 
     Ui::OutputEQDlg ui;
     std::array<OutEQControls *, BandCount> columns{};

@@ -4,6 +4,7 @@
 #include "controls/EqDialogParts.h"
 #include "controls/FramelessWindow.h"
 #include "device/SpeakerPositions.h"
+#include "mainwindow/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPainter>
@@ -74,6 +75,12 @@ void Output_HLPFDlg::SetChannel(int ch)
     channel = qBound(0, ch, OutputCount - 1);
     setChannelTexts();
     ui.QOutputEQ_Map->initPlot(ui.QOutputEQ_Map->rect(), OutputSide, channel);
+
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankCrossover + channel;
+    keys.style = KeyNavigation::Style::Pair;
+    keys.editors = [this] { return QList<NumSpin *>{ui.QSP_HiFreq, ui.QSP_LoFreq}; };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,25 +89,28 @@ void Output_HLPFDlg::SetChannel(int ch)
 void Output_HLPFDlg::UpdateFromData(int which)
 {
     const Crossover x = crossover();
-    if (which == HighPassPoint || which == BothFilters) {
+    const struct
+    {
+        int point;
+        ComBoxBtn *type, *slope;
+        NumSpin *freq;
+        int storedType, storedSlope, storedFreq;
+        int &kept;
+    } filters[] = {
+        {HighPassPoint, ui.QCOM_HiType, ui.QCOM_HiOct, ui.QSP_HiFreq, x.hpType, x.hpSlope, x.hpFreq, keptHigh},
+        {LowPassPoint, ui.QCOM_LoType, ui.QCOM_LoOct, ui.QSP_LoFreq, x.lpType, x.lpSlope, x.lpFreq, keptLow},
+    };
+    for (const auto &f : filters) {
+        if (which != f.point && which != BothFilters)
+            continue;
         {
-            const QSignalBlocker a(ui.QCOM_HiType), b(ui.QCOM_HiOct);
-            ui.QCOM_HiType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiType, x.hpType));
-            ui.QCOM_HiOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiOct, x.hpSlope));
+            const QSignalBlocker a(f.type), b(f.slope);
+            f.type->setCurrentIndex(EqDialogParts::shownIndex(f.type, f.storedType));
+            f.slope->setCurrentIndex(EqDialogParts::shownIndex(f.slope, f.storedSlope));
         }
-        ui.QSP_HiFreq->setValueChecked(x.hpFreq);
-        keptHigh = x.hpFreq;
-        ShowSlopeTypeState(HighPassPoint);
-    }
-    if (which == LowPassPoint || which == BothFilters) {
-        {
-            const QSignalBlocker a(ui.QCOM_LoType), b(ui.QCOM_LoOct);
-            ui.QCOM_LoType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoType, x.lpType));
-            ui.QCOM_LoOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoOct, x.lpSlope));
-        }
-        ui.QSP_LoFreq->setValueChecked(x.lpFreq);
-        keptLow = x.lpFreq;
-        ShowSlopeTypeState(LowPassPoint);
+        f.freq->setValueChecked(f.storedFreq);
+        f.kept = f.storedFreq;
+        ShowSlopeTypeState(f.point);
     }
     ui.QOutputEQ_Map->setCurrentBand(-1);
     UpdateSwitchStates(HighPassPoint);
@@ -147,22 +157,14 @@ void Output_HLPFDlg::RedrawCurve()
 
 void Output_HLPFDlg::commitFrequency(bool high, int f)
 {
-    NumSpin *field = high ? ui.QSP_HiFreq : ui.QSP_LoFreq;
-    TouchedChannels touched;
-    int stored;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.outputs[channel].crossover;
-        if (f == (high ? x.hpFreq : x.lpFreq))
-            return;
-        touched = SetCrossoverFreq(OutputSide, channel, high, f);
-        stored = high ? x.hpFreq : x.lpFreq;
-    }
-    if (stored != f)
-        field->setValueChecked(stored); // never past the other filter
-    if (touched.isEmpty())
+    const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(OutputSide, channel, high, f);
+    if (edit.unchanged)
         return;
-    (high ? keptHigh : keptLow) = stored;
+    if (edit.stored != f)
+        (high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->setValueChecked(edit.stored); // never past the other filter
+    if (edit.touched.isEmpty())
+        return;
+    (high ? keptHigh : keptLow) = edit.stored;
     const int point = high ? HighPassPoint : LowPassPoint;
     ui.QOutputEQ_Map->setCurrentBand(point);
     UpdateSwitchStates(point);
@@ -200,24 +202,12 @@ void Output_HLPFDlg::SLOT_UpdateEQData(int point)
 
 void Output_HLPFDlg::commitTypeOrSlope(bool high, bool slope, int index)
 {
-    if (index < 0)
-        return; // no item shown (a stored slope of 8 has none here)
-    TouchedChannels touched;
-    bool refused = false;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.outputs[channel].crossover;
-        const int stored = slope ? (high ? x.hpSlope : x.lpSlope) : (high ? x.hpType : x.lpType);
-        if (index == stored)
-            return;
-        if (busy)
-            refused = true;
-        else
-            touched = slope ? SetCrossoverSlope(OutputSide, channel, high, index)
-                            : SetCrossoverType(OutputSide, channel, high, index);
-    }
+    // Index -1: no item shown (a stored slope of 8 has none here).
+    const EqDialogParts::CrossoverEdit edit = EqDialogParts::pickCrossover(OutputSide, channel, high, slope, index, busy);
+    if (edit.unchanged)
+        return;
     const int point = high ? HighPassPoint : LowPassPoint;
-    if (refused || touched.isEmpty()) {
+    if (edit.refused || edit.touched.isEmpty()) {
         UpdateFromData(point); // a refused pick is taken back on screen
         return;
     }

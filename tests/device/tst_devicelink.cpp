@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -226,9 +227,9 @@ void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
     QObject window; // what the main window does with the link's events
     int lost = 0;
     connect(&link, &DeviceLink::commCreated, &window, [&](DataCommunication *comm) {
-        connect(comm, &DataCommunication::USB_Closed, &window, [&] {
-            ++lost;
-            link.EndLink();
+        connect(comm, &DataCommunication::USB_Closed, &window, [&, comm = QPointer<DataCommunication>(comm)] {
+            if (comm && link.comm() == comm && link.EndLink()) // a failed loop may report more than once
+                ++lost;
         });
     });
     connect(&link, &DeviceLink::connectWanted, &window, [&] { link.Connect(); });

@@ -434,6 +434,7 @@ void TestInputEQ::resetDeclinedAndAccepted()
 void TestInputEQ::bypassAllTextsAfterLanguageSwitch()
 {
     setBand(3, 2, 125, 660);
+    locked([] { return editImage.inputs[3].crossover.lpSlope = 0; });
     InputEQDlg *d = open(3);
     MsgBoxes::instance().queue(Answer::Next);
     d->form().QButton_AllBYPASS->click(); // bypassed: the button offers the restore
@@ -443,6 +444,8 @@ void TestInputEQ::bypassAllTextsAfterLanguageSwitch()
     QCOMPARE(d->form().label_HiTitle->text(), QStringLiteral("HPF"));
     QCOMPARE(d->form().QCOM_HiOct->itemText(8), QStringLiteral("OFF"));
     QCOMPARE(d->form().QCOM_HiType->itemText(0), QStringLiteral("Link-Ril"));
+    // A filter at 6 dB/oct has no type: its combo reads "NULL" in English.
+    QCOMPARE(d->form().QCOM_LoType->popupLineEdit()->text(), QStringLiteral("NULL"));
     // The texts the button paints: "Enable EQ" while bypassed, "Disable EQ" once restored.
     QCOMPARE(QCoreApplication::translate("InputEQDlg", "恢复均衡"), QStringLiteral("Enable EQ"));
     QCOMPARE(QCoreApplication::translate("InputEQDlg", "直通均衡"), QStringLiteral("Disable EQ"));

@@ -58,6 +58,7 @@ private slots:
     void outOfRangeStoredValuesShownBounded();
     void eqButtonOpensOneDialog();
     void eqButtonIgnoredWhileSceneWrites();
+    void bulkTransferClosesEQDialogs();
     void currentStripFollowsTouch();
 
     void titleCaptionsOverColumns();
@@ -441,6 +442,17 @@ void TestInputStrip::eqButtonIgnoredWhileSceneWrites()
     locked([] { return sceneWriteBusy = 0; });
     strip(3)->form().QEQButton->click();
     QVERIFY(w->inputEQDialog(3));
+}
+
+void TestInputStrip::bulkTransferClosesEQDialogs()
+{
+    w->ShowInputEQDlg(3);
+    w->ShowInputEQDlg(18);
+    QPointer<InputEQDlg> a(w->inputEQDialog(3)), b(w->inputEQDialog(18));
+    QVERIFY(a && b);
+    w->CloseChannelDialogs();
+    QVERIFY(!w->inputEQDialog(3) && !w->inputEQDialog(18));
+    QTRY_VERIFY(a.isNull() && b.isNull());
 }
 
 void TestInputStrip::currentStripFollowsTouch()

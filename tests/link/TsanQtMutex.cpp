@@ -70,10 +70,14 @@ bool QThread::wait(QDeadlineTimer deadline)
 
 // Qt's own queued-event hand-over between threads (allocating an event in one thread and
 // freeing it in another), the event dispatcher's GLib contexts and the test library's watchdog
-// thread are synchronised inside the uninstrumented libraries.
+// thread are synchronised inside the uninstrumented libraries. So is a thread's end: Qt emits
+// finished() from the ending thread after its last visible release (the first queued emission
+// reads the object's meta-object there) and QThread::wait returns only after that, so a
+// thread object deleted after its wait seems to race with that read.
 extern "C" const char *__tsan_default_suppressions()
 {
     return "called_from_lib:libQt5Core.so.5\n"
            "called_from_lib:libQt5Test.so.5\n"
-           "called_from_lib:libglib-2.0.so.0\n";
+           "called_from_lib:libglib-2.0.so.0\n"
+           "race:::metaObject() const\n";
 }

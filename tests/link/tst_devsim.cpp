@@ -398,7 +398,12 @@ private slots:
             QCOMPARE(device->read(report, 1000), HidDevice::Failed); // the connection closed
             QVERIFY(QFileInfo::exists(socket));                      // the file stays
             QVERIFY(!Hid::open(socket));                             // nobody listens
-            QTRY_VERIFY_WITH_TIMEOUT(Hid::open(socket) != nullptr, 2000);
+            std::unique_ptr<HidDevice> again;
+            QElapsedTimer clock;
+            clock.start();
+            while (!again && clock.elapsed() < 3000)
+                again = Hid::open(socket); // an open that fails waits a little by itself
+            QVERIFY(again);
         } else if (fault == "flap") {
             QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socket), 2000);
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 2000);

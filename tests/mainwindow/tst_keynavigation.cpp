@@ -6,6 +6,7 @@
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
 #include "mainwindow/KeyNavigation.h"
+#include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
 #include "inputs/InputDlg.h"
 #include "outputs/OutputDlg.h"
@@ -121,12 +122,18 @@ void TestKeyNavigation::cleanup()
     outputGains.clear();
 }
 
-// A gain box in each input strip place, as the strips will bring them; the output strips'
-// own gain boxes.
+// The strips' own gain boxes.
 void TestKeyNavigation::fillMainWindow()
 {
-    for (int c = 0; c < InputCount; ++c)
-        inputGains << w->inputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain")); // the real strips
+    for (int c = 0; c < InputCount; ++c) {
+        // Set up as plain level boxes, so the checks below count steps of one from c.
+        NumSpin *box = w->inputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain"));
+        box->setType(11);
+        box->setRange(0, 100);
+        box->setStep(1);
+        box->setValue(c);
+        inputGains << box;
+    }
     for (int c = 0; c < OutputCount; ++c)
         outputGains << w->outputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain"));
     w->SLOT_ResetInCtrl_Postion();

@@ -245,9 +245,24 @@ QStringList &RangeWarnings::texts()
     return list;
 }
 
+// A passing notice shows without a loop of its own: recorded as it shows, left to close itself.
+void recordNotice(QMsgBox &box)
+{
+    ShownBox shown;
+    if (auto *title = box.findChild<QLabel *>(QStringLiteral("QWidget_Title_Label")))
+        shown.title = title->text();
+    if (auto *text = box.findChild<QLabel *>(QStringLiteral("QMSG_content")))
+        shown.text = text->text();
+    shown.kind = box.messageKind();
+    shown.buttonSet = box.buttonSet();
+    shown.autoCloseMs = box.autoCloseTime();
+    MsgBoxes::instance().boxes << shown;
+}
+
 void installSeams()
 {
     msgBoxTestRunner = answerBox;
+    noticeTestObserver = recordNotice;
     NumSpin::setRangeWarningHandler([](const QString &, const QString &text) { RangeWarnings::texts() << text; });
 }
 

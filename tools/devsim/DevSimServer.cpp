@@ -161,7 +161,8 @@ bool Server::Private::listen(QString *error)
                              .arg(options.productId, 4, 16, QLatin1Char('0'))
                              .arg(options.release, 4, 16, QLatin1Char('0'))
                              .arg(options.name);
-    path = dir + QLatin1Char('/') + file;
+    if (path.isEmpty()) // set once, before the server thread runs: other threads read it
+        path = dir + QLatin1Char('/') + file;
     // Bound under a name the bus ignores, then renamed: the device appears only once it listens.
     const QString temp = dir + QStringLiteral("/.%1.%2.tmp").arg(options.name).arg(getpid());
     const QByteArray tempName = QFile::encodeName(temp);

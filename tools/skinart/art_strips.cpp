@@ -114,23 +114,20 @@ void bypassDot(QPainter &p, const QRectF &r, State s)
     p.restore();
 }
 
-// Body of the input EQ dialog: a title band, the graph well, the band area and the crossover row.
+// Body of the input EQ dialog: a title band over a dark body with a 1 px frame. Small and
+// stretched by the style sheet's border image (slices 29 px top, 2 px elsewhere): a picture of
+// the whole dialog would be decoded again at every repaint, the pixmap cache being tiny.
 void eqBackground(QPainter &p, const QRectF &r)
 {
     p.fillRect(r, Palette::window);
-    p.setPen(QPen(Palette::border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     QLinearGradient band(r.topLeft(), QPointF(r.left(), r.top() + 28));
     band.setColorAt(0, Palette::controlHi);
     band.setColorAt(1, Palette::control);
-    p.fillRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 27), band);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), 28), band);
     p.setPen(QPen(Palette::border, 1));
-    p.drawLine(QPointF(r.left() + 1, r.top() + 28.5), QPointF(r.right() - 1, r.top() + 28.5));
-    // Band area and crossover row as recessed panels.
-    p.setBrush(Palette::panel);
-    p.drawRoundedRect(QRectF(8.5, 347.5, r.width() - 17, 228), 4, 4);
-    p.drawRoundedRect(QRectF(8.5, 582.5, r.width() - 17, 76), 4, 4);
+    p.drawLine(QPointF(r.left(), r.top() + 28.5), QPointF(r.right(), r.top() + 28.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void registerStrips()
@@ -160,11 +157,12 @@ void registerStrips()
         [](QPainter &p, const QRectF &r) { sliderHandle(p, r, Qt::Vertical, State::Focus); });
     addStates(QStringLiteral("Public/EQ/EQByPass"), {16, 16}, bypassDot, {State::Normal, State::Focus, State::Sel});
 
-    // The EQ dialog's reset, bypass-all and PEQ/GEQ buttons (text painted by the button).
-    addStates(QStringLiteral("Public/EQ/ByPass"), {51, 23},
+    // The EQ dialogs' reset, bypass-all and PEQ/GEQ buttons (text painted by the button), wide
+    // enough for the English captions.
+    addStates(QStringLiteral("Public/EQ/ByPass"), {75, 23},
               [](QPainter &p, const QRectF &r, State s) { darkButton(p, r, s, 3); }, {State::Normal, State::Focus});
 
-    add(QStringLiteral("InputMusic/EQ_BG"), {1159, 670}, eqBackground);
+    add(QStringLiteral("InputMusic/EQ_BG"), {48, 48}, eqBackground);
 }
 
 } // namespace

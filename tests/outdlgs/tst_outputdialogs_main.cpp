@@ -1,0 +1,375 @@
+// The main window's side of the output dialogs: one dialog per output (raised, not doubled),
+// closed when the phase dialog opens or a bridge covers its output, refreshed after edits made
+// elsewhere, the delay dialog's unit shared with the strips, mutes from the car picture carried
+// to linked outputs, and bridged partners that reach the device byte-equal.
+
+#include "app/ThemeLoader.h"
+#include "controls/ComBoxBtn.h"
+#include "controls/DelayButton.h"
+#include "controls/DelayUnit.h"
+#include "controls/MuteButton.h"
+#include "controls/NumSpin.h"
+#include "controls/myPushButton.h"
+#include "device/DataCommunication.h"
+#include "device/DeviceLink.h"
+#include "device/LinkedEdits.h"
+#include "device/SpeakerPositions.h"
+#include "mainwindow/Marlune.h"
+#include "outputs/DelayDlg.h"
+#include "outputs/OutEQControls.h"
+#include "outputs/OutputDlg.h"
+#include "outputs/OutputEQDlg.h"
+#include "outputs/Output_HLPFDlg.h"
+#include "outputs/SetPhaseDlg.h"
+#include "tests/outdlgs/OutputFixtures.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/QueuedCount.h"
+#include "tests/support/SimBus.h"
+#include "tools/devsim/DevSimServer.h"
+
+#include <QMutexLocker>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+
+class TestOutputDialogsMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void eqDialogOnePerOutputRaisedAndClosed();
+    void phaseDialogClosesEveryEqDialog();
+    void editsElsewhereRefreshOpenDialogs();
+    void bridgingClosesPartnerDialogs();
+    void crossoverDialogWiring();
+    void delayDialogFromStripsAndUnitAlike();
+    void delayMuteReachesLinkedOutputs();
+    void bridgedPartnersReachDeviceEqual();
+    void keysMoveAlongTheDialogsBoxes();
+
+private:
+    Marlune *makeWindow();
+    Marlune *w = nullptr;
+    SimBus bus;
+};
+
+void TestOutputDialogsMain::initTestCase()
+{
+    QVERIFY(bus.isValid());
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    Marlune::closeFadeMs = 20;
+}
+
+void TestOutputDialogsMain::init()
+{
+    InitDataModel();
+    delayUnit = DelayUnitMs;
+    GuiTest::MsgBoxes::instance().reset();
+}
+
+void TestOutputDialogsMain::cleanup()
+{
+    delete w;
+    w = nullptr;
+    bus.stopAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Marlune *TestOutputDialogsMain::makeWindow()
+{
+    w = new Marlune;
+    w->RefreshAll();
+    w->show();
+    return w;
+}
+
+void TestOutputDialogsMain::eqDialogOnePerOutputRaisedAndClosed()
+{
+    makeWindow();
+    w->outputStrip(3)->on_QEQButton_clicked();
+    QPointer<OutputEQDlg> first = w->outputEQDialog(3);
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->Channel(), 3);
+    w->outputStrip(4)->on_QEQButton_clicked();
+    QVERIFY(w->outputEQDialog(4) && w->outputEQDialog(4) != first);
+
+    first->showMinimized();
+    w->outputStrip(3)->on_QEQButton_clicked();
+    QCOMPARE(w->outputEQDialog(3), first.data());
+    QVERIFY(!first->isMinimized());
+    QCOMPARE(w->findChildren<OutputEQDlg *>().size() + 0, 0); // top-level windows, no parent
+
+    GuiTest::find<QPushButton>(first, "QB_Close")->click();
+    QVERIFY(!w->outputEQDialog(3));
+    QTRY_VERIFY(first.isNull());
+    w->outputStrip(3)->on_QEQButton_clicked();
+    QVERIFY(w->outputEQDialog(3));
+}
+
+void TestOutputDialogsMain::phaseDialogClosesEveryEqDialog()
+{
+    makeWindow();
+    w->SLOT_ShowOutputEQDlg(1);
+    w->SLOT_ShowOutputEQDlg(9);
+    QPointer<OutputEQDlg> one = w->outputEQDialog(1);
+    bool closedFirst = false;
+    QTimer::singleShot(0, this, [&] {
+        closedFirst = !w->outputEQDialog(1) && !w->outputEQDialog(9);
+        if (auto *phase = GuiTest::findWindow<SetPhaseDlg>())
+            phase->reject();
+    });
+    w->outputStrip(6)->on_QB_Phase_clicked();
+    QVERIFY(closedFirst);
+    QTRY_VERIFY(one.isNull());
+}
+
+void TestOutputDialogsMain::editsElsewhereRefreshOpenDialogs()
+{
+    linkOutputs({2, 5}, 1, {LinkEq});
+    makeWindow();
+    w->SLOT_ShowOutputEQDlg(2);
+    w->SLOT_ShowOutputEQDlg(5);
+    OutputEQDlg *two = w->outputEQDialog(2);
+    OutputEQDlg *five = w->outputEQDialog(5);
+    two->bandColumn(9)->On_Change_EQdBToSlider(660);
+    QCOMPARE(five->bandColumn(9)->gainField()->value(), 660);
+    two->bandColumn(9)->On_Change_EQFreq(420);
+    QCOMPARE(five->bandColumn(9)->freqField()->value(), 420);
+
+    // Crossover-linked only: the linked dialog must not keep a stale frequency to commit back.
+    {
+        QMutexLocker lock(&dataLock);
+        LinkTables.outputOptions[LinkEq] = 0;
+        LinkTables.outputOptions[LinkCrossover] = 1;
+    }
+    const int hp = editImage.outputs[5].crossover.hpFreq;
+    two->HiFreqValueChanged(editImage.outputs[2].crossover.hpFreq + 30);
+    QCOMPARE(int(editImage.outputs[5].crossover.hpFreq), hp + 30);
+    QCOMPARE(five->form().QSP_HiFreq->value(), hp + 30);
+
+    // A speaker-position pick re-derives the crossover: the open dialog shows it.
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[5].crossover.lpFreq = 4321;
+    }
+    w->outputStrip(5)->UpdateDelayCtrls();
+    QCOMPARE(five->form().QSP_LoFreq->value(), 4321);
+}
+
+void TestOutputDialogsMain::bridgingClosesPartnerDialogs()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        SystemBlock.outputPositions[12] = 24;
+        SystemBlock.outputPositions[13] = 24;
+    }
+    makeWindow();
+    w->SLOT_ShowOutputEQDlg(13);
+    w->SLOT_ShowOutputHLPFDlg(13);
+    w->SLOT_ShowDelayDlg(12);
+    DelayDlg *delay = w->delayDlg();
+    QVERIFY(delay->spins().at(delay->PlaceOf(13))->isEnabled());
+    GuiTest::find<QPushButton>(w, "QBtn_BTL_one")->click();
+    QVERIFY(IsOutputBridged(12));
+    QVERIFY(!w->outputEQDialog(13));
+    QVERIFY(!w->outputCrossoverDialog(13));
+    QVERIFY(!delay->spins().at(delay->PlaceOf(13))->isEnabled());
+    // An EQ edit of output 12 repaints both strips' EQ buttons; the partner's record follows.
+    w->SLOT_ShowOutputEQDlg(12);
+    w->outputEQDialog(12)->bandColumn(0)->On_Change_EQdBToSlider(650);
+    QCOMPARE(outputRecord(13), outputRecord(12));
+}
+
+void TestOutputDialogsMain::crossoverDialogWiring()
+{
+    linkOutputs({0, 7}, 2, {LinkCrossover});
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[0].crossover.hpFreq = 100;
+        editImage.outputs[7].crossover.hpFreq = 90;
+    }
+    makeWindow();
+    w->SLOT_ShowOutputHLPFDlg(0);
+    w->SLOT_ShowOutputHLPFDlg(7);
+    Output_HLPFDlg *zero = w->outputCrossoverDialog(0);
+    Output_HLPFDlg *seven = w->outputCrossoverDialog(7);
+    QVERIFY(zero && seven && zero != seven);
+    w->SLOT_ShowOutputHLPFDlg(0);
+    QCOMPARE(w->outputCrossoverDialog(0), zero);
+    zero->HiFreqValueChanged(150);
+    QCOMPARE(seven->form().QSP_HiFreq->value(), 140);
+    zero->form().QB_HiFreq_switch->click();
+    QVERIFY(seven->form().QB_HiFreq_switch->isSelected());
+    QCOMPARE(int(editImage.outputs[7].crossover.hpFreq), 20);
+    QPointer<Output_HLPFDlg> closing = zero;
+    GuiTest::find<QPushButton>(zero, "QB_Close")->click();
+    QVERIFY(!w->outputCrossoverDialog(0));
+    QTRY_VERIFY(closing.isNull());
+}
+
+void TestOutputDialogsMain::delayDialogFromStripsAndUnitAlike()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[2].delay = 101;
+        editImage.outputs[6].delay = 777;
+    }
+    makeWindow();
+    w->outputStrip(2)->on_QB_Delay_clicked();
+    QPointer<DelayDlg> dialog = w->delayDlg();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->CurrentChannel(), 2);
+    w->outputStrip(6)->on_QB_Delay_clicked();
+    QCOMPARE(w->delayDlg(), dialog.data());
+    QCOMPARE(dialog->CurrentChannel(), 6);
+    QCOMPARE(dialog->buttons().at(dialog->PlaceOf(6))->isSelected(), true);
+    QCOMPARE(dialog->buttons().at(dialog->PlaceOf(2))->isSelected(), false);
+
+    // The strips' delay buttons and the dialog's boxes show every delay alike, in every unit.
+    auto *unitBox = GuiTest::find<ComBoxBtn>(dialog, "QCOMBOX_DelayUint");
+    for (int index : {1, 2, 0}) {
+        unitBox->setCurrentIndex(index);
+        for (int n : {2, 6}) {
+            auto *button = GuiTest::find<DelayButton>(w->outputStrip(n), "QB_Delay");
+            NumSpin *box = dialog->spins().at(dialog->PlaceOf(n));
+            QCOMPARE(button->valueText(), box->text());
+        }
+    }
+
+    // The strip follows an edit in the dialog; selecting another strip moves the selection.
+    NumSpin *box = dialog->spins().at(dialog->PlaceOf(2));
+    box->setValue(240);
+    box->commitText();
+    QCOMPARE(GuiTest::find<DelayButton>(w->outputStrip(2), "QB_Delay")->valueText(), box->text());
+    w->SLOT_OutputAnimationFrame(2);
+    QCOMPARE(dialog->CurrentChannel(), 2);
+
+    // Closed and opened again: the unit stays, the clicked output is selected.
+    unitBox->setCurrentIndex(1);
+    GuiTest::find<QPushButton>(dialog, "QB_CloseDlg")->click();
+    QVERIFY(!w->delayDlg());
+    QTRY_VERIFY(dialog.isNull());
+    w->outputStrip(6)->on_QB_Delay_clicked();
+    QVERIFY(w->delayDlg());
+    QCOMPARE(GuiTest::find<ComBoxBtn>(w->delayDlg(), "QCOMBOX_DelayUint")->currentIndex(), 1);
+    QCOMPARE(w->delayDlg()->CurrentChannel(), 6);
+}
+
+void TestOutputDialogsMain::delayMuteReachesLinkedOutputs()
+{
+    linkOutputs({2, 5, 9}, 3, {LinkMute});
+    makeWindow();
+    w->SLOT_ShowDelayDlg(5);
+    DelayDlg *dialog = w->delayDlg();
+    const int place = dialog->PlaceOf(5);
+    QVERIFY(place >= 0);
+    dialog->buttons().at(place)->click();
+    for (int n : {2, 5, 9}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), 0);
+        QVERIFY(!GuiTest::find<myPushButton>(w->outputStrip(n), "QB_Mute")->isSelected());
+        if (dialog->PlaceOf(n) >= 0)
+            QVERIFY(dialog->buttons().at(dialog->PlaceOf(n))->isMuted());
+    }
+    QCOMPARE(int(editImage.outputs[3].channelOn), 1);
+    dialog->buttons().at(place)->click();
+    QCOMPARE(int(editImage.outputs[9].channelOn), 1);
+    QVERIFY(GuiTest::find<myPushButton>(w->outputStrip(9), "QB_Mute")->isSelected());
+}
+
+void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()
+{
+    DevSim::Server *server = bus.start(QStringLiteral("sim1"), 3);
+    QVERIFY(server);
+    makeWindow();
+    GuiTest::find<myPushButton>(w, "QBtn_USB_Connect")->click();
+    QVERIFY(w->deviceLink()->comm());
+    QueuedCount done(w->deviceLink()->comm(), &DataCommunication::reDataOver);
+    QVERIFY(done.wait(8000));
+    {
+        QMutexLocker lock(&dataLock);
+        SetOutputBridged(12, true);
+        SyncBridgedOutput(12);
+    }
+    w->ApplyBridgeView(12);
+
+    // Gain on the strip, phase in the phase dialog, delay in the car, a band in the EQ dialog.
+    w->outputStrip(12)->CHGain_Changed(512);
+    QTimer::singleShot(0, this, [] {
+        if (auto *phase = GuiTest::findWindow<SetPhaseDlg>()) {
+            GuiTest::find<QAbstractButton>(phase, "QBtn_Phase")->click();
+            phase->accept();
+        }
+    });
+    w->outputStrip(12)->on_QB_Phase_clicked();
+    w->SLOT_ShowDelayDlg(12);
+    DelayDlg *delay = w->delayDlg();
+    if (delay->PlaceOf(12) >= 0) {
+        NumSpin *box = delay->spins().at(delay->PlaceOf(12));
+        box->setValue(box->value() == 333 ? 334 : 333);
+        box->commitText();
+    } else {
+        QMutexLocker lock(&dataLock);
+        SetDelay(12, 333);
+    }
+    w->SLOT_ShowOutputEQDlg(12);
+    w->outputEQDialog(12)->bandColumn(17)->On_Change_EQdBToSlider(690);
+
+    QCOMPARE(outputRecord(13), outputRecord(12));
+    QCOMPARE(int(editImage.outputs[12].chGain), 512);
+    QCOMPARE(int(editImage.outputs[13].bands[17].gain), 690);
+    // The device ends up holding both records as the program does.
+    QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 12) == outputRecord(12), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 13) == outputRecord(13), 15000);
+    QCOMPARE(server->snapshot().output(0, 13), server->snapshot().output(0, 12));
+}
+
+void TestOutputDialogsMain::keysMoveAlongTheDialogsBoxes()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n = 0; n < OutputCount; ++n)
+            SystemBlock.outputPositions[n] = 0;
+        SystemBlock.outputPositions[3] = 2;
+        SystemBlock.outputPositions[8] = 12;
+        SystemBlock.outputPositions[11] = 2; // set B of position 2
+        editImage.outputs[3].delay = 101;
+    }
+    makeWindow();
+    qApp->installEventFilter(w); // as the program's main does
+    w->SLOT_ShowDelayDlg(3);
+    DelayDlg *delay = w->delayDlg();
+    QVERIFY(QTest::qWaitForWindowActive(delay));
+    NumSpin *first = delay->spins().at(delay->PlaceOf(3));
+    NumSpin *second = delay->spins().at(delay->PlaceOf(8));
+    NumSpin *last = delay->spins().at(delay->PlaceOf(11));
+    QTRY_VERIFY(first->hasFocus());
+    GuiTest::key(first, Qt::Key_Left); // before the first: the last shown box
+    QTRY_VERIFY(last->hasFocus());
+    GuiTest::key(last, Qt::Key_Right); // after the last: the first
+    QTRY_VERIFY(first->hasFocus());
+    GuiTest::key(first, Qt::Key_Up); // one sample
+    QCOMPARE(int(editImage.outputs[3].delay), 102);
+    GuiTest::key(first, Qt::Key_Return);
+    QTRY_VERIFY(second->hasFocus());
+    QVERIFY(delay->isVisible()); // Return never closes the dialog
+    delay->close();
+
+    w->SLOT_ShowOutputEQDlg(0);
+    OutputEQDlg *eq = w->outputEQDialog(0);
+    QVERIFY(QTest::qWaitForWindowActive(eq));
+    eq->bandColumn(0)->bandwidthField()->setFocus();
+    QTRY_VERIFY(eq->bandColumn(0)->bandwidthField()->hasFocus());
+    GuiTest::key(eq->bandColumn(0)->bandwidthField(), Qt::Key_Right); // the same editor of the next band
+    QTRY_VERIFY(eq->bandColumn(1)->bandwidthField()->hasFocus());
+    GuiTest::key(eq->bandColumn(1)->bandwidthField(), Qt::Key_Return); // the band's next editor
+    QTRY_VERIFY(eq->bandColumn(1)->gainField()->hasFocus());
+}
+
+QUORVEL_TEST_MAIN(TestOutputDialogsMain)
+#include "tst_outputdialogs_main.moc"
