@@ -24,21 +24,21 @@ InEQControls::InEQControls(QWidget *parent)
     freq = new NumSpin(this);
     freq->setObjectName(QStringLiteral("QSP_Freq"));
     freq->setGeometry(1, 22, 35, 20);
-    freq->setType(1);
+    freq->setType(SpinInteger);
     freq->setRange(FilterFreqMin, FilterFreqMax);
     freq->setStep(1);
 
     q = new NumSpin(this);
     q->setObjectName(QStringLiteral("QSP_Q"));
     q->setGeometry(1, 44, 35, 20);
-    q->setType(0);
+    q->setType(SpinQ);
     q->setRange(0, BwIndexMax);
     q->setStep(1);
 
     gain = new NumSpin(this);
     gain->setObjectName(QStringLiteral("QSP_dB"));
     gain->setGeometry(1, 66, 35, 20);
-    gain->setType(2);
+    gain->setType(SpinDecimal);
     gain->setRange(EqGainMin, EqGainMax);
     gain->setStep(10);
     gain->setOffset(EqGainFlat);

@@ -36,7 +36,7 @@ InputDlg::InputDlg(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->setToolTip(QString());
 
-    ui.QCHGain->setType(3);
+    ui.QCHGain->setType(SpinStepped);
     ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
     ui.QCHGain->setStep(10);
     ui.QCHGain->setOffset(60);
@@ -55,8 +55,10 @@ InputDlg::InputDlg(QWidget *parent)
 
     ui.comboBox_sensivy->setPixmaps(inputRoot + "CH_Map_Normal", inputRoot + "CH_Map_Focus");
 
-    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Normal", publicRoot + "Mute_Focus", publicRoot + "Mute_Sel",
-                               publicRoot + "Mute_Sel_Focus", QString(), QString());
+    // The mute pictures are shared with the output strips, whose "Mute_Sel" family shows a muted
+    // channel: a sounding (selected) input shows the "Mute_Normal" family, as a sounding output does.
+    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
+                               publicRoot + "Mute_Focus", QString(), QString());
 
     lamp = new SignalWidget(this);
     lamp->setGeometry(85, 15, 10, 10);
@@ -228,7 +230,7 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
         lockPosition(true);
         setSensitivityLocked(true, true);
         if (channel == 2)
-            ui.InputMusic_Name->setStyleSheet(currentLanguage == 1 ? QStringLiteral("font-size:9px;")
+            ui.InputMusic_Name->setStyleSheet(currentLanguage == LanguageEnglish ? QStringLiteral("font-size:9px;")
                                                                    : QStringLiteral("font-size:12px;"));
         ui.InputMusic_Name->setText(inputNames[channel]);
         return;

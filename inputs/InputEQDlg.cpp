@@ -7,6 +7,7 @@
 #include "device/LinkedEdits.h"
 #include "device/ValueHelpers.h"
 #include "inputs/InEQControls.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 
 #include <QApplication>
@@ -76,8 +77,8 @@ InputEQDlg::InputEQDlg(QWidget *parent)
     }
     setButtonTexts();
 
-    ui.QSP_HiFreq->setType(7);
-    ui.QSP_LoFreq->setType(7);
+    ui.QSP_HiFreq->setType(SpinFrequency);
+    ui.QSP_LoFreq->setType(SpinFrequency);
     for (NumSpin *field : {ui.QSP_HiFreq, ui.QSP_LoFreq}) {
         field->setRange(FilterFreqMin, FilterFreqMax);
         field->setStep(1);
@@ -123,6 +124,22 @@ void InputEQDlg::SetChannel(int ch)
         column->UpdateFromData();
     }
     ui.QInputEQ_Map->initPlot(graphRect, InputSide, channel);
+
+    // Keys walk the band editors three per band (Q, frequency, gain); the wheel also steps a
+    // focused crossover frequency.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankInputEQ + channel;
+    keys.style = KeyNavigation::Style::BandEditors;
+    keys.editors = [this] {
+        QList<NumSpin *> editors;
+        for (InEQControls *column : bandColumns)
+            editors << column->qField() << column->freqField() << column->gainField();
+        return editors;
+    };
+    keys.wheelHandler = [this](QWheelEvent *event) {
+        return KeyNavigation::StepFocusedEditor({ui.QSP_HiFreq, ui.QSP_LoFreq}, event);
+    };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,7 +284,7 @@ void InputEQDlg::on_QButton_AllBYPASS_clicked()
     if (!bypassAllEnabled)
         return;
     const bool active = ui.QButton_AllBYPASS->isSelected();
-    if (!ShowMsgBox(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), 1, 4, 0))
+    if (!ShowMsgBox(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), MsgWarning, ButtonsNoYes, 0))
         return;
     {
         QMutexLocker lock(&dataLock);
@@ -283,7 +300,7 @@ void InputEQDlg::on_QButton_AllBYPASS_clicked()
 
 void InputEQDlg::on_QButton_ResetEQ_clicked()
 {
-    if (!ShowMsgBox(tr("确认重置所有均衡？"), 1, 1, 0))
+    if (!ShowMsgBox(tr("确认重置所有均衡？"), MsgWarning, ButtonsCancelOk, 0))
         return;
     {
         QMutexLocker lock(&dataLock);
@@ -300,7 +317,7 @@ void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 {
     const bool geq = !ui.QBtn_PEQ_GEQ->isSelected();
     geqMode = geq;
-    if (!ShowMsgBox(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), 1, 1, 0)) {
+    if (!ShowMsgBox(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), MsgWarning, ButtonsCancelOk, 0)) {
         geqMode = !geq;
         return;
     }

@@ -2,10 +2,7 @@
 
 #include "controls/NumLabel.h"
 #include "inputs/InputDlg.h"
-#if __has_include("outputs/SetLinkDlg.h")
-#include "outputs/SetLinkDlg.h"
-#define QUORVEL_HAS_SETLINKDLG 1
-#endif
+#include "device/DataModel.h"
 
 #include <QPainter>
 
@@ -79,21 +76,18 @@ void InputTitleDlg::SetLink_clicked()
         linkDialog->activateWindow();
         return;
     }
-#ifdef QUORVEL_HAS_SETLINKDLG
-    auto *dialog = new SetLinkDlg;
-    dialog->SetMode(3);
-    connect(dialog, &SetLinkDlg::closeDlg, this, &InputTitleDlg::On_CloseSetLink);
-    connect(dialog, &SetLinkDlg::submitRegData, this, &InputTitleDlg::On_SubmitReg);
-    linkDialog = dialog;
-    dialog->show();
-#endif
+    linkDialog = new SetLinkDlg;
+    linkDialog->SetMode(InputSide);
+    connect(linkDialog, &SetLinkDlg::closeDlg, this, &InputTitleDlg::On_CloseSetLink);
+    connect(linkDialog, &SetLinkDlg::submitRegData, this, &InputTitleDlg::On_SubmitReg);
+    linkDialog->show();
 }
 
 void InputTitleDlg::On_CloseSetLink()
 {
     if (!linkDialog)
         return;
-    QDialog *dialog = linkDialog;
+    SetLinkDlg *dialog = linkDialog;
     linkDialog = nullptr;
     dialog->close();
     // These slots run inside the dialog's own signals.

@@ -4,9 +4,9 @@
 // strip column placed from the positions a strip measured, the input-type button, and the
 // input link-options dialog that the options menu opens through it.
 
+#include "outputs/SetLinkDlg.h"
 #include "ui_InputTitleDlg.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,7 +22,7 @@ public:
 
     void Retranslate(bool captionsOnly);
     void PlaceColumnTitles();
-    QDialog *linkOptionsDialog() const { return linkDialog; }
+    SetLinkDlg *linkOptionsDialog() const { return linkDialog; }
     const Ui::InputTitleDlg &form() const { return ui; }
 
 signals:
@@ -48,5 +48,5 @@ private:
     NumLabel *phaseCaption;
     NumLabel *gainCaption;
     NumLabel *muteCaption;
-    QPointer<QDialog> linkDialog; // the input link-options dialog while it is open
+    QPointer<SetLinkDlg> linkDialog; // the input link-options dialog while it is open
 };

@@ -183,6 +183,7 @@ Marlune::~Marlune()
     delete auxSourceDialog;
     if (analyser && !analyser->parentWidget())
         delete analyser;
+    DestroyInputDialogs();
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -448,8 +449,10 @@ void Marlune::closeEvent(QCloseEvent *event)
 void Marlune::mousePressEvent(QMouseEvent *event)
 {
     // A press on the window itself drops an open link options dialog unconfirmed.
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        inputTitleBar->On_CloseSetLink();
         outputTitleBar->On_CloseSetLink();
+    }
     QDialog::mousePressEvent(event);
 }
 

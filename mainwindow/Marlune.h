@@ -254,6 +254,7 @@ private:
     void CloseSourceDialogs();
     void RetranslateSources();
     void RetranslateInputs();
+    void DestroyInputDialogs();
     void refreshInputEQDialog(int ch, const QObject *sender);
 
     void wireOutputStripDialogs(OutputDlg *strip);

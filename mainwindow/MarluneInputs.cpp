@@ -53,6 +53,13 @@ void Marlune::RetranslateInputs()
     }
 }
 
+// The EQ dialogs are windows of their own: they go with the main window.
+void Marlune::DestroyInputDialogs()
+{
+    for (QPointer<InputEQDlg> &dialog : inputEQDialogs)
+        delete dialog.data();
+}
+
 void Marlune::ShowInputEQDlg(int ch)
 {
     if (ch < 0 || ch >= InputCount)

@@ -99,6 +99,7 @@ private slots:
     void graphPressSelectsWithoutCopying();
     void graphDragCarriesOnlyWhatChanged();
     void titleBandDrags();
+    void keysWalkBandEditors();
 
     void hostileInputKeepsBounds();
 
@@ -573,6 +574,36 @@ void TestInputEQ::titleBandDrags()
     QCOMPARE(d->pos(), start); // 30 px below the top edge: no drag
     dragToGlobal(d, QPoint(400, 10), d->mapToGlobal(QPoint(450, 60)));
     QCOMPARE(d->pos(), start + QPoint(50, 50));
+}
+
+void TestInputEQ::keysWalkBandEditors()
+{
+    qApp->installEventFilter(w); // the main window handles every window's keys, as in the program
+    InputEQDlg *d = open(3);
+    d->activateWindow();
+    NumSpin *lastGain = d->bandColumn(9)->gainField();
+    lastGain->setFocus();
+    QTRY_VERIFY(lastGain->hasFocus());
+    key(lastGain, Qt::Key_Right);
+    QTRY_VERIFY(d->bandColumn(0)->qField()->hasFocus());
+    key(d->bandColumn(0)->qField(), Qt::Key_Left);
+    QTRY_VERIFY(lastGain->hasFocus());
+    key(lastGain, Qt::Key_Left);
+    QTRY_VERIFY(d->bandColumn(8)->gainField()->hasFocus());
+    key(d->bandColumn(8)->gainField(), Qt::Key_Return);
+    QTRY_VERIFY(d->bandColumn(9)->qField()->hasFocus());
+    // The wheel steps the focused box, the crossover frequencies included.
+    const int gainBefore = bandValue(3, 8, Gain);
+    d->bandColumn(8)->gainField()->setFocus();
+    QTRY_VERIFY(d->bandColumn(8)->gainField()->hasFocus());
+    wheel(d->bandColumn(2)->gainField(), 120);
+    QCOMPARE(bandValue(3, 8, Gain), gainBefore + 1); // a typed step of 0.1 dB
+    const int hpBefore = crossoverOf(3).hpFreq;
+    d->form().QSP_HiFreq->setFocus();
+    QTRY_VERIFY(d->form().QSP_HiFreq->hasFocus());
+    wheel(d->form().QSP_LoFreq, 120);
+    QVERIFY(int(crossoverOf(3).hpFreq) > hpBefore);
+    qApp->removeEventFilter(w);
 }
 
 // --- Hostile input ------------------------------------------------------------------------

@@ -16,9 +16,13 @@
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/SetLinkDlg.h"
+#include "app/GlobalConfig.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSettings>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -63,6 +67,7 @@ private slots:
 
     void titleCaptionsOverColumns();
     void titleTextsInEnglish();
+    void linkOptionsDialog();
 
     void hostileInputKeepsBounds();
 
@@ -498,6 +503,40 @@ void TestInputStrip::titleTextsInEnglish()
     QCOMPARE(title->form().QB_SetInputType->text(), QStringLiteral("Reset"));
     QCOMPARE(strip(0)->form().InputMusic_Name->text(), QStringLiteral("Optical"));
     QCOMPARE(strip(3)->form().InputMusic_Name->text(), QStringLiteral("Hi.level1"));
+}
+
+void TestInputStrip::linkOptionsDialog()
+{
+    InputTitleDlg *title = w->inputTitle();
+    title->SetLink_clicked();
+    QPointer<SetLinkDlg> dialog = title->linkOptionsDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->mode(), int(InputSide));
+    title->SetLink_clicked(); // a second request raises the same dialog
+    QCOMPARE(title->linkOptionsDialog(), dialog.data());
+    int dialogs = 0;
+    for (QWidget *tl : QApplication::topLevelWidgets())
+        dialogs += qobject_cast<SetLinkDlg *>(tl) ? 1 : 0;
+    QCOMPARE(dialogs, 1);
+
+    // OK stores the options, the main window keeps them in the settings, the dialog goes.
+    find<QCheckBox>(dialog, QStringLiteral("QCB_Config3"))->setChecked(true); // phase
+    find<QCheckBox>(dialog, QStringLiteral("QCB_Config4"))->setChecked(false);
+    find<QPushButton>(dialog, QStringLiteral("QB_next"))->click();
+    QVERIFY(!title->linkOptionsDialog());
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(locked([] { return int(LinkTables.inputOptions[LinkPhase]); }), 1);
+    QCOMPARE(locked([] { return int(LinkTables.inputOptions[LinkGain]); }), 0);
+    QSettings setLink(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetLink));
+    QCOMPARE(setLink.value(QString::fromLatin1(settingsKeyInputLink)).toString(), inputLinkText);
+    QVERIFY(inputLinkText.contains(QLatin1Char('3')));
+
+    // A left press on the main window drops an open one unconfirmed.
+    title->SetLink_clicked();
+    dialog = title->linkOptionsDialog();
+    press(w, QPoint(w->width() / 2, w->height() - 3));
+    QVERIFY(!title->linkOptionsDialog());
+    QTRY_VERIFY(dialog.isNull());
 }
 
 // --- Hostile input ------------------------------------------------------------------------

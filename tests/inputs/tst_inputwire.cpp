@@ -15,12 +15,9 @@
 #include "mainwindow/Marlune.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
-#include "tools/devsim/DevSimServer.h"
-
-#include <QTemporaryDir>
+#include "tests/support/SimBus.h"
 
 #include <cstring>
-#include <memory>
 
 using namespace GuiTest;
 using namespace InputTest;
@@ -65,15 +62,14 @@ private:
     bool waitIdle();
     QList<Write> writes() const;
 
-    QTemporaryDir bus;
-    std::unique_ptr<DevSim::Server> server;
+    SimBus bus;
+    DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
 };
 
 void TestInputWire::initTestCase()
 {
     QVERIFY(bus.isValid());
-    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
 }
@@ -87,10 +83,8 @@ void TestInputWire::init()
     clearInputOptions();
     InputDlg::guardMs = 20;
     MsgBoxes::instance().reset();
-    DevSim::ServerOptions options;
-    options.directory = bus.path();
-    server = std::make_unique<DevSim::Server>(options);
-    QVERIFY(server->start());
+    server = bus.start();
+    QVERIFY(server);
     w = new Marlune;
     w->RefreshAll();
     w->show();
@@ -107,7 +101,8 @@ void TestInputWire::cleanup()
     delete w;
     w = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    server.reset();
+    bus.stopAll();
+    server = nullptr;
     InputDlg::guardMs = 500;
 }
 

@@ -122,15 +122,16 @@ void TestKeyNavigation::cleanup()
     outputGains.clear();
 }
 
-// The strips' own gain boxes.
+// The input and output strips' own gain boxes; the input ones set up as plain level boxes
+// holding their channel number, so that a step reads as 1.
 void TestKeyNavigation::fillMainWindow()
 {
     for (int c = 0; c < InputCount; ++c) {
-        // Set up as plain level boxes, so the checks below count steps of one from c.
         NumSpin *box = w->inputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain"));
         box->setType(11);
         box->setRange(0, 100);
         box->setStep(1);
+        box->setOffset(0);
         box->setValue(c);
         inputGains << box;
     }

@@ -1,86 +1,14 @@
-// Pictures of the channel strips and of the input EQ dialog: the strip's gain slider, mute and
-// phase buttons, the sensitivity and crossover list faces, the EQ band sliders and bypass dots,
-// the EQ dialog's command buttons and its background.
+// Pictures of the input strips and of the input EQ dialog: the sensitivity and crossover list
+// faces, the EQ band sliders and bypass dots, the EQ dialog's command buttons and its body. The
+// strip pictures shared with the output strips (gain slider, mute, phase) are art_outputs.cpp's.
 
 #include "SkinArt.h"
 
 #include <QLinearGradient>
-#include <QPainterPath>
 
 using namespace SkinArt;
 
 namespace {
-
-const QColor phaseRed(0xf4, 0x2c, 0x2e);
-const QColor lightFace(0xc9, 0xcd, 0xd3);
-
-// A face for black text under the mouse: the strips' phase button turns light on hover.
-void lightButton(QPainter &p, const QRectF &r, bool selected)
-{
-    p.save();
-    const QRectF face = r.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(face.topLeft(), face.bottomLeft());
-    g.setColorAt(0, lightFace.lighter(108));
-    g.setColorAt(1, lightFace.darker(108));
-    p.setPen(QPen(selected ? phaseRed : Palette::borderHi, 1));
-    p.setBrush(g);
-    p.drawRoundedRect(face, 3, 3);
-    p.restore();
-}
-
-void phaseFace(QPainter &p, const QRectF &r, State s)
-{
-    switch (s) {
-    case State::Focus:
-        lightButton(p, r, false);
-        break;
-    case State::SelFocus:
-        lightButton(p, r, true);
-        break;
-    case State::Sel: {
-        darkButton(p, r, State::Normal, 3);
-        p.save();
-        p.setPen(QPen(phaseRed, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        p.restore();
-        break;
-    }
-    default:
-        darkButton(p, r, s, 3);
-        break;
-    }
-}
-
-// Mute button: "Sel" is the sounding channel (a green speaker), the plain state a muted one.
-void muteFace(QPainter &p, const QRectF &r, State s)
-{
-    const bool sounding = s == State::Sel || s == State::SelFocus;
-    const bool hover = s == State::Focus || s == State::SelFocus;
-    darkButton(p, r, hover ? State::Focus : s == State::Disable ? State::Disable : State::Normal, 3);
-    QColor ink = sounding ? Palette::accentHi : Palette::error.lighter(115);
-    if (s == State::Disable)
-        ink = Palette::textDim;
-    const qreal side = r.height() - 6;
-    glyph(p, QRectF(r.center().x() - side / 2, r.top() + 3, side, side), sounding ? Glyph::Speaker : Glyph::SpeakerMute,
-          ink);
-}
-
-// A horizontal gain track drawn as a thin groove with tick marks.
-void gainTrack(QPainter &p, const QRectF &r, bool enabled)
-{
-    p.save();
-    const QRectF t(r.left() + 1, r.center().y() - 2, r.width() - 2, 4);
-    p.setPen(QPen(Palette::window.darker(130), 1));
-    p.setBrush(enabled ? Palette::control.darker(125) : Palette::panel);
-    p.drawRoundedRect(t, 2, 2);
-    p.setPen(QPen(enabled ? Palette::borderHi : Palette::control, 1));
-    for (int i = 0; i <= 6; ++i) {
-        const qreal x = qRound(r.left() + 5 + (r.width() - 10) * i / 6.0) + 0.5;
-        p.drawLine(QPointF(x, r.bottom() - 2), QPointF(x, r.bottom() - (i % 3 ? 1 : 0)));
-    }
-    p.restore();
-}
 
 // Vertical EQ band track: a groove with a mark at 0 dB.
 void bandTrack(QPainter &p, const QRectF &r)
@@ -132,19 +60,6 @@ void eqBackground(QPainter &p, const QRectF &r)
 
 void registerStrips()
 {
-    // Channel strip gain slider (54 x 16) and its knob.
-    add(QStringLiteral("Public/CH_Channel_BG"), {54, 16}, [](QPainter &p, const QRectF &r) { gainTrack(p, r, true); });
-    add(QStringLiteral("Public/CH_Channel_BG_Disable"), {54, 16},
-        [](QPainter &p, const QRectF &r) { gainTrack(p, r, false); });
-    for (State s : {State::Normal, State::Focus, State::Disable})
-        add(QStringLiteral("Public/CH_Thumb") + suffix(s), {10, 16},
-            [s](QPainter &p, const QRectF &r) { sliderHandle(p, r, Qt::Horizontal, s); });
-
-    addStates(QStringLiteral("Public/Phase"), {38, 20}, phaseFace,
-              {State::Normal, State::Focus, State::Sel, State::SelFocus});
-    addStates(QStringLiteral("Public/Mute"), {28, 20}, muteFace,
-              {State::Normal, State::Focus, State::Sel, State::SelFocus});
-
     // List faces of the strip's sensitivity and the EQ dialog's crossover fields.
     addStates(QStringLiteral("InputMusic/CH_Map"), {82, 20},
               [](QPainter &p, const QRectF &r, State s) { comboFrame(p, r, s); }, {State::Normal, State::Focus});
