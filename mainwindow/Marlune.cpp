@@ -163,7 +163,7 @@ Marlune::Marlune(QWidget *parent)
     KeyNavigation::Registration keys;
     keys.rank = KeyNavigation::RankMainWindow;
     keys.style = KeyNavigation::Style::MainWindow;
-    keys.editors = [this] { return numericEditors; };
+    keys.editors = [this] { return navigationEditors(); };
     KeyNavigation::registerWindow(this, keys);
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
@@ -566,7 +566,7 @@ bool Marlune::HandleWheel(QWheelEvent *event)
         if (r.wheelHandler && r.wheelHandler(event))
             return true;
     }
-    return false;
+    return StepFocusedDialogBox(event);
 }
 
 // The one way out: every way of closing ends here, once.
@@ -1015,6 +1015,7 @@ void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
             strip->UpdateGainMutePhase();
     });
     connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
+    RegisterPhaseKeys(dialog);
     dialog->exec();
     dialog->deleteLater();
 }

@@ -244,6 +244,11 @@ private:
     void createOutputStrips();
     void bridgeClicked(int n, QPushButton *button);
     void wireCommands();
+    // The main window's boxes in navigation order: a covered partner strip's box is passed over.
+    QList<NumSpin *> navigationEditors() const;
+    // A focused entry box of one of the program's dialogs that its own registration leaves out.
+    bool StepFocusedDialogBox(QWheelEvent *event);
+    void RegisterPhaseKeys(QWidget *dialog);
 
     void createInputStrips();
     void createSourceControls();

@@ -12,7 +12,9 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
+#include "controls/NumSpin.h"
 #include "mainwindow/Advanced_Dlg.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
 #include "mainwindow/ShowMsgBox.h"
@@ -24,6 +26,7 @@
 #include "scenes/PresetFileInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -283,4 +286,53 @@ void Marlune::SLOT_Show_Advanced_Dlg()
     advancedDialog->exec();
     advancedDialog->deleteLater();
     advancedDialog = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and wheel
+
+QList<NumSpin *> Marlune::navigationEditors() const
+{
+    QList<QWidget *> covered;
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n : {13, 15})
+            if (IsBridgedPartner(n))
+                covered << outputStrips[size_t(n)];
+    }
+    if (covered.isEmpty())
+        return numericEditors;
+    QList<NumSpin *> editors;
+    for (NumSpin *box : numericEditors) {
+        bool hidden = false;
+        for (QWidget *strip : covered)
+            hidden = hidden || strip->isAncestorOf(box);
+        if (!hidden)
+            editors << box;
+    }
+    return editors;
+}
+
+bool Marlune::StepFocusedDialogBox(QWheelEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    NumSpin *box = nullptr;
+    for (QWidget *w = focus; w && !box; w = w->parentWidget())
+        box = qobject_cast<NumSpin *>(w);
+    if (!box)
+        return false;
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        if (e.window && e.window != this && e.window->isAncestorOf(box))
+            return KeyNavigation::StepFocusedEditor({box}, event);
+    }
+    return false;
+}
+
+void Marlune::RegisterPhaseKeys(QWidget *dialog)
+{
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankPhase;
+    keys.style = KeyNavigation::Style::CommitEach;
+    keys.editors = [dialog] { return dialog->findChildren<NumSpin *>(); };
+    KeyNavigation::registerWindow(dialog, keys);
 }
