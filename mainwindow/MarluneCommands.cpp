@@ -5,6 +5,7 @@
 #include "mainwindow/Marlune.h"
 
 #include "app/GlobalConfig.h"
+#include "controls/MenuPicker.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
@@ -107,7 +108,7 @@ void Marlune::ShowCopyPasteMenu(int kind, int ch, QPoint pos)
     mixer->setData(menuData(CommandMixer, kind, ch));
     connect(menu, &QMenu::triggered, this, &Marlune::SLOT_CopyPaste_Triggered);
     channelMenu = menu;
-    menu->exec(pos);
+    MenuPicker::exec(menu, pos);
     channelMenu = nullptr;
     menu->deleteLater();
 }

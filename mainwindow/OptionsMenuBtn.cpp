@@ -2,6 +2,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
+#include "controls/MenuPicker.h"
 #include "device/DataModel.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/Marlune.h"
@@ -60,7 +61,7 @@ void OptionsMenuBtn::Retranslate()
 
 void OptionsMenuBtn::popupmenu()
 {
-    optionsMenu->exec(mapToGlobal(QPoint(0, height())));
+    MenuPicker::exec(optionsMenu, mapToGlobal(QPoint(0, height())));
 }
 
 void OptionsMenuBtn::On_Open_Language_Dlg()
