@@ -122,11 +122,18 @@ void AudioMix::On_Source_Clicked()
 
 void AudioMix::SLOT_MainSourceDec(int value)
 {
-    if (busy)
-        return;
-    QMutexLocker lock(&dataLock);
-    if (value != SystemBlock.mainSourceLevel)
-        SystemBlock.mainSourceLevel = uint8_t(value);
+    int stored;
+    {
+        QMutexLocker lock(&dataLock);
+        stored = SystemBlock.mainSourceLevel;
+        if (!busy) {
+            if (value != stored)
+                SystemBlock.mainSourceLevel = uint8_t(value);
+            return;
+        }
+    }
+    // Refused: the field shows the stored level again, never one that was not stored.
+    ui.QSpin_MainSourceDec->setValue(stored);
 }
 
 void AudioMix::setBusyFor(int ms)

@@ -137,30 +137,29 @@ void InEQControls::FocusGain()
     gain->setFocus(Qt::OtherFocusReason);
 }
 
-void InEQControls::Freq_ValueChanged(int v)
+// Frequency and Q: nothing when the value is the stored one; the layer carries it to the linked
+// inputs under the EQ option.
+void InEQControls::setBandValue(le16 EqBand::*field, QList<int> (*edit)(int, int, int, int), int v)
 {
     if (channel < 0 || channel >= InputCount)
         return;
     {
         QMutexLocker lock(&dataLock);
-        if (editImage.inputs[channel].bands[band].freq == v)
+        if (editImage.inputs[channel].bands[band].*field == v)
             return;
-        SetBandFreq(InputSide, channel, band, v);
+        edit(InputSide, channel, band, v);
     }
     emit eqChanged(band);
 }
 
+void InEQControls::Freq_ValueChanged(int v)
+{
+    setBandValue(&EqBand::freq, SetBandFreq, v);
+}
+
 void InEQControls::Q_ValueChanged(int v)
 {
-    if (channel < 0 || channel >= InputCount)
-        return;
-    {
-        QMutexLocker lock(&dataLock);
-        if (editImage.inputs[channel].bands[band].bwIndex == v)
-            return;
-        SetBandBandwidth(InputSide, channel, band, v);
-    }
-    emit eqChanged(band);
+    setBandValue(&EqBand::bwIndex, SetBandBandwidth, v);
 }
 
 void InEQControls::setGain(int v, bool fromSlider)

@@ -5,6 +5,9 @@
 // editImage and carries it to the linked inputs through the link-group layer, then reports the
 // band with eqChanged so that the dialog, the graph and the strips follow.
 
+#include "device/DataModel.h"
+
+#include <QList>
 #include <QWidget>
 
 class NumLabel;
@@ -49,6 +52,7 @@ private slots:
     void on_QB_ByPass_clicked();
 
 private:
+    void setBandValue(le16 EqBand::*field, QList<int> (*edit)(int side, int ch, int band, int value), int v);
     void setGain(int v, bool fromSlider);
     int storedGain() const;
 

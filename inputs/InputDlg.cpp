@@ -2,7 +2,6 @@
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
-#include "controls/EQFilter.h"
 #include "controls/SignalWidget.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
@@ -402,34 +401,30 @@ void InputDlg::On_RightButton_Clicked(QPoint globalPos)
     emit rightButtonClicked(channel, globalPos);
 }
 
-void InputDlg::on_QB_Mute_clicked()
+// Mute and phase: the button's state flips, the layer writes this input and the linked ones.
+void InputDlg::toggle(myPushButton *button, TouchedChannels (*edit)(int, int, bool))
 {
-    const bool on = !ui.QB_Mute->isSelected();
+    const bool selected = !button->isSelected();
     TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
-        touched = SetChannelOn(InputSide, channel, on);
+        touched = edit(InputSide, channel, selected);
     }
-    ui.QB_Mute->setSelected(on);
+    button->setSelected(selected);
     for (int i : touched)
         if (i != channel)
             emit Update_Controls(i);
     emit CHPormpt_Clicked(channel);
 }
 
+void InputDlg::on_QB_Mute_clicked()
+{
+    toggle(ui.QB_Mute, SetChannelOn);
+}
+
 void InputDlg::on_QB_Phase_clicked()
 {
-    const bool inverted = !ui.QB_Phase->isSelected();
-    TouchedChannels touched;
-    {
-        QMutexLocker lock(&dataLock);
-        touched = SetChannelPhase(InputSide, channel, inverted);
-    }
-    ui.QB_Phase->setSelected(inverted);
-    for (int i : touched)
-        if (i != channel)
-            emit Update_Controls(i);
-    emit CHPormpt_Clicked(channel);
+    toggle(ui.QB_Phase, SetChannelPhase);
 }
 
 void InputDlg::on_QB_Link_mouseClicked()

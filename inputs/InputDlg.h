@@ -89,6 +89,7 @@ protected:
 
 private:
     void setGain(int v, bool fromSlider);
+    void toggle(myPushButton *button, QList<int> (*edit)(int side, int ch, bool on));
     void setPhaseTexts();
     void setSliderLook(bool enabled);
     void setSensitivityLocked(bool locked, bool mouseTransparent);

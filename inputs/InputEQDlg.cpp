@@ -1,7 +1,6 @@
 #include "inputs/InputEQDlg.h"
 
 #include "app/ThemeLoader.h"
-#include "controls/EQFilter.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
@@ -13,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -279,12 +279,21 @@ void InputEQDlg::announceLinked(const QList<int> &touched)
 // ---------------------------------------------------------------------------------------------
 // Whole-EQ commands
 
+// A question before a bulk command. The box runs its own event loop, in which a bulk transfer
+// may close this dialog: a dialog closed meanwhile counts as a declined question.
+bool InputEQDlg::ask(const QString &question, int buttons)
+{
+    const QPointer<InputEQDlg> self(this);
+    const int accepted = ShowMsgBox(question, MsgWarning, buttons, 0);
+    return accepted && self && isVisible();
+}
+
 void InputEQDlg::on_QButton_AllBYPASS_clicked()
 {
     if (!bypassAllEnabled)
         return;
     const bool active = ui.QButton_AllBYPASS->isSelected();
-    if (!ShowMsgBox(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), MsgWarning, ButtonsNoYes, 0))
+    if (!ask(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), ButtonsNoYes))
         return;
     {
         QMutexLocker lock(&dataLock);
@@ -300,7 +309,7 @@ void InputEQDlg::on_QButton_AllBYPASS_clicked()
 
 void InputEQDlg::on_QButton_ResetEQ_clicked()
 {
-    if (!ShowMsgBox(tr("确认重置所有均衡？"), MsgWarning, ButtonsCancelOk, 0))
+    if (!ask(tr("确认重置所有均衡？"), ButtonsCancelOk))
         return;
     {
         QMutexLocker lock(&dataLock);
@@ -317,7 +326,7 @@ void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 {
     const bool geq = !ui.QBtn_PEQ_GEQ->isSelected();
     geqMode = geq;
-    if (!ShowMsgBox(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), MsgWarning, ButtonsCancelOk, 0)) {
+    if (!ask(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), ButtonsCancelOk)) {
         geqMode = !geq;
         return;
     }

@@ -68,6 +68,7 @@ private slots:
     void on_QCOM_LoOct_currentIndexChanged(int index);
 
 private:
+    bool ask(const QString &question, int buttons);
     void setButtonTexts();
     void RefreshCrossover();
     void RefreshTypeCombo(bool high);

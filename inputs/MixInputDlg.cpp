@@ -199,6 +199,7 @@ MixRouteWidget::MixRouteWidget(QWidget *parent)
     for (int row = 0; row < Rows; ++row) {
         auto *cell = new MixControl(this);
         cell->setSource(row);
+        cell->setMinimumHeight(CellHeight); // the form's own minimum is one pixel more
         cell->setGeometry(0, cellTop(row), ColumnWidth, CellHeight);
         if (isUnusedRow(row)) {
             cell->setEnabled(false);

@@ -75,9 +75,6 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
-    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
-    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
-    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
     connect(link, &DeviceLink::deviceArrived, this, [this] {
         RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
@@ -92,6 +89,11 @@ Marlune::Marlune(QWidget *parent)
     ReleaseDeviceClaim();
     LoadRegistrySettings();
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
+
+    // The file menu: its whole-machine entries follow the link; a load refreshes everything.
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
+    connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
 
     FramelessOptions frameOptions;
     frameOptions.dragTop = 3;
@@ -176,14 +178,14 @@ Marlune::Marlune(QWidget *parent)
 Marlune::~Marlune()
 {
     shutdown();
-    CloseChannelDialogs(); // top-level windows without parent: they go with the main window
+    DestroyInputDialogs();
+    CloseOutputDialogs(); // top-level windows without parent: they go with the main window
     // Windows of their own that the main window keeps die with it.
     delete signalGen;
     delete sourceDialog;
     delete auxSourceDialog;
     if (analyser && !analyser->parentWidget())
         delete analyser;
-    DestroyInputDialogs();
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -265,10 +267,10 @@ void Marlune::Retranslate()
     ui.QB_Option_Menu->Retranslate();
     RetranslateSources();
     setWindowTitle(productName);
+    RetranslateInputs();
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
-    RetranslateInputs();
     RetranslateOutputDialogs();
     if (analyser)
         analyser->Retranslate();
@@ -624,8 +626,6 @@ void Marlune::StartDeviceLink()
 
 void Marlune::wireComm(DataCommunication *comm)
 {
-    ui.QB_File_Menu->setLocked(false);
-    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
     setConnectButtonSelected(true);
     // Only the link that failed is ended; a failure reported late by an ended link is not.
     connect(comm, &DataCommunication::USB_Closed, this, [this, comm = QPointer<DataCommunication>(comm)] {
@@ -653,6 +653,9 @@ void Marlune::wireComm(DataCommunication *comm)
         if (current())
             SLOT_PresetFile_Func(refresh);
     }, Qt::QueuedConnection);
+    // The whole-machine file is written once the link has read the stored programs.
+    ui.QB_File_Menu->setLocked(false);
+    connect(comm, &DataCommunication::readOutAllData, ui.QB_File_Menu, &PresetFileBtn::SaveAllPresetFile);
 }
 
 void Marlune::StopCommThread()

@@ -26,6 +26,7 @@ class OutputDlg;
 class OutputTitleDlg;
 class RTADlg;
 class SignalGenDlg;
+class QPushButton;
 class InputDlg;
 class InputEQDlg;
 class InputTitleDlg;
@@ -33,7 +34,6 @@ class OutputEQDlg;
 class Output_HLPFDlg;
 class DelayDlg;
 class QKeyEvent;
-class QPushButton;
 class QWheelEvent;
 class MainGain_Dlg;
 class AudioSetDlg;
@@ -127,6 +127,9 @@ public:
     MixInputDlg *mixerDlg() const;
     myPushButton *hiAuxButton() const { return hiAuxSwitch; }
     bool sourceGuarded() const { return sourceGuard; }
+    // Every change of the main source made in the program keeps the device's report from
+    // overriding it for sourceGuardMs from the latest change.
+    void RaiseSourceGuard();
     void UpdateHiAuxInputs();
     void UpdateSourceIcons();
     // Length of the source guard; shortened by tests.
@@ -197,9 +200,9 @@ public slots:
     void Update_Delay_Dlg(bool selectionOnly = false);
     void UpdateDelayButton(int ch);
     void UpdateCH_DelayUint();
-    void SLOT_Show_MixIput_Dlg();
 
-    // Sources
+    // Sources and the mix matrix
+    void SLOT_Show_MixIput_Dlg();
     void SLOT_OpenInputSourceDlg();
     void SLOT_InputSource_Changed();
     void SLOT_InputSource_Close();
@@ -252,7 +255,6 @@ private:
 
     void createInputStrips();
     void createSourceControls();
-    void RaiseSourceGuard();
     void FollowReportedMainSource();
     void RefreshSources();
     void PlaceHiAuxSwitch();

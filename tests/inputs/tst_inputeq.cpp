@@ -92,6 +92,8 @@ private slots:
     void bypassAllDeclinedAndAccepted();
     void resetDeclinedAndAccepted();
     void bypassAllTextsAfterLanguageSwitch();
+    void dialogClosedWhileAskingDoesNothing_data();
+    void dialogClosedWhileAskingDoesNothing();
 
     void outOfRangeStoredValuesShownBounded();
     void guardRefusedTypePickSnapsBack();
@@ -450,6 +452,35 @@ void TestInputEQ::bypassAllTextsAfterLanguageSwitch()
     // The texts the button paints: "Enable EQ" while bypassed, "Disable EQ" once restored.
     QCOMPARE(QCoreApplication::translate("InputEQDlg", "恢复均衡"), QStringLiteral("Enable EQ"));
     QCOMPARE(QCoreApplication::translate("InputEQDlg", "直通均衡"), QStringLiteral("Disable EQ"));
+}
+
+void TestInputEQ::dialogClosedWhileAskingDoesNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("reset") << "QButton_ResetEQ";
+    QTest::newRow("bypass all") << "QButton_AllBYPASS";
+    QTest::newRow("PEQ/GEQ") << "QBtn_PEQ_GEQ";
+}
+
+// A bulk transfer starting while the question is open closes the dialog: the answer that
+// follows changes nothing.
+void TestInputEQ::dialogClosedWhileAskingDoesNothing()
+{
+    QFETCH(QString, button);
+    setBand(3, 2, 125, 660);
+    InputEQDlg *d = open(3);
+    QPointer<InputEQDlg> guard(d);
+    const DeviceImage before = locked([] { return editImage; });
+    MsgBoxes::instance().whileShown = [this](QMsgBox &) {
+        w->CloseChannelDialogs();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    MsgBoxes::instance().queue(Answer::Next);
+    find<myPushButton>(d, button)->click();
+    QCOMPARE(MsgBoxes::instance().size(), 1);
+    QVERIFY(locked([&] { return std::memcmp(&before, &editImage, sizeof before) == 0; }));
+    QVERIFY(!w->inputEQDialog(3));
+    QTRY_VERIFY(guard.isNull());
 }
 
 // --- Bounds, guards, graph ----------------------------------------------------------------

@@ -108,6 +108,30 @@ private slots:
         QCOMPARE(link->sim->requestCount(), 1);
     }
 
+    // A connect read whose requests are gone (here: none was ever queued) cannot complete; the
+    // change detector stays idle meanwhile, so the link ends after the answer budget.
+    void connectReadWithNothingLeftEnds()
+    {
+        QVERIFY(link->startSim());
+        QVERIFY(link->openDevice());
+        {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.linked = 1;
+        }
+        link->comm = new DataCommunication;
+        LinkTimings timings;
+        timings.answerBudgetMs = 300;
+        link->comm->setTimings(timings);
+        int closed = 0;
+        QObject::connect(link->comm, &DataCommunication::USB_Closed, &link->context, [&] { ++closed; });
+        const Clock::time_point start = Clock::now();
+        link->comm->start();
+        QVERIFY(link->waitUntil([&] { return closed > 0; }, 3000));
+        const qint64 took = msSince(start, Clock::now());
+        QVERIFY2(took >= 290 && took < 800, qPrintable(QString::number(took)));
+        QCOMPARE(link->sim->requestCount(), 0);
+    }
+
     // A device that stops taking reports (while its send side still acknowledges) leaves the
     // loop's write pending: the write limit ends the link as a silent device would.
     void deviceThatStopsReadingEndsTheLink()

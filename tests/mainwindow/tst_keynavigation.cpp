@@ -229,7 +229,7 @@ void TestKeyNavigation::mainWindowBoxes()
     const int before = boxes.at(from)->value();
     GuiTest::key(w, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(KeyNavigation::focusedIndex(boxes), to);
-    QCOMPARE(boxes.at(from)->value(), before + valueChange);
+    QCOMPARE(boxes.at(from)->value(), before + valueChange * int(boxes.at(from)->step()));
 }
 
 void TestKeyNavigation::keyActsOnce()
@@ -237,8 +237,9 @@ void TestKeyNavigation::keyActsOnce()
     fillMainWindow();
     inputGains[4]->setFocus();
     QTRY_VERIFY(inputGains[4]->hasFocus());
+    const int before = inputGains[4]->value();
     GuiTest::keyPress(w, Qt::Key_Up);
-    QCOMPARE(inputGains[4]->value(), 5);
+    QCOMPARE(inputGains[4]->value(), before + int(inputGains[4]->step())); // one step, not two
     GuiTest::keyPress(w, Qt::Key_Right);
     QVERIFY(inputGains[5]->hasFocus()); // one place, not two
     GuiTest::keyPress(w, Qt::Key_Left);
@@ -376,19 +377,22 @@ void TestKeyNavigation::wheelStepsFocusedControlOnly()
     // The focused box steps, whatever is under the pointer: once per turn.
     inputGains[2]->setFocus();
     QTRY_VERIFY(inputGains[2]->hasFocus());
+    const int before = inputGains[2]->value();
+    const int step = int(inputGains[2]->step());
     GuiTest::wheel(slider, 120);
-    QCOMPARE(inputGains[2]->value(), 3);
+    QCOMPARE(inputGains[2]->value(), before + step);
     QCOMPARE(probe.seen, 1); // swallowed
     GuiTest::wheel(inputGains[9], 0);
-    QCOMPARE(inputGains[2]->value(), 2);
+    QCOMPARE(inputGains[2]->value(), before);
 
     // The focused slider steps first.
     slider->setFocusPolicy(Qt::StrongFocus);
     slider->setFocus();
     QTRY_VERIFY(slider->hasFocus());
+    const int under = inputGains[9]->value();
     GuiTest::wheel(inputGains[9], 120);
     QCOMPARE(slider->value(), 41);
-    QCOMPARE(inputGains[9]->value(), 9); // the box under the pointer is left alone
+    QCOMPARE(inputGains[9]->value(), under); // the box under the pointer is left alone
 
     // A registered dialog's focused box steps too.
     BoxDialog d(2, KeyNavigation::Style::Pair, KeyNavigation::RankCrossover);

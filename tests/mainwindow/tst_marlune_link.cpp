@@ -685,7 +685,7 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     QCOMPARE(mostVisible, 1);
     QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
     QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
-    QVERIFY2(highest - warm < 4096 + seconds * 16, "resident memory grows with the losses");
+    QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
 }
 
 void TestMarluneLink::arrivalConnects()
@@ -1025,5 +1025,5 @@ void TestMarluneLink::outputCountHidesStrips()
     }
 }
 
-QTEST_MAIN(TestMarluneLink)
+QUORVEL_TEST_MAIN(TestMarluneLink)
 #include "tst_marlune_link.moc"

@@ -50,6 +50,7 @@ private slots:
     void delayMuteReachesLinkedOutputs();
     void bridgedPartnersReachDeviceEqual();
     void keysMoveAlongTheDialogsBoxes();
+    void outputTypeMenuClosesEqAndDelayDialogs();
 
 private:
     Marlune *makeWindow();
@@ -369,6 +370,23 @@ void TestOutputDialogsMain::keysMoveAlongTheDialogsBoxes()
     QTRY_VERIFY(eq->bandColumn(1)->bandwidthField()->hasFocus());
     GuiTest::key(eq->bandColumn(1)->bandwidthField(), Qt::Key_Return); // the band's next editor
     QTRY_VERIFY(eq->bandColumn(1)->gainField()->hasFocus());
+}
+
+void TestOutputDialogsMain::outputTypeMenuClosesEqAndDelayDialogs()
+{
+    makeWindow();
+    w->SLOT_ShowOutputEQDlg(2);
+    w->SLOT_ShowOutputEQDlg(11);
+    w->SLOT_ShowDelayDlg(2);
+    QPointer<DelayDlg> delay = w->delayDlg();
+    GuiTest::MsgBoxes::instance().queue(GuiTest::Answer::Skip); // "清空"
+    w->SLOT_Show_OutputModeSelect_Dlg();
+    QVERIFY(!w->outputEQDialog(2));
+    QVERIFY(!w->outputEQDialog(11));
+    QVERIFY(!w->delayDlg());
+    QTRY_VERIFY(delay.isNull());
+    for (int n = 0; n < OutputCount; ++n)
+        QCOMPARE(int(SystemBlock.outputPositions[n]), 0);
 }
 
 QUORVEL_TEST_MAIN(TestOutputDialogsMain)

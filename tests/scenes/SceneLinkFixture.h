@@ -15,15 +15,14 @@
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/SimBus.h"
 
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <functional>
-#include <memory>
 
 namespace SceneLink {
 
@@ -98,8 +97,8 @@ inline QByteArray nameBytes(const uint8_t (&name)[16])
 class Fixture
 {
 public:
-    QTemporaryDir bus;
-    std::unique_ptr<DevSim::Server> server;
+    SimBus bus;
+    DevSim::Server *server = nullptr; // owned by the bus
     Marlune *window = nullptr;
 
     // Once per test program: the skin, and a short closing fade.
@@ -124,12 +123,8 @@ public:
 
     bool startServer(quint32 seed = 1)
     {
-        qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
-        DevSim::ServerOptions options;
-        options.directory = bus.path();
-        options.modelSeed = seed;
-        server = std::make_unique<DevSim::Server>(options);
-        return server->start();
+        server = bus.start(QStringLiteral("sim1"), seed);
+        return server != nullptr;
     }
 
     Marlune *makeWindow()
@@ -193,7 +188,8 @@ public:
     {
         delete window;
         window = nullptr;
-        server.reset();
+        bus.stopAll();
+        server = nullptr;
         fileDialogTestRunner = nullptr;
     }
 };

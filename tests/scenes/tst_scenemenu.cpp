@@ -11,6 +11,8 @@
 #include "app/ThemeLoader.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "mainwindow/MsgBoxDlg.h"
+#include "mainwindow/ShowMsgBox.h"
 #include "scenes/PresetFileBtn.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -90,6 +93,7 @@ private slots:
     void hostileFiles();
     void oversizedArraysAreCut();
     void linkLostDuringLoadLeavesNoRequest();
+    void linkLostDuringWholeMachineSaveWritesNothing();
     void englishMenu();
 
 private:
@@ -197,11 +201,25 @@ void TestSceneMenu::machineEntriesFollowTheLink()
         return QList<bool>{entries[0]->isEnabled(), entries[1]->isEnabled(), entries[2]->isEnabled(), entries[3]->isEnabled()};
     };
     QCOMPARE(enabled(), (QList<bool>{true, true, false, false}));
+    // A click opens the menu under the button's bottom-left corner.
+    f.window->move(0, 0);
+    QPoint shownAt;
+    QTimer::singleShot(50, button->menu(), [&] {
+        shownAt = button->menu()->pos();
+        button->menu()->close();
+    });
+    button->click();
+    QCOMPARE(shownAt, button->mapToGlobal(QPoint(0, button->height())));
     QVERIFY(f.connectAndSettle());
     QCOMPARE(enabled(), (QList<bool>{true, true, true, true}));
     f.server->unplug();
     QTRY_VERIFY(!linked());
     QCOMPARE(enabled(), (QList<bool>{true, true, false, false}));
+    // The lost link's notice is a window of its own; the keys belong to the main window.
+    if (QMsgBox *notice = currentNotice())
+        notice->close();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
 
     // The window-wide keys open the dialogs without the menu.
     answerDialogWith(QString());
@@ -496,6 +514,8 @@ void TestSceneMenu::chineseFolderAndFileNames()
     QCOMPARE(lastMessage(), QStringLiteral("保存场景成功！"));
     const QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".jssh");
     QVERIFY(QFile::exists(path));
+    // On disk under its own name, as a file manager shows it, not a mangled one.
+    QVERIFY(::access(path.toUtf8().constData(), F_OK) == 0);
     QCOMPARE(fileSettings().value(QStringLiteral("Preset_Path")).toString(), folder);
     QCOMPARE(BytesToString(modelImage().groupName, 16), QStringLiteral("一二三四五六"));
     QVERIFY(f.settle());
@@ -698,6 +718,25 @@ void TestSceneMenu::linkLostDuringLoadLeavesNoRequest()
     for (const DevSim::Frame &frame : requests(*f.server))
         QVERIFY(!isWholeRecordWrite(frame));
     QVERIFY(flagsClear());
+}
+
+void TestSceneMenu::linkLostDuringWholeMachineSaveWritesNothing()
+{
+    QVERIFY(f.startServer(15));
+    f.makeWindow();
+    QVERIFY(f.connectAndSettle());
+    PresetFileBtn *button = menuButton();
+    const QString path = files.filePath(QStringLiteral("never.jsah"));
+    answerDialogWith(path);
+    bool flagsAfterLoss = false;
+    QVERIFY(f.cutOffAndRelink([button] { button->saveMachineAction()->trigger(); }, 20, &flagsAfterLoss));
+    QVERIFY(flagsAfterLoss);
+    // The next link reads no stored program, and no file and no message appear.
+    QTest::qWait(200);
+    for (const DevSim::Frame &frame : requests(*f.server))
+        QVERIFY(!(frame.kind == DevSim::Read && frame.group >= 1 && frame.dataType != DevSim::SystemData));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(GuiTest::MsgBoxes::instance().texts(), QStringList{QStringLiteral("USB连接已断开！")});
 }
 
 void TestSceneMenu::englishMenu()

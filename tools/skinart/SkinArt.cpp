@@ -336,6 +336,25 @@ void sliderHandle(QPainter &p, const QRectF &r, Qt::Orientation o, State state)
     p.restore();
 }
 
+void dialogBackground(QPainter &p, const QRectF &r, qreal band)
+{
+    QLinearGradient body(r.topLeft(), r.bottomLeft());
+    body.setColorAt(0, Palette::panel.lighter(108));
+    body.setColorAt(1, Palette::window);
+    p.fillRect(r, body);
+
+    const QRectF title(r.left(), r.top(), r.width(), band);
+    QLinearGradient shade(title.topLeft(), title.bottomLeft());
+    shade.setColorAt(0, Palette::titleBand.lighter(108));
+    shade.setColorAt(1, Palette::titleBand.darker(108));
+    p.fillRect(title, shade);
+    p.fillRect(QRectF(title.left(), title.bottom() - 2, title.width(), 2), Palette::accent);
+
+    p.setPen(QPen(Palette::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 void comboFrame(QPainter &p, const QRectF &r, State state)
 {
     darkButton(p, r, state, 3);

@@ -98,6 +98,10 @@ void sliderHandle(QPainter &p, const QRectF &r, Qt::Orientation o, State state);
 // The frame of a combo box with its drop-down arrow on the right.
 void comboFrame(QPainter &p, const QRectF &r, State state);
 
+// A dialog body with the light title band (band px high, an accent line at its foot) and a
+// 1 px frame, as the message box and the small dialogs wear it.
+void dialogBackground(QPainter &p, const QRectF &r, qreal band);
+
 // Registration of an area's table function; used through SKINART_AREA.
 struct Area {
     explicit Area(void (*registerFn)());

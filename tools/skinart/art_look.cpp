@@ -15,21 +15,7 @@ constexpr int msgTitleBand = 27; // the title label is 25 px high below a 2 px m
 
 void messageBoxBackground(QPainter &p, const QRectF &r)
 {
-    QLinearGradient body(r.topLeft(), r.bottomLeft());
-    body.setColorAt(0, Palette::panel.lighter(108));
-    body.setColorAt(1, Palette::window);
-    p.fillRect(r, body);
-
-    const QRectF band(r.left(), r.top(), r.width(), msgTitleBand);
-    QLinearGradient title(band.topLeft(), band.bottomLeft());
-    title.setColorAt(0, Palette::titleBand.lighter(108));
-    title.setColorAt(1, Palette::titleBand.darker(108));
-    p.fillRect(band, title);
-    p.fillRect(QRectF(band.left(), band.bottom() - 2, band.width(), 2), Palette::accent);
-
-    p.setPen(QPen(Palette::border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    dialogBackground(p, r, msgTitleBand);
 }
 
 // Message box buttons: white caption on dark, black caption on the light hover face.

@@ -86,7 +86,7 @@ void speaker(QPainter &p, const QRectF &r, bool muted, bool hover, bool disabled
 }
 
 // Gain groove of a strip: a recessed track with a scale, grey when the strip has no speaker.
-[[maybe_unused]] void gainGroove(QPainter &p, const QRectF &r, bool enabled)
+void gainGroove(QPainter &p, const QRectF &r, bool enabled)
 {
     p.save();
     const QRectF t(r.left() + 2, r.center().y() - 2, r.width() - 4, 4);
@@ -101,7 +101,7 @@ void speaker(QPainter &p, const QRectF &r, bool muted, bool hover, bool disabled
     p.restore();
 }
 
-[[maybe_unused]] void gainThumb(QPainter &p, const QRectF &r, State s)
+void gainThumb(QPainter &p, const QRectF &r, State s)
 {
     p.save();
     const QRectF f = r.adjusted(1.5, 0.5, -1.5, -0.5);
@@ -215,17 +215,25 @@ void registerOutputs()
 {
     const QString pub = QStringLiteral("Public/");
     // Phase button of a strip and of the phase dialog ("at most 40 wide").
-    // Phase_Normal/Focus/Sel/Sel_Focus are drawn with the input strips (art_strips.cpp).
+    for (State s : {State::Normal, State::Focus, State::Sel, State::SelFocus})
+        add(pub + "Phase" + suffix(s), {36, 20}, [s](QPainter &p, const QRectF &r) { phaseFace(p, r, s); });
     add(pub + "Phase_Disabled", {36, 20}, [](QPainter &p, const QRectF &r) { phaseFace(p, r, State::Disable); });
 
     // Mute button of an output strip: "Mute_Sel" shows a muted channel.
     const QSize mute(26, 20);
-    // Mute_Normal/Focus/Sel/Sel_Focus are drawn with the input strips (art_strips.cpp).
+    add(pub + "Mute_Normal", mute, [](QPainter &p, const QRectF &r) { speaker(p, r, false, false, false); });
+    add(pub + "Mute_Focus", mute, [](QPainter &p, const QRectF &r) { speaker(p, r, false, true, false); });
+    add(pub + "Mute_Sel", mute, [](QPainter &p, const QRectF &r) { speaker(p, r, true, false, false); });
+    add(pub + "Mute_Sel_Focus", mute, [](QPainter &p, const QRectF &r) { speaker(p, r, true, true, false); });
     add(pub + "Mute_Disabled", mute, [](QPainter &p, const QRectF &r) { speaker(p, r, false, false, true); });
     add(pub + "Mute_Sel_Disable", mute, [](QPainter &p, const QRectF &r) { speaker(p, r, true, false, true); });
 
-    // The strips' gain slider pictures (Public/CH_Channel_BG, CH_Thumb_*) are shared with the
-    // input strips and drawn in art_strips.cpp.
+    // Gain slider of a strip (54 x 16).
+    add(pub + "CH_Channel_BG", {54, 16}, [](QPainter &p, const QRectF &r) { gainGroove(p, r, true); });
+    add(pub + "CH_Channel_BG_Disable", {54, 16}, [](QPainter &p, const QRectF &r) { gainGroove(p, r, false); });
+    add(pub + "CH_Thumb_Normal", {10, 16}, [](QPainter &p, const QRectF &r) { gainThumb(p, r, State::Normal); });
+    add(pub + "CH_Thumb_Focus", {10, 16}, [](QPainter &p, const QRectF &r) { gainThumb(p, r, State::Focus); });
+    add(pub + "CH_Thumb_Disable", {10, 16}, [](QPainter &p, const QRectF &r) { gainThumb(p, r, State::Disable); });
 
     // Link button (25 x 25), the group number is its text.
     for (State s : {State::Normal, State::Focus, State::Sel, State::Disable})
