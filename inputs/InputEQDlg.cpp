@@ -326,8 +326,10 @@ void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 {
     const bool geq = !ui.QBtn_PEQ_GEQ->isSelected();
     geqMode = geq;
+    const QPointer<InputEQDlg> self(this);
     if (!ask(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), ButtonsCancelOk)) {
-        geqMode = !geq;
+        if (self) // a bulk transfer may have closed and deleted the dialog meanwhile
+            geqMode = !geq;
         return;
     }
     QList<int> touched;
