@@ -5,7 +5,9 @@
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/StartupSettings.h"
+#include "controls/myPushButton.h"
 #include "controls/NumSpin.h"
+#include "outputs/SetLinkDlg.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
@@ -129,6 +131,8 @@ private slots:
     void aboutBuiltAfreshFromTheMenu();
     void advancedDelayWrittenAsSystemId6();
     void advancedBoundsSwitchAndWheel();
+    void pressOnWindowDropsLinkDialogs();
+    void muteAndEqFollowLinkedOutputs();
 
 private:
     Fixture fx;
@@ -727,6 +731,57 @@ void TestCommands::advancedBoundsSwitchAndWheel()
     for (const DevSim::Frame &f : requests(*fx.server))
         QCOMPARE(int(f.channel), 6);
     delete d;
+}
+
+// --- Services the neighbouring windows rely on -----------------------------------------------
+
+void TestCommands::pressOnWindowDropsLinkDialogs()
+{
+    // Opened from the options menu; a left press on the window drops both unconfirmed, the first
+    // press after a choice in the channel menu included.
+    auto *options = GuiTest::find<OptionsMenuBtn>(w, QStringLiteral("QB_Option_Menu"));
+    options->entry(1)->trigger();
+    options->entry(2)->trigger();
+    QPointer<SetLinkDlg> in = w->inputTitle()->linkOptionsDialog();
+    QPointer<SetLinkDlg> out = w->outputTitle()->linkDialog();
+    QVERIFY(in && out);
+    MenuSeen seen;
+    answerMenu(&seen, 0);
+    w->ShowCopyPasteMenu(InputSide, 2, w->mapToGlobal(QPoint(100, 100)));
+    QVERIFY(seen.shown);
+    GuiTest::click(w, QPoint(640, 700));
+    QTRY_VERIFY(!in && !out);
+}
+
+void TestCommands::muteAndEqFollowLinkedOutputs()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n : {4, 5}) {
+            editImage.outputs[n].linkGroup = 3;
+            LinkTables.outputGroup[n] = 3;
+        }
+        LinkTables.outputOptions[LinkMute] = 1;
+        LinkTables.outputOptions[LinkEq] = 1;
+    }
+    w->RefreshAll();
+    // Mute from the delay dialog (kind 1): the linked output and both strips follow.
+    editImage.outputs[4].channelOn = 0;
+    w->SLOT_CHMute_Clicked(4, 1);
+    QCOMPARE(int(editImage.outputs[5].channelOn), 0);
+    for (int n : {4, 5}) // selected = sounding
+        QVERIFY(!GuiTest::find<myPushButton>(w->outputStrip(n), QStringLiteral("QB_Mute"))->isSelected());
+
+    // An EQ change of output 5 made elsewhere shows in the open EQ dialog of linked output 6.
+    w->SLOT_ShowOutputEQDlg(5);
+    OutputEQDlg *d = w->outputEQDialog(5);
+    QVERIFY(d);
+    editImage.outputs[5].bands[7].gain = 660;
+    w->UpdataOutEQButtonSlot(4);
+    bool shown = false;
+    for (NumSpin *box : d->findChildren<NumSpin *>())
+        shown = shown || box->value() == 660;
+    QVERIFY(shown);
 }
 
 QUORVEL_TEST_MAIN(TestCommands)
