@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
         window.ShowCopyPasteMenu(OutputSide, 3, window.mapToGlobal(QPoint(900, 200)));
 
         {
-            QMsgBox box(nullptr, QObject::tr("输出配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
+            QMsgBox box(nullptr, QCoreApplication::translate("Marlune", "输出配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
             save(box, dir + QStringLiteral("/typequestion_%1.png").arg(tag));
         }
         {
