@@ -13,10 +13,7 @@ AboutDlg::AboutDlg(QWidget *parent)
 {
     ui.setupUi(this);
     // Moved by a press at most 24 px below its top edge; neither resized nor maximised.
-    FramelessOptions frame;
-    frame.dragTop = 0;
-    frame.dragBottom = 24;
-    FramelessWindow::install(this, frame);
+    FramelessWindow::install(this);
     fillVersions();
 }
 

@@ -31,10 +31,8 @@ Advanced_Dlg::Advanced_Dlg(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    FramelessOptions frame;
-    frame.dragTop = 0;
-    frame.dragBottom = 24;
-    FramelessWindow::install(this, frame);
+    // Moved by a press at most 24 px below its top edge; neither resized nor maximised.
+    FramelessWindow::install(this);
 
     ui.QBtn_MQ_Switch->setChecked(ledChaserOn);
     ui.QSP_DelayOff->setSpecialValueText(tr("关闭"));

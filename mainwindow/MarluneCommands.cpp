@@ -153,37 +153,30 @@ void Marlune::SLOT_CopyPaste_Triggered(QAction *action)
 
 void Marlune::RefreshChannelAndLinks(int kind, int ch)
 {
-    if (kind == InputSide) {
-        if (ch < 0 || ch >= InputCount)
-            return;
-        QList<int> channels{ch};
-        {
-            QMutexLocker lock(&dataLock);
-            channels += LinkedChannels(InputSide, ch);
-        }
-        for (int c : channels) {
-            inputStrips[size_t(c)]->UpdateFromData();
-            if (InputEQDlg *dialog = inputEQDialogs[size_t(c)])
-                dialog->UpdateFromData();
-        }
+    const int count = kind == InputSide ? InputCount : kind == OutputSide ? OutputCount : 0;
+    if (ch < 0 || ch >= count)
         return;
-    }
-    if (kind != OutputSide || ch < 0 || ch >= OutputCount)
-        return;
+    // The linked channels whatever the link options: the paste may have reached any of them.
     QList<int> channels{ch};
     {
         QMutexLocker lock(&dataLock);
-        channels += LinkedChannels(OutputSide, ch);
+        channels += LinkedChannels(kind, ch);
     }
-    for (int n : channels) {
-        outputStrips[size_t(n)]->UpdateFromData();
-        if (OutputEQDlg *dialog = outputEQDialogs[size_t(n)])
+    for (int c : channels) {
+        if (kind == InputSide) {
+            inputStrips[size_t(c)]->UpdateFromData();
+            if (InputEQDlg *dialog = inputEQDialogs[size_t(c)])
+                dialog->UpdateFromData();
+            continue;
+        }
+        outputStrips[size_t(c)]->UpdateFromData();
+        if (OutputEQDlg *dialog = outputEQDialogs[size_t(c)])
             dialog->UpdateFromData();
-        if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(n)])
+        if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(c)])
             dialog->UpdateFromData(4);
-        if (delayDialog)
-            delayDialog->UpdateFromData();
     }
+    if (kind == OutputSide && delayDialog)
+        delayDialog->UpdateFromData();
 }
 
 // ---------------------------------------------------------------------------------------------

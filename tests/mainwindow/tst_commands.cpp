@@ -5,6 +5,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/StartupSettings.h"
+#include "controls/FramelessWindow.h"
 #include "controls/myPushButton.h"
 #include "controls/NumSpin.h"
 #include "outputs/SetLinkDlg.h"
@@ -635,6 +636,7 @@ void TestCommands::aboutTexts()
              QStringLiteral("PPQZ-PV1.00"));
     QCOMPARE(about.size(), QSize(370, 240));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(FramelessWindow::of(&about) && FramelessWindow::of(&about)->options().dragBottom == 24);
     deviceVersion.clear();
 }
 
@@ -704,6 +706,8 @@ void TestCommands::advancedBoundsSwitchAndWheel()
     fx.server->clearReceived();
     auto *d = new Advanced_Dlg;
     d->show();
+    QCOMPARE(d->size(), QSize(280, 188));
+    QVERIFY(FramelessWindow::of(d) && !FramelessWindow::of(d)->options().resizable);
     auto *box = GuiTest::find<QSpinBox>(d, QStringLiteral("QSP_DelayOff"));
     QCOMPARE(box->text(), QStringLiteral("255秒"));
     d->stepDelayUp();
