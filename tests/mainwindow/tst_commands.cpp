@@ -25,8 +25,11 @@
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/OutputTitleDlg.h"
+#include "outputs/Output_HLPFDlg.h"
+#include "analysis/SignalGenDlg.h"
 #include "tests/scenes/SceneLinkFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -184,10 +187,26 @@ void TestCommands::optionsEntriesAndLanguageRoundTrip()
     QVERIFY(seen.shown);
     QCOMPARE(seen.texts, (QStringList{"English", "输入联调设置", "输出联调设置", "固件更新", "恢复出厂设置", "关于"}));
 
-    // Open windows follow the switch: a strip, an input and an output EQ dialog.
+    // Open windows follow the switch: EQ, crossover and delay dialogs, the generator.
     w->ShowInputEQDlg(4);
     w->SLOT_ShowOutputEQDlg(2);
-    QVERIFY(w->inputEQDialog(4) && w->outputEQDialog(2));
+    w->SLOT_ShowOutputHLPFDlg(2);
+    w->SLOT_ShowDelayDlg(2);
+    w->SLOT_Show_SignalGenDlg();
+    const QList<QWidget *> open{static_cast<QWidget *>(w->inputEQDialog(4)), w->outputEQDialog(2),
+                                w->outputCrossoverDialog(2), w->delayDlg(), w->signalGenerator()};
+    QVERIFY(!open.contains(nullptr));
+    const auto shownTexts = [](const QWidget *window) {
+        QStringList texts{window->windowTitle()};
+        for (const QLabel *l : window->findChildren<QLabel *>())
+            texts << l->text();
+        for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            texts << b->text();
+        return texts;
+    };
+    QList<QStringList> chinese;
+    for (QWidget *window : open)
+        chinese << shownTexts(window);
     const QString inputTitleZh = w->inputEQDialog(4)->windowTitle();
 
     options->entry(0)->trigger();
@@ -199,6 +218,8 @@ void TestCommands::optionsEntriesAndLanguageRoundTrip()
     QCOMPARE(options->text(), QStringLiteral("Option"));
     QCOMPARE(inputNames[3], QStringLiteral("IN 1"));
     QVERIFY(w->inputEQDialog(4)->windowTitle() != inputTitleZh);
+    for (int i = 0; i < open.size(); ++i)
+        QVERIFY2(shownTexts(open[i]) != chinese[i], qPrintable(open[i]->objectName()));
 
     // A restart on a Chinese system: the stored choice wins over the locale.
     QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
@@ -211,6 +232,8 @@ void TestCommands::optionsEntriesAndLanguageRoundTrip()
     QCOMPARE(setting.value(QString::fromLatin1(settingsKeyLang)).toInt(), 2);
     QCOMPARE(options->entry(0)->text(), QStringLiteral("English"));
     QCOMPARE(w->inputEQDialog(4)->windowTitle(), inputTitleZh);
+    for (int i = 0; i < open.size(); ++i)
+        QCOMPARE(shownTexts(open[i]), chinese[i]);
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     LoadStartupSettings();
     QCOMPARE(currentLanguage, int(LanguageChinese));
