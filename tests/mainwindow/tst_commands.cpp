@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -744,6 +745,16 @@ void TestCommands::advancedBoundsSwitchAndWheel()
     d->stepDelayDown();
     QCOMPARE(int(SystemBlock.powerOffDelay), 0);
     QCOMPARE(box->text(), QStringLiteral("关闭"));
+
+    // Typing stores every value the box accepts on the way.
+    QList<int> stored;
+    connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [&stored] { stored << SystemBlock.powerOffDelay; });
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(box->findChild<QLineEdit *>(), QStringLiteral("27"));
+    QCOMPARE(stored, (QList<int>{2, 27}));
+    QCOMPARE(box->text(), QStringLiteral("27秒"));
 
     auto *sw = GuiTest::find<QPushButton>(d, QStringLiteral("QBtn_MQ_Switch"));
     QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
