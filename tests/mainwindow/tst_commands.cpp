@@ -553,6 +553,8 @@ void TestCommands::factoryResetWritesWholeMachine()
     QVERIFY(fx.connectAndSettle());
     QCOMPARE(int(SystemArea.state.currentProgram), 3);
     QVERIFY(w->loadingIndicator()->maxRange() != 257);
+    // A user who never had a documents folder.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
 
     boxes.queue(GuiTest::Answer::Next);
     GuiTest::find<OptionsMenuBtn>(w, QStringLiteral("QB_Option_Menu"))->entry(4)->trigger();
