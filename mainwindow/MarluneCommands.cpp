@@ -6,6 +6,7 @@
 
 #include "app/GlobalConfig.h"
 #include "controls/MenuPicker.h"
+#include "controls/NumSpin.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
@@ -13,7 +14,6 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
-#include "controls/NumSpin.h"
 #include "mainwindow/Advanced_Dlg.h"
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/LoadDisplayDlg.h"
