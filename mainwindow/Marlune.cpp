@@ -454,6 +454,8 @@ void Marlune::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         inputTitleBar->On_CloseSetLink();
         outputTitleBar->On_CloseSetLink();
+    } else if (event->button() == Qt::RightButton) {
+        ChannelMenuFromPress(event);
     }
     QDialog::mousePressEvent(event);
 }

@@ -34,6 +34,7 @@ class OutputEQDlg;
 class Output_HLPFDlg;
 class DelayDlg;
 class QKeyEvent;
+class QMouseEvent;
 class QWheelEvent;
 class MainGain_Dlg;
 class AudioSetDlg;
@@ -252,6 +253,8 @@ private:
     // A focused entry box of one of the program's dialogs that its own registration leaves out.
     bool StepFocusedDialogBox(QWheelEvent *event);
     void RegisterPhaseKeys(QWidget *dialog);
+    // A right press on the window itself beside a focused strip opens that strip's channel menu.
+    void ChannelMenuFromPress(QMouseEvent *event);
 
     void createInputStrips();
     void createSourceControls();

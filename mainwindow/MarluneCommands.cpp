@@ -5,6 +5,7 @@
 #include "mainwindow/Marlune.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SharedGlobals.h"
 #include "controls/MenuPicker.h"
 #include "controls/NumSpin.h"
 #include "device/DataCommunication.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QStandardPaths>
 
@@ -112,6 +114,39 @@ void Marlune::ShowCopyPasteMenu(int kind, int ch, QPoint pos)
     MenuPicker::exec(menu, pos);
     channelMenu = nullptr;
     menu->deleteLater();
+}
+
+void Marlune::ChannelMenuFromPress(QMouseEvent *event)
+{
+    if (shownInputs.isEmpty())
+        return;
+    const int x = qRound(event->localPos().x());
+    const int inputWidth = inputStrips[size_t(shownInputs.first())]->width() - 1;
+    const int outputLeft = inputWidth + 238;
+    const int outputWidth = shownOutputs.isEmpty() ? 0 : outputStrips[size_t(shownOutputs.first())]->width();
+    const auto focused = [](const QWidget *strip) {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && (strip == focus || strip->isAncestorOf(focus));
+    };
+    int kind = 0;
+    int channel = -1;
+    {
+        QMutexLocker lock(&dataLock);
+        if (x > 40 && x <= inputWidth) {
+            for (int c = 0; c < InputCount && channel < 0; ++c)
+                if (focused(inputStrips[size_t(c)])
+                    && (c < FirstAnalogInput || SystemBlock.inputPositions[c - FirstAnalogInput] != 0))
+                    channel = c;
+            kind = InputSide;
+        } else if (x > outputLeft && x < outputLeft + outputWidth) {
+            for (int n = 0; n < OutputCount && channel < 0; ++n)
+                if (focused(outputStrips[size_t(n)]) && SystemBlock.outputPositions[n] != 0)
+                    channel = n;
+            kind = OutputSide;
+        }
+    }
+    if (channel >= 0)
+        ShowCopyPasteMenu(kind, channel, event->globalPos());
 }
 
 void Marlune::SLOT_CopyPaste_Triggered(QAction *action)

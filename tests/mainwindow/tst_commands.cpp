@@ -55,6 +55,7 @@ struct MenuSeen
 {
     QStringList texts;
     QList<bool> enabled;
+    QStringList data;
     bool shown = false;
 };
 
@@ -70,6 +71,7 @@ void answerMenu(MenuSeen *seen, int choose)
         for (QAction *a : menu->actions()) {
             seen->texts << a->text();
             seen->enabled << a->isEnabled();
+            seen->data << a->data().toString();
         }
         menu->close();
         if (choose >= 0 && menu->actions().value(choose)->isEnabled())
@@ -121,6 +123,8 @@ private slots:
     void channelMenuCopyEnablesPasteOfItsSideOnly();
     void pasteAcrossLinkGroupIsClamped();
     void mixerEntryOpensMixMatrix();
+    void rightPressBesideFocusedStrip_data();
+    void rightPressBesideFocusedStrip();
     void outputTypeMenu_data();
     void outputTypeMenu();
     void inputTypeMenu_data();
@@ -354,6 +358,51 @@ void TestCommands::mixerEntryOpensMixMatrix()
     w->ShowCopyPasteMenu(OutputSide, 11, w->mapToGlobal(QPoint(700, 100)));
     QVERIFY(seen.shown);
     QTRY_VERIFY(mixerShown);
+}
+
+void TestCommands::rightPressBesideFocusedStrip_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("position"); // of the focused strip's channel
+    QTest::addColumn<int>("column");   // 0 the inputs' span, 1 the outputs', 2 between them
+    QTest::addColumn<QString>("menu"); // the copy entry's data, empty: no menu
+    QTest::newRow("input with a position") << int(InputSide) << 5 << 9 << 0 << "0_3_5";
+    QTest::newRow("digital input") << int(InputSide) << 1 << -1 << 0 << "0_3_1";
+    QTest::newRow("input without a position") << int(InputSide) << 5 << 0 << 0 << "";
+    QTest::newRow("output with a position") << int(OutputSide) << 3 << 8 << 1 << "0_4_3";
+    QTest::newRow("output without a position") << int(OutputSide) << 3 << 0 << 1 << "";
+    QTest::newRow("press between the columns") << int(InputSide) << 5 << 9 << 2 << "";
+}
+
+void TestCommands::rightPressBesideFocusedStrip()
+{
+    QFETCH(int, side);
+    QFETCH(int, channel);
+    QFETCH(int, position);
+    QFETCH(int, column);
+    QFETCH(QString, menu);
+    if (position >= 0) {
+        if (side == InputSide)
+            SystemBlock.inputPositions[channel - FirstAnalogInput] = uint8_t(position);
+        else
+            SystemBlock.outputPositions[channel] = uint8_t(position);
+    }
+    w->SLOT_ResetInCtrl_Postion();
+    w->SLOT_ResetOutCtrl_Postion();
+    QWidget *strip = side == InputSide ? static_cast<QWidget *>(w->inputStrip(channel)) : w->outputStrip(channel);
+    auto *box = GuiTest::find<NumSpin>(strip, QStringLiteral("QCHGain"));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const int inputWidth = w->inputStrip(0)->width() - 1;
+    const int x = column == 0 ? 60 : column == 1 ? inputWidth + 238 + 20 : inputWidth + 100;
+    MenuSeen seen;
+    answerMenu(&seen, -1);
+    GuiTest::press(w, QPoint(x, 400), Qt::RightButton);
+    QTest::qWait(60);
+    QCOMPARE(seen.shown, !menu.isEmpty());
+    if (seen.shown)
+        QCOMPARE(seen.data.first(), menu);
 }
 
 // --- Channel types --------------------------------------------------------------------------
