@@ -62,15 +62,25 @@ EqBandColumn::EqBandColumn(int side, const Layout &layout, QWidget *parent)
     bypass->setFixedSize(layout.places[5].size());
     bypass->setFocusPolicy(Qt::NoFocus);
     bypass->setContextMenuPolicy(Qt::NoContextMenu);
-    bypass->setPixmapNames(publicRoot + "EQ/EQByPass_Normal", publicRoot + "EQ/EQByPass_Normal",
+    bypass->setPixmapNames(publicRoot + "EQ/EQByPass_Normal", publicRoot + layout.bypassFocusImage,
                            publicRoot + "EQ/EQByPass_Sel", publicRoot + "EQ/EQByPass_Sel", QString(), QString());
     bypass->focusBuddy = gain;
 
     setBand(0);
 
-    connect(freq, &NumSpin::spinValue_Changed, this, [this](int v) { commitFreq(v); });
-    connect(bandwidth, &NumSpin::spinValue_Changed, this, [this](int v) { commitBandwidth(v); });
-    connect(gain, &NumSpin::spinValue_Changed, this, [this](int v) { commitGain(v, false); });
+    // A field left without typing keeps the stored value, also one it shows bounded.
+    connect(freq, &NumSpin::spinValue_Changed, this, [this](int v) {
+        if (!freq->isCommittingUnedited())
+            commitFreq(v);
+    });
+    connect(bandwidth, &NumSpin::spinValue_Changed, this, [this](int v) {
+        if (!bandwidth->isCommittingUnedited())
+            commitBandwidth(v);
+    });
+    connect(gain, &NumSpin::spinValue_Changed, this, [this](int v) {
+        if (!gain->isCommittingUnedited())
+            commitGain(v, false);
+    });
     connect(slider, &PixmapSlider::valueChanged, this, [this](int v) { commitGain(v, true); });
     connect(bypass, &QPushButton::clicked, this, [this] { toggleBypass(); });
 }
@@ -108,7 +118,9 @@ void EqBandColumn::updateFromData()
         QMutexLocker lock(&dataLock);
         const EqBand &b = bandOf(editImage, m_side, m_channel, m_band);
         f = shownFreq(b);
-        bw = qMin<int>(b.bwIndex, BwIndexMax); // a device value beyond the table: shown bounded
+        // A device value beyond the Q table: an output column shows it bounded, an input column
+        // gives it to the field, which shows its range warning and bounds it.
+        bw = m_side == OutputSide ? qMin<int>(b.bwIndex, BwIndexMax) : int(b.bwIndex);
         g = b.gain;
     }
     freq->setValueChecked(f);
@@ -160,15 +172,20 @@ void EqBandColumn::commitBandwidth(int v)
     if (!valid())
         return;
     TouchedChannels touched;
-    int shown;
+    int shownBefore, shown;
     {
         QMutexLocker lock(&dataLock);
+        EqBand &b = bandOf(editImage, m_side, m_channel, m_band);
+        shownBefore = shownFreq(b);
         touched = SetBandBandwidth(m_side, m_channel, m_band, v);
-        shown = shownFreq(bandOf(editImage, m_side, m_channel, m_band));
+        shown = shownFreq(b);
     }
     if (touched.isEmpty())
         return;
-    freq->setValueChecked(shown); // an all-pass band left that state at its factory frequency
+    // An all-pass band left that state at its factory frequency; any other band keeps its
+    // field as it is (a stored frequency beyond the field must not warn again).
+    if (shown != shownBefore)
+        freq->setValueChecked(shown);
     emit bandEdited(m_band);
 }
 

@@ -25,11 +25,12 @@ class EqBandColumn : public QWidget
 
 public:
     // Object names and places of the six fields, in the order number, frequency, bandwidth,
-    // gain, slider, bypass.
+    // gain, slider, bypass; and the bypass button's hover image under publicRoot.
     struct Layout
     {
         QString names[6];
         QRect places[6];
+        QString bypassFocusImage;
     };
 
     EqBandColumn(int side, const Layout &layout, QWidget *parent);

@@ -228,7 +228,9 @@ void NumSpin::commitText()
         setValue(typedValue(text));
     // Show the held value in the unit again, also when the typed text was clamped.
     setValue(value());
+    m_committingUnedited = !typed;
     emit spinValue_Changed(value(), channel);
+    m_committingUnedited = false;
 }
 
 int NumSpin::gridStep(int v, bool up) const

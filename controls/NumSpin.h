@@ -47,6 +47,10 @@ public:
     void setValueChecked(int v);
     // Reads the editor's text, stores it and reports it with spinValue_Changed.
     void commitText();
+    // True while spinValue_Changed reports a commit of text the user did not edit: the box
+    // shows the value it was given (bounded when that lay outside the range), so a receiver
+    // that stores it would only write back its own bounded copy.
+    bool isCommittingUnedited() const { return m_committingUnedited; }
     void stepUpTyped();
     void stepDownTyped();
     void setTextColor(const QString &color);
@@ -88,4 +92,5 @@ private:
     bool m_stepUp = false;
     bool m_edited = false; // the user typed since the box took focus or since the last commit
     QString m_typedText;   // the editor's text after the user's last change
+    bool m_committingUnedited = false;
 };

@@ -1,5 +1,7 @@
 #include "device/DeviceLink.h"
 
+#include <algorithm>
+
 #include "app/GlobalConfig.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
@@ -12,6 +14,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstring>
 
 // The link's own lines; silenced with QT_LOGGING_RULES="quorvel.link.debug=false".
@@ -265,9 +268,10 @@ void DeviceLink::onDeviceRemoved(const QString &path)
 
 namespace {
 
-// Each digit 0..5 of text sets the link option it names; any other character counts for nothing.
+// The options are exactly the digits 0..5 of text; any other character counts for nothing.
 void setOptionsFromText(const QString &text, uint8_t *options)
 {
+    std::fill(options, options + LinkOptionCount, uint8_t(0));
     for (const QChar ch : text) {
         const int d = ch.digitValue();
         if (d >= 0 && d < LinkOptionCount)

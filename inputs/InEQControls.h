@@ -1,67 +1,39 @@
 #pragma once
 
-// One band column of the input EQ dialog: band number, frequency, Q, gain (number and vertical
-// slider) and the band's bypass button. Each field writes the band in the channel's record of
-// editImage and carries it to the linked inputs through the link-group layer, then reports the
-// band with eqChanged so that the dialog, the graph and the strips follow.
+// One band column of the input EQ dialog (band 0..9 of one input): band number, frequency, Q,
+// gain (number and vertical slider) and the band's bypass button. The shared band column does
+// the editing; this class gives the fields their names and places and the dialog its signals:
+// eqChanged after any stored change of the band, checkByPass after a change of its gain.
 
-#include "device/DataModel.h"
+#include "controls/EqBandColumn.h"
 
-#include <QList>
-#include <QWidget>
-
-class NumLabel;
-class NumSpin;
-class PixmapSlider;
-class myPushButton;
-
-class InEQControls : public QWidget
+class InEQControls : public EqBandColumn
 {
     Q_OBJECT
 
 public:
     explicit InEQControls(QWidget *parent = nullptr);
 
-    void SetBandIndex(int band);
-    void SetChannel(int ch);
-    void UpdateFromData();
-    void UpdateBypassLook();
-    void SetHighlight(bool on);
-    void SetPEQControlsEnabled(bool on);
-    void FocusGain();
+    void SetBandIndex(int b) { setBand(b); }
+    void SetChannel(int ch) { setChannel(ch); }
+    void UpdateFromData() { updateFromData(); }
+    void UpdateBypassLook() { updateBypassLook(); }
+    void SetHighlight(bool on) { setHighlight(on); }
+    void SetPEQControlsEnabled(bool on) { setPeqEditable(on); }
+    void FocusGain() { focusGain(); }
 
-    int Band() const { return band; }
-    int Channel() const { return channel; }
-
-    NumLabel *numberLabel() const { return number; }
-    NumSpin *freqField() const { return freq; }
-    NumSpin *qField() const { return q; }
-    NumSpin *gainField() const { return gain; }
-    PixmapSlider *gainSlider() const { return slider; }
-    myPushButton *bypassButton() const { return bypass; }
+    int Band() const { return band(); }
+    int Channel() const { return channel(); }
+    NumSpin *qField() const { return bandwidthField(); }
 
 signals:
     void eqChanged(int band);
     void checkByPass();
 
 private slots:
-    void Freq_ValueChanged(int v);
-    void Q_ValueChanged(int v);
-    void DB_ValueChanged(int v);
-    void SLOT_Slider_Changed(int v);
-    void on_QB_ByPass_clicked();
-
-private:
-    void setBandValue(le16 EqBand::*field, QList<int> (*edit)(int side, int ch, int band, int value), int v);
-    void setGain(int v, bool fromSlider);
-    int storedGain() const;
-
-    NumLabel *number;
-    NumSpin *freq;
-    NumSpin *q;
-    NumSpin *gain;
-    PixmapSlider *slider;
-    myPushButton *bypass;
-    int band = 0;
-    int channel = -1;
+    void Freq_ValueChanged(int v) { commitFreq(v); }
+    void Q_ValueChanged(int v) { commitBandwidth(v); }
+    void DB_ValueChanged(int v) { commitGain(v, false); }
+    void SLOT_Slider_Changed(int v) { commitGain(v, true); }
+    void on_QB_ByPass_clicked() { toggleBypass(); }
 };

@@ -3,14 +3,15 @@
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/SignalWidget.h"
+#include "controls/StripParts.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "mainwindow/Marlune.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QSignalBlocker>
 
 InputColumnPositionData InputColumnPositions;
@@ -19,6 +20,10 @@ int InputDlg::lampHoldMs = 3000;
 int InputDlg::guardMs = 500;
 
 namespace {
+
+constexpr int NameLampGap = 2;   // free pixels between the end of a name and the signal lamp
+constexpr int NameFontPx = 12;   // the skin's size of the strip names
+constexpr int MinNameFontPx = 8; // names never get smaller than this
 
 int centreX(const QWidget *w)
 {
@@ -35,34 +40,23 @@ InputDlg::InputDlg(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->setToolTip(QString());
 
-    ui.QCHGain->setType(SpinStepped);
-    ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
-    ui.QCHGain->setStep(10);
-    ui.QCHGain->setOffset(60);
-
-    ui.QSlider_CH_Gain->setRange(ChannelGainMin, ChannelGainMax);
-    ui.QSlider_CH_Gain->step = 10;
+    StripParts::setupGain(ui.QCHGain, ui.QSlider_CH_Gain);
     setSliderLook(true);
 
     ui.QB_Phase->setFrameY(0);
-    ui.QB_Phase->setFontPointSize(10);
-    ui.QB_Phase->setPixmapNames(publicRoot + "Phase_Normal", publicRoot + "Phase_Focus", publicRoot + "Phase_Sel",
-                                publicRoot + "Phase_Sel_Focus", QString(), QString());
+    StripParts::setupPhaseButton(ui.QB_Phase, QString());
     setPhaseTexts();
-    ui.QB_Phase->setTextColors(QColor("#fff"), QColor("#000"), QColor("#f42c2e"), QColor("#000"));
-    ui.QB_Phase->setEnterOnlyWhenEnabled(true);
 
     ui.comboBox_sensivy->setPixmaps(inputRoot + "CH_Map_Normal", inputRoot + "CH_Map_Focus");
 
-    // The mute pictures are shared with the output strips, whose "Mute_Sel" family shows a muted
-    // channel: a sounding (selected) input shows the "Mute_Normal" family, as a sounding output does.
-    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
-                               publicRoot + "Mute_Focus", QString(), QString());
+    // A sounding (selected) input shows the "Mute_Normal" pictures, as a sounding output does.
+    StripParts::setupMuteButton(ui.QB_Mute, QString(), QString());
 
     lamp = new SignalWidget(this);
     lamp->setGeometry(85, 15, 10, 10);
     lamp->hide();
     lampTimer.setSingleShot(false);
+    ui.InputMusic_Name->installEventFilter(this); // keeps the name clear of the lamp when laid out
 
     connect(ui.QCHGain, &NumSpin::spinValue_Changed, this, [this](int v) { CHGain_Changed(v); });
     connect(ui.QCHGain, &NumSpin::spinClicked, this, &InputDlg::On_CHGain_Clicked);
@@ -94,14 +88,7 @@ void InputDlg::setSliderLook(bool enabled)
     if (sliderLook == int(enabled))
         return; // loading the pictures again would cost a full refresh ten times over
     sliderLook = int(enabled);
-    if (enabled) {
-        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG", publicRoot + "CH_Channel_BG");
-        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
-    } else {
-        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG_Disable", publicRoot + "CH_Channel_BG_Disable");
-        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Disable", publicRoot + "CH_Thumb_Disable");
-    }
-    ui.QSlider_CH_Gain->update();
+    StripParts::setGainSliderLook(ui.QSlider_CH_Gain, enabled);
 }
 
 void InputDlg::lockPosition(bool locked)
@@ -149,18 +136,7 @@ void InputDlg::SetChannel(int ch)
 
 void InputDlg::UpdateGainMutePhase()
 {
-    int gain, on, phase;
-    {
-        QMutexLocker lock(&dataLock);
-        const InputChannel &rec = editImage.inputs[channel];
-        gain = rec.chGain;
-        on = rec.channelOn;
-        phase = rec.phase;
-    }
-    ui.QCHGain->setValueChecked(gain);
-    ui.QSlider_CH_Gain->setValue(gain, false);
-    ui.QB_Mute->setSelected(on != 0);
-    ui.QB_Phase->setSelected(phase != 0);
+    StripParts::showGainMutePhase(InputSide, channel, ui.QCHGain, ui.QSlider_CH_Gain, ui.QB_Mute, ui.QB_Phase);
 }
 
 void InputDlg::UpdateFromData()
@@ -228,10 +204,8 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
     if (channel < FirstAnalogInput) {
         lockPosition(true);
         setSensitivityLocked(true, true);
-        if (channel == 2)
-            ui.InputMusic_Name->setStyleSheet(currentLanguage == LanguageEnglish ? QStringLiteral("font-size:9px;")
-                                                                   : QStringLiteral("font-size:12px;"));
         ui.InputMusic_Name->setText(inputNames[channel]);
+        fitNameBesideLamp();
         return;
     }
     if (!textsOnly) {
@@ -242,6 +216,51 @@ void InputDlg::UpdateTypeLabel(bool textsOnly)
     UpdateTypeLabelStyle();
     if (channel < 17)
         ui.InputMusic_Name->setText(highLevelText + QString::number(channel - 2));
+    fitNameBesideLamp();
+}
+
+// The name is centred in the room left of the signal lamp (the lamp stays where it is), in a
+// smaller font where the longest name an analog strip can show would reach under the lamp, so
+// that the analog strips keep one size. The Bluetooth name starts from 9 px in English.
+void InputDlg::fitNameBesideLamp()
+{
+    QLabel *name = ui.InputMusic_Name;
+    const int lampLeft = lamp->x() - NameLampGap;
+    const int room = lampLeft - name->x();
+    const QStringList texts = isAnalog() ? QStringList{highLevelText + QString::number(InputCount - FirstAnalogInput),
+                                                       tr("低电平左"), tr("低电平右")}
+                                         : QStringList{name->text()};
+    const bool bluetoothEnglish = channel == 2 && currentLanguage == LanguageEnglish;
+    const int base = bluetoothEnglish ? 9 : NameFontPx;
+    int px = base;
+    for (; px > MinNameFontPx; --px) {
+        QFont font = name->font();
+        font.setPixelSize(px);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString &t : texts)
+            widest = qMax(widest, metrics.horizontalAdvance(t));
+        if (widest <= room)
+            break;
+    }
+    if (px != nameFontPx) {
+        nameFontPx = px;
+        // The skin's own size needs no rule of the label's own, except on the Bluetooth strip.
+        name->setStyleSheet(px == NameFontPx && channel != 2 ? QString()
+                                                              : QStringLiteral("font-size:%1px;").arg(px));
+    }
+    // Taken from the label's least width, not its present one: a margin that followed the width
+    // would widen the label it is part of.
+    const QMargins margins(0, 0, qMax(0, name->x() + name->minimumWidth() - lampLeft), 0);
+    if (name->contentsMargins() != margins)
+        name->setContentsMargins(margins);
+}
+
+bool InputDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.InputMusic_Name && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        fitNameBesideLamp();
+    return QWidget::eventFilter(watched, event);
 }
 
 void InputDlg::UpdateTypeLabelStyle()
@@ -258,6 +277,7 @@ void InputDlg::UpdateTypeLabelStyle()
             ui.InputMusic_Name->setText(highLevelText + QString::number(channel - 2));
         else
             ui.InputMusic_Name->setText(channel == 17 ? tr("低电平左") : tr("低电平右"));
+        fitNameBesideLamp();
         if (high)
             showPositionText();
         else
@@ -375,14 +395,13 @@ void InputDlg::setGain(int v, bool fromSlider)
         if (i != channel)
             emit Update_Controls(i);
     // The edited control keeps its own text; the other one follows without a signal.
-    if (fromSlider)
-        ui.QCHGain->setValueChecked(v);
-    else
-        ui.QSlider_CH_Gain->setValue(v, false);
+    StripParts::followGain(v, fromSlider, ui.QCHGain, ui.QSlider_CH_Gain);
 }
 
 void InputDlg::CHGain_Changed(int v)
 {
+    if (ui.QCHGain->isCommittingUnedited())
+        return; // left without typing: the stored gain stands, also one shown bounded
     setGain(v, false);
 }
 
@@ -478,11 +497,7 @@ void InputDlg::paintEvent(QPaintEvent *event)
     const int r = ui.InputMusic_Name->x() + ui.InputMusic_Name->width();
     const int l = ui.QB_Link->x();
     const int x = r + (l - r) / 2;
-    const bool current = channel == currentInputChannel;
-    QPainter p(this);
-    p.setPen(QColor(current ? "#34d438" : "#717171"));
-    p.setBrush(QColor(current ? "#4a534a" : "#696868"));
-    p.drawRect(x, 0, width() - 6 - x, height() - 3);
+    StripParts::paintPanel(this, QRect(x, 0, width() - 6 - x, height() - 3), channel == currentInputChannel);
 }
 
 void InputDlg::mousePressEvent(QMouseEvent *event)

@@ -85,6 +85,7 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -96,6 +97,7 @@ private:
     void lockPosition(bool locked);
     void blockPosition(bool blocked);
     void showPositionText();
+    void fitNameBesideLamp();
     bool isAnalog() const { return channel >= 3; }
 
     Ui::InputDlg ui;
@@ -105,4 +107,5 @@ private:
     int sliderLook = -1; // the slider's pictures: 1 enabled, 0 disabled, -1 none yet
     QTimer lampTimer;
     QString highLevelText;
+    int nameFontPx = -1; // pixel size the name label was given; -1 before the first fit
 };

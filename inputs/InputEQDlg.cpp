@@ -1,6 +1,7 @@
 #include "inputs/InputEQDlg.h"
 
 #include "app/ThemeLoader.h"
+#include "controls/EqDialogParts.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
@@ -26,12 +27,6 @@ constexpr int FaceWidth = 51; // width of the command buttons' face picture
 int columnX(int i)
 {
     return int(54 + 115.5 * i);
-}
-
-// An index the list has, or -1 (shows nothing) for a stored value beyond it.
-int shownIndex(const QComboBox *combo, int stored)
-{
-    return std::min(stored, combo->count() - 1);
 }
 
 // The largest text size, 9 points down to 6, at which every text fits on the button's face
@@ -65,16 +60,7 @@ InputEQDlg::InputEQDlg(QWidget *parent)
     FramelessWindow::install(this); // dragged by the top 24 px
     graphRect = ui.QInputEQ_Map->geometry();
 
-    const QString eq = publicRoot + "EQ/";
-    const QColor white("#ffffff"), green("#12e917");
-    ui.QButton_ResetEQ->setPixmapNames(eq + "ByPass_Normal", eq + "ByPass_Focus", eq + "ByPass_Normal",
-                                       eq + "ByPass_Normal", QString(), QString());
-    ui.QButton_ResetEQ->setTextColors(white, white, white, white);
-    for (myPushButton *b : {ui.QButton_AllBYPASS, ui.QBtn_PEQ_GEQ}) {
-        b->setPixmapNames(eq + "ByPass_Normal", eq + "ByPass_Focus", eq + "ByPass_Normal", eq + "ByPass_Focus",
-                          QString(), QString());
-        b->setTextColors(white, white, green, white);
-    }
+    EqDialogParts::setupCommandButtons(ui.QButton_ResetEQ, ui.QButton_AllBYPASS, ui.QBtn_PEQ_GEQ);
     setButtonTexts();
 
     ui.QSP_HiFreq->setType(SpinFrequency);
@@ -114,11 +100,16 @@ void InputEQDlg::setButtonTexts()
     fitButtonText(ui.QBtn_PEQ_GEQ, {tr("参量均衡"), tr("图示均衡")});
 }
 
+void InputEQDlg::setChannelTexts()
+{
+    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
+    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
+}
+
 void InputEQDlg::SetChannel(int ch)
 {
     channel = qBound(0, ch, InputCount - 1);
-    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
-    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
+    setChannelTexts();
     for (InEQControls *column : bandColumns) {
         column->SetChannel(channel);
         column->UpdateFromData();
@@ -178,10 +169,10 @@ void InputEQDlg::RefreshCrossover()
     // index of an out-of-range stored value as a pick.
     {
         const QSignalBlocker a(ui.QCOM_HiType), b(ui.QCOM_HiOct), c(ui.QCOM_LoType), d(ui.QCOM_LoOct);
-        ui.QCOM_HiType->setCurrentIndex(shownIndex(ui.QCOM_HiType, x.hpType));
-        ui.QCOM_HiOct->setCurrentIndex(shownIndex(ui.QCOM_HiOct, x.hpSlope));
-        ui.QCOM_LoType->setCurrentIndex(shownIndex(ui.QCOM_LoType, x.lpType));
-        ui.QCOM_LoOct->setCurrentIndex(shownIndex(ui.QCOM_LoOct, x.lpSlope));
+        ui.QCOM_HiType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiType, x.hpType));
+        ui.QCOM_HiOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiOct, x.hpSlope));
+        ui.QCOM_LoType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoType, x.lpType));
+        ui.QCOM_LoOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoOct, x.lpSlope));
     }
     ui.QSP_HiFreq->setValueChecked(x.hpFreq);
     RefreshTypeCombo(true);
@@ -198,16 +189,7 @@ void InputEQDlg::RefreshTypeCombo(bool high)
         slope = high ? x.hpSlope : x.lpSlope;
         type = high ? x.hpType : x.lpType;
     }
-    ComBoxBtn *combo = high ? ui.QCOM_HiType : ui.QCOM_LoType;
-    if (slope == 0) {
-        combo->setEnabled(false);
-        combo->popupLineEdit()->setText(tr("空"));
-    } else if (!combo->isEnabled()) {
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(shownIndex(combo, type));
-        combo->popupLineEdit()->setText(combo->currentText());
-        combo->setEnabled(true);
-    }
+    EqDialogParts::showSlopeTypeState(high ? ui.QCOM_HiType : ui.QCOM_LoType, slope, type, tr("空"));
 }
 
 void InputEQDlg::SLOT_CheckEQByPass()
@@ -356,24 +338,19 @@ void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 
 void InputEQDlg::setFrequency(bool high, int v)
 {
-    NumSpin *field = high ? ui.QSP_HiFreq : ui.QSP_LoFreq;
-    QList<int> touched;
-    int stored;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.inputs[channel].crossover;
-        const int old = high ? x.hpFreq : x.lpFreq;
-        if (v == old)
-            return;
-        touched = SetCrossoverFreq(InputSide, channel, high, v);
-        stored = high ? x.hpFreq : x.lpFreq;
-    }
+    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
+        return; // left without typing: the stored frequency stands, also one shown bounded
+    const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(InputSide, channel, high, v);
+    if (edit.unchanged)
+        return;
     // The high pass never passes the low pass (nor the low pass the high pass).
-    if (stored != field->value() || stored != v)
-        field->setValueChecked(stored);
+    if (edit.stored != v)
+        (high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->setValueChecked(edit.stored);
+    if (edit.touched.isEmpty())
+        return;
     ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
     emit UpdataEQButton(channel);
-    announceLinked(touched);
+    announceLinked(edit.touched);
 }
 
 void InputEQDlg::HiFreqValueChanged(int v)
@@ -386,69 +363,43 @@ void InputEQDlg::LoFreqValueChanged(int v)
     setFrequency(false, v);
 }
 
-void InputEQDlg::setType(bool high, int index)
+// A type pick is refused while the combos are rebuilt after a language change; a slope pick
+// never is.
+void InputEQDlg::pickCrossover(bool high, bool slope, int index)
 {
-    ComBoxBtn *combo = high ? ui.QCOM_HiType : ui.QCOM_LoType;
-    if (index < 0)
+    const EqDialogParts::CrossoverEdit edit =
+        EqDialogParts::pickCrossover(InputSide, channel, high, slope, index, !slope && typeComboGuard);
+    if (edit.unchanged)
         return;
-    QList<int> touched;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.inputs[channel].crossover;
-        const int stored = high ? x.hpType : x.lpType;
-        if (index == stored)
-            return;
-        if (!typeComboGuard)
-            touched = SetCrossoverType(InputSide, channel, high, index);
-    }
-    if (typeComboGuard) {
-        // Refused while the combos are rebuilt: show the stored type again.
-        RefreshCrossover();
-        if (!combo->isEnabled())
-            combo->popupLineEdit()->setText(tr("空"));
+    if (edit.refused || edit.touched.isEmpty()) {
+        RefreshCrossover(); // a refused pick is taken back on screen
         return;
     }
     ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
     emit UpdataEQButton(channel);
-    announceLinked(touched);
-}
-
-void InputEQDlg::setSlope(bool high, int index)
-{
-    if (index < 0)
-        return;
-    QList<int> touched;
-    {
-        QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.inputs[channel].crossover;
-        if (index == (high ? x.hpSlope : x.lpSlope))
-            return;
-        touched = SetCrossoverSlope(InputSide, channel, high, index);
-    }
-    ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
-    emit UpdataEQButton(channel);
-    announceLinked(touched);
-    RefreshTypeCombo(high);
+    announceLinked(edit.touched);
+    if (slope)
+        RefreshTypeCombo(high);
 }
 
 void InputEQDlg::on_QCOM_HiType_currentIndexChanged(int index)
 {
-    setType(true, index);
+    pickCrossover(true, false, index);
 }
 
 void InputEQDlg::on_QCOM_LoType_currentIndexChanged(int index)
 {
-    setType(false, index);
+    pickCrossover(false, false, index);
 }
 
 void InputEQDlg::on_QCOM_HiOct_currentIndexChanged(int index)
 {
-    setSlope(true, index);
+    pickCrossover(true, true, index);
 }
 
 void InputEQDlg::on_QCOM_LoOct_currentIndexChanged(int index)
 {
-    setSlope(false, index);
+    pickCrossover(false, true, index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -467,14 +418,11 @@ void InputEQDlg::on_QB_Close_clicked()
 
 void InputEQDlg::Retranslate()
 {
-    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
-    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
     setButtonTexts();
     typeComboGuard = true;
     QTimer::singleShot(guardMs, this, [this] { typeComboGuard = false; });
     ui.retranslateUi(this);
-    ui.Qlabel_EQ_CHType_Name->setText(inputNames[channel]);
-    setWindowTitle(tr("输入EQ:") + inputNames[channel]);
+    setChannelTexts();
     int hpSlope, lpSlope, hpType, lpType;
     {
         QMutexLocker lock(&dataLock);
@@ -484,15 +432,6 @@ void InputEQDlg::Retranslate()
         hpType = x.hpType;
         lpType = x.lpType;
     }
-    const struct { ComBoxBtn *combo; int slope; int type; } sides[] = {
-        {ui.QCOM_HiType, hpSlope, hpType}, {ui.QCOM_LoType, lpSlope, lpType}};
-    for (const auto &s : sides) {
-        if (s.slope != 0) {
-            const QSignalBlocker block(s.combo);
-            s.combo->setCurrentIndex(shownIndex(s.combo, s.type));
-            s.combo->popupLineEdit()->setText(s.combo->currentText());
-        } else {
-            s.combo->popupLineEdit()->setText(tr("空"));
-        }
-    }
+    EqDialogParts::restoreTypeBox(ui.QCOM_HiType, hpSlope, hpType, tr("空"));
+    EqDialogParts::restoreTypeBox(ui.QCOM_LoType, lpSlope, lpType, tr("空"));
 }

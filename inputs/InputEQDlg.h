@@ -70,11 +70,11 @@ private slots:
 private:
     bool ask(const QString &question, int buttons);
     void setButtonTexts();
+    void setChannelTexts();
     void RefreshCrossover();
     void RefreshTypeCombo(bool high);
     void setFrequency(bool high, int v);
-    void setType(bool high, int index);
-    void setSlope(bool high, int index);
+    void pickCrossover(bool high, bool slope, int index);
     void announceLinked(const QList<int> &touched);
     void moveHighlight(int band);
     void refreshColumns();

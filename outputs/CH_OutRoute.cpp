@@ -114,8 +114,12 @@ void CH_OutRoute::Refresh()
     }
     m_phaseButton->setSelected(phase != 0);
     m_muteButton->setSelected(on == 0);
+    // Showing is not editing: a value out of the controls' ranges is shown bounded, and the
+    // bounded value must not come back as an edit over the stored one.
+    const QSignalBlocker blockGain(m_gainSpin);
+    const QSignalBlocker blockSlider(m_gainSlider);
+    const QSignalBlocker blockDelay(m_delaySpin);
     m_gainSpin->setValueChecked(gain);
-    const QSignalBlocker block(m_gainSlider);
     m_gainSlider->setValue(gain);
     m_delaySpin->setValueChecked(delay);
 }

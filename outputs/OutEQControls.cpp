@@ -13,7 +13,8 @@ EqBandColumn::Layout columnLayout()
     return {{QStringLiteral("QLabel_EQ_Number"), QStringLiteral("QSpin_Freq"), QStringLiteral("QSpin_EQBW"),
              QStringLiteral("QSpin_EQDB"), QStringLiteral("QSlider_EQ_DB"), QStringLiteral("QB_ByPass")},
             {QRect(1, 1, 35, 20), QRect(1, 20, 35, 20), QRect(1, 41, 35, 20), QRect(1, 62, 35, 20),
-             QRect(8, 90, 16, 80), QRect(10, 180, 16, 16)}};
+             QRect(8, 90, 16, 80), QRect(10, 180, 16, 16)},
+            QStringLiteral("EQ/EQByPass_Normal")};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "outputs/OutputDlg.h"
 
 #include "app/ThemeLoader.h"
+#include "controls/StripParts.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -8,42 +9,22 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMutexLocker>
-#include <QPainter>
 
 int OutputColumnPositions[7] = {};
-
-namespace {
-
-constexpr int GainStep = 10;
-constexpr int GainOffset = 60;
-
-} // namespace
 
 OutputDlg::OutputDlg(QWidget *parent)
     : QWidget(parent)
 {
     ui.setupUi(this);
 
-    ui.QCHGain->setType(SpinStepped);
-    ui.QCHGain->setRange(ChannelGainMin, ChannelGainMax);
-    ui.QCHGain->setStep(GainStep);
-    ui.QCHGain->setOffset(GainOffset);
-    ui.QSlider_CH_Gain->setRange(ChannelGainMin, ChannelGainMax);
-    ui.QSlider_CH_Gain->step = GainStep;
-    setSliderImages(true);
+    StripParts::setupGain(ui.QCHGain, ui.QSlider_CH_Gain);
+    StripParts::setGainSliderLook(ui.QSlider_CH_Gain, true);
 
-    ui.QB_Phase->setPixmapNames(publicRoot + "Phase_Normal", publicRoot + "Phase_Focus", publicRoot + "Phase_Sel",
-                                publicRoot + "Phase_Sel_Focus", publicRoot + "Phase_Disabled",
-                                publicRoot + "Phase_Disabled");
+    StripParts::setupPhaseButton(ui.QB_Phase, QStringLiteral("Phase_Disabled"));
     setPhaseTexts();
-    ui.QB_Phase->setTextColors(QColor("#fff"), QColor("#000"), QColor("#f42c2e"), QColor("#000"));
-    ui.QB_Phase->setFontPointSize(10);
-    ui.QB_Phase->setEnterOnlyWhenEnabled(true);
 
     // Selected means sound on, so a muted channel shows the "Mute_Sel" family.
-    ui.QB_Mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
-                               publicRoot + "Mute_Focus", publicRoot + "Mute_Sel_Disable",
-                               publicRoot + "Mute_Disabled");
+    StripParts::setupMuteButton(ui.QB_Mute, QStringLiteral("Mute_Sel_Disable"), QStringLiteral("Mute_Disabled"));
 
     ui.Output_CH_Name->setClickable(false);
 
@@ -83,17 +64,6 @@ void OutputDlg::SetChannel(int ch)
     }
 }
 
-void OutputDlg::setSliderImages(bool enabled)
-{
-    if (enabled) {
-        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG", publicRoot + "CH_Channel_BG");
-        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
-    } else {
-        ui.QSlider_CH_Gain->setGroovePixmaps(publicRoot + "CH_Channel_BG_Disable", publicRoot + "CH_Channel_BG_Disable");
-        ui.QSlider_CH_Gain->setHandlePixmaps(publicRoot + "CH_Thumb_Disable", publicRoot + "CH_Thumb_Disable");
-    }
-}
-
 void OutputDlg::setPhaseTexts()
 {
     ui.QB_Phase->setTexts(tr("正+"), tr("反-"));
@@ -101,19 +71,8 @@ void OutputDlg::setPhaseTexts()
 
 void OutputDlg::UpdateGainMutePhase()
 {
-    int gain, on, phase;
-    {
-        QMutexLocker lock(&dataLock);
-        const OutputChannel &rec = editImage.outputs[m_channel];
-        gain = rec.chGain;
-        on = rec.channelOn;
-        phase = rec.phase;
-    }
     // A value from the device or a file outside 0..660 is shown bounded, never stored back.
-    ui.QCHGain->setValueChecked(gain);
-    ui.QSlider_CH_Gain->setValue(gain, false);
-    ui.QB_Mute->setSelected(on != 0);
-    ui.QB_Phase->setSelected(phase != 0);
+    StripParts::showGainMutePhase(OutputSide, m_channel, ui.QCHGain, ui.QSlider_CH_Gain, ui.QB_Mute, ui.QB_Phase);
 }
 
 void OutputDlg::UpdateCtrls()
@@ -129,8 +88,7 @@ void OutputDlg::UpdateCtrls()
     for (QWidget *w : std::initializer_list<QWidget *>{ui.QB_Link, ui.QB_Delay, ui.QB_Mute, ui.QB_Phase,
                                                         ui.QEQButton, ui.QCHGain, ui.QSlider_CH_Gain})
         w->setEnabled(enabled);
-    setSliderImages(enabled);
-    ui.QSlider_CH_Gain->update();
+    StripParts::setGainSliderLook(ui.QSlider_CH_Gain, enabled);
 }
 
 void OutputDlg::UpdateDelayCtrls()
@@ -184,6 +142,8 @@ void OutputDlg::UpdateDelayButton()
 
 void OutputDlg::CHGain_Changed(int v)
 {
+    if (ui.QCHGain->isCommittingUnedited())
+        return; // left without typing: the stored gain stands, also one shown bounded
     editGain(v, GainSource::Spin);
 }
 
@@ -208,10 +168,7 @@ void OutputDlg::editGain(int v, GainSource source)
     for (int n : touched)
         if (n != m_channel && n != ownPartner)
             emit Update_Controls(n);
-    if (source == GainSource::Spin)
-        ui.QSlider_CH_Gain->setValue(v, false);
-    else
-        ui.QCHGain->setValueChecked(v);
+    StripParts::followGain(v, source == GainSource::Slider, ui.QCHGain, ui.QSlider_CH_Gain);
     if (ownPartner >= 0)
         emit Update_Controls(ownPartner);
 }
@@ -355,9 +312,5 @@ void OutputDlg::paintEvent(QPaintEvent *)
     const int a = ui.QB_Link->x() + ui.QB_Link->width() - 7;
     const int b = ui.Output_CH_Name->x();
     const int m = a + (b - a) / 2 + 4;
-    const bool current = currentOutputChannel == m_channel;
-    QPainter p(this);
-    p.setPen(QColor(current ? "#34d438" : "#717171"));
-    p.setBrush(QColor(current ? "#4a534a" : "#696868"));
-    p.drawRect(QRect(5, 0, m - 5, height() - 3));
+    StripParts::paintPanel(this, QRect(5, 0, m - 5, height() - 3), currentOutputChannel == m_channel);
 }

@@ -73,7 +73,6 @@ protected:
 private:
     enum class GainSource { Spin, Slider };
     void editGain(int v, GainSource source);
-    void setSliderImages(bool enabled);
     void setPhaseTexts();
 
     Ui::OutputDlg ui;

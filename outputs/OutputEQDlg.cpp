@@ -230,6 +230,8 @@ void OutputEQDlg::SLOT_EQ_Changed(int band)
 
 void OutputEQDlg::commitFrequency(bool high, int f)
 {
+    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
+        return; // left without typing: the stored frequency stands, also one shown bounded
     const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(OutputSide, channel, high, f);
     if (edit.unchanged)
         return;

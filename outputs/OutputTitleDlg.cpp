@@ -1,5 +1,6 @@
 #include "outputs/OutputTitleDlg.h"
 
+#include "device/DataModel.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/SetLinkDlg.h"
 
@@ -71,7 +72,7 @@ void OutputTitleDlg::on_QB_SetLink_clicked()
         return;
     }
     m_linkDlg = new SetLinkDlg;
-    m_linkDlg->SetMode(4);
+    m_linkDlg->SetMode(OutputSide);
     connect(m_linkDlg, &SetLinkDlg::closeDlg, this, &OutputTitleDlg::On_CloseSetLink);
     connect(m_linkDlg, &SetLinkDlg::submitRegData, this, &OutputTitleDlg::On_SubmitReg);
     m_linkDlg->show();

@@ -22,17 +22,17 @@ SetLinkDlg::SetLinkDlg(QWidget *parent)
 void SetLinkDlg::SetMode(int mode)
 {
     m_mode = mode;
-    const QString title = mode == 3 ? tr("输入联调设置") : tr("输出联调设置");
+    const QString title = mode == InputSide ? tr("输入联调设置") : tr("输出联调设置");
     uint8_t options[LinkOptionCount];
     {
         QMutexLocker lock(&dataLock);
-        const uint8_t *side = mode == 3 ? LinkTables.inputOptions : LinkTables.outputOptions;
+        const uint8_t *side = mode == InputSide ? LinkTables.inputOptions : LinkTables.outputOptions;
         std::copy(side, side + LinkOptionCount, options);
     }
     for (int i = 0; i < LinkOptionCount; ++i)
         m_boxes[i]->setChecked(options[i] != 0);
 
-    if (mode == 3) {
+    if (mode == InputSide) {
         // The inputs have no delay: close the gap its box would leave.
         const QPoint delayPos = ui.QCB_Config5->pos();
         const QPoint phasePos = ui.QCB_Config3->pos();
@@ -51,7 +51,7 @@ void SetLinkDlg::on_QB_next_clicked()
     QString text;
     {
         QMutexLocker lock(&dataLock);
-        uint8_t *options = m_mode == 3 ? LinkTables.inputOptions : LinkTables.outputOptions;
+        uint8_t *options = m_mode == InputSide ? LinkTables.inputOptions : LinkTables.outputOptions;
         std::fill(options, options + LinkOptionCount, uint8_t(0));
         for (int i = 0; i < m_boxes.size(); ++i) {
             QCheckBox *box = m_boxes[i];
@@ -61,7 +61,7 @@ void SetLinkDlg::on_QB_next_clicked()
             }
         }
     }
-    (m_mode == 3 ? inputLinkText : outputLinkText) = text;
+    (m_mode == InputSide ? inputLinkText : outputLinkText) = text;
     emit submitRegData();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/DataModel.h"
 #include "ui_SetLinkDlg.h"
 
 #include <QDialog>
@@ -31,6 +32,6 @@ private slots:
 
 private:
     Ui::SetLinkDlg ui;
-    int m_mode = 4;
+    int m_mode = OutputSide;
     QList<QCheckBox *> m_boxes; // entry i is "QCB_Config" + i
 };

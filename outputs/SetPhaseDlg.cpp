@@ -5,6 +5,7 @@
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
+#include "mainwindow/KeyNavigation.h"
 
 #include <QMutexLocker>
 
@@ -30,8 +31,7 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
 
     ui.QSlider_phase->setRange(BassPhaseOff, BassPhaseMax);
     ui.QSlider_phase->setGroovePixmaps(outputRoot + "Slider_phase_normal", outputRoot + "Slider_phase_normal");
-    // The strip's gain handle: the analyser's handle pictures are not part of this skin yet.
-    ui.QSlider_phase->setHandlePixmaps(publicRoot + "CH_Thumb_Normal", publicRoot + "CH_Thumb_Focus");
+    ui.QSlider_phase->setHandlePixmaps(skinRoot + "RTA/Thumb", skinRoot + "RTA/Thumb_ACT");
     ui.QSlider_phase->setMargins(6, 6, 6, 0);
 
     ui.spinBox_phase->setType(SpinDegrees);
@@ -41,6 +41,13 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
 
     connect(ui.spinBox_phase, &NumSpin::spinValue_Changed, this, [this](int v, int) { Slot_PhaseChanged(v); });
     connect(ui.QSlider_phase, &PixmapSlider::valueChanged, this, &SetPhaseDlg::Slot_SliderPhaseChanged);
+
+    // Keys and the wheel: the dialog's boxes in widget-tree order, each commit moving on.
+    KeyNavigation::Registration keys;
+    keys.rank = KeyNavigation::RankPhase;
+    keys.style = KeyNavigation::Style::CommitEach;
+    keys.editors = [this] { return findChildren<NumSpin *>(); };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 void SetPhaseDlg::SetChannel(int mode, int ch)

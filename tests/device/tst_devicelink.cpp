@@ -8,6 +8,7 @@
 #include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/SimBus.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -57,15 +57,12 @@ private slots:
     void staleRememberedPathLooksAgain();
 
 private:
-    std::unique_ptr<DevSim::Server> serve(const QString &name);
-    QTemporaryDir bus;
-    std::vector<std::unique_ptr<DevSim::Server>> servers;
+    SimBus bus;
 };
 
 void TestDeviceLink::initTestCase()
 {
     QVERIFY(bus.isValid());
-    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
 }
 
 void TestDeviceLink::init()
@@ -78,23 +75,12 @@ void TestDeviceLink::init()
 
 void TestDeviceLink::cleanup()
 {
-    servers.clear();
-}
-
-std::unique_ptr<DevSim::Server> TestDeviceLink::serve(const QString &name)
-{
-    DevSim::ServerOptions options;
-    options.directory = bus.path();
-    options.name = name;
-    auto server = std::make_unique<DevSim::Server>(options);
-    if (!server->start())
-        return nullptr;
-    return server;
+    bus.stopAll();
 }
 
 void TestDeviceLink::identificationIsTheFirstRequest()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     QVERIFY(server);
     DeviceLink link;
     QSignalSpy created(&link, &DeviceLink::commCreated);
@@ -115,7 +101,7 @@ void TestDeviceLink::identificationIsTheFirstRequest()
 
 void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     DeviceLink link;
     QSignalSpy closed(&link, &DeviceLink::deviceClosed);
     QVERIFY(link.Connect());
@@ -138,9 +124,9 @@ void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 
 void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 {
-    auto a = serve("a");
-    auto b = serve("b");
-    auto c = serve("c");
+    auto a = bus.start("a");
+    auto b = bus.start("b");
+    auto c = bus.start("c");
     DeviceLink link;
     QVERIFY(link.EnumerateDevices());
     QCOMPARE(devicePaths, (QStringList{a->socketPath(), b->socketPath(), c->socketPath()}));
@@ -166,8 +152,8 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 
 void TestDeviceLink::lastPathPreferredWhileFree()
 {
-    auto a = serve("a");
-    auto b = serve("b");
+    auto a = bus.start("a");
+    auto b = bus.start("b");
     DeviceLink link;
     devicePath = b->socketPath();
     QVERIFY(link.ChooseDevicePath());
@@ -182,7 +168,7 @@ void TestDeviceLink::lastPathPreferredWhileFree()
 
 void TestDeviceLink::removalOfLinkedDeviceReported()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     DeviceLink link;
     link.RegisterDeviceNotifications();
     QSignalSpy removed(&link, &DeviceLink::linkedDeviceRemoved);
@@ -200,7 +186,7 @@ void TestDeviceLink::removalOfLinkedDeviceReported()
 
 void TestDeviceLink::repeatedLinksDoNotLeak()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     DeviceLink link;
     for (int i = 0; i < 5; ++i) {
         QVERIFY(link.Connect());
@@ -216,7 +202,7 @@ void TestDeviceLink::repeatedLinksDoNotLeak()
 // return is an arrival, and the link (as the window wires it) is made again by itself.
 void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
 {
-    auto server = serve("sim1");
+    auto server = bus.start("sim1");
     QVERIFY(server);
     DevSim::Faults faults;
     faults.dieAfter = 60;
@@ -258,7 +244,7 @@ void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
 // the first attempt.
 void TestDeviceLink::staleRememberedPathLooksAgain()
 {
-    auto dead = serve("a_dead");
+    auto dead = bus.start("a_dead");
     QVERIFY(dead);
     DeviceLink link;
     QVERIFY(link.Connect());
@@ -268,7 +254,7 @@ void TestDeviceLink::staleRememberedPathLooksAgain()
     dead->crash();
     QVERIFY(QFileInfo::exists(devicePath));
 
-    auto fresh = serve("b_new");
+    auto fresh = bus.start("b_new");
     QVERIFY(fresh);
     QVERIFY(link.Connect());
     QCOMPARE(devicePath, fresh->socketPath());

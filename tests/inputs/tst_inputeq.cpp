@@ -501,9 +501,16 @@ void TestInputEQ::outOfRangeStoredValuesShownBounded()
     InputEQDlg *d = open(7);
     QCOMPARE(d->bandColumn(3)->qField()->value(), 295);
     QCOMPARE(d->bandColumn(4)->freqField()->value(), 20000);
-    QCOMPARE(d->form().QCOM_HiOct->currentIndex(), 8);
-    QCOMPARE(d->form().QCOM_LoType->currentIndex(), 2);
+    QCOMPARE(d->form().QCOM_HiOct->currentIndex(), -1); // no item for a value beyond the list
+    QCOMPARE(d->form().QCOM_LoType->currentIndex(), -1);
     QVERIFY(!RangeWarnings::texts().isEmpty());
+    // Clicking into a field and out again, typing nothing, commits what it shows: the bounded
+    // value must not replace the stored one.
+    for (NumSpin *f : {d->bandColumn(3)->qField(), d->bandColumn(4)->freqField()}) {
+        f->setFocus();
+        f->commitText();
+    }
+    QCOMPARE(bandValue(7, 4, Freq), 30000);
     d->Retranslate();
     d->UpdateFromData();
     w->RefreshAll();

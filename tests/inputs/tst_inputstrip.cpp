@@ -67,6 +67,8 @@ private slots:
 
     void titleCaptionsOverColumns();
     void titleTextsInEnglish();
+    void namesClearOfLamp_data();
+    void namesClearOfLamp();
     void linkOptionsDialog();
 
     void hostileInputKeepsBounds();
@@ -408,6 +410,9 @@ void TestInputStrip::outOfRangeStoredValuesShownBounded()
     QCOMPARE(strip(5)->form().comboBox_sensivy->currentIndex(), -1);
     QCOMPARE(strip(6)->form().QSlider_CH_Gain->value(), 660);
     QVERIFY(!RangeWarnings::texts().isEmpty()); // the gain box warns about 900
+    // Clicking into the gain box and out again, typing nothing, writes nothing.
+    strip(6)->form().QCHGain->setFocus();
+    strip(6)->form().QCHGain->commitText();
     QVERIFY(locked([] { return std::memcmp(&editImage, &sentImage, sizeof editImage) == 0; }));
     const SystemAreaData systemAfter = locked([] { return SystemArea; });
     for (size_t i = 0; i < sizeof systemAfter; ++i)
@@ -503,6 +508,34 @@ void TestInputStrip::titleTextsInEnglish()
     QCOMPARE(title->form().QB_SetInputType->text(), QStringLiteral("Reset"));
     QCOMPARE(strip(0)->form().InputMusic_Name->text(), QStringLiteral("Optical"));
     QCOMPARE(strip(3)->form().InputMusic_Name->text(), QStringLiteral("Hi.level1"));
+}
+
+void TestInputStrip::namesClearOfLamp_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << 2;
+    QTest::newRow("English") << 1;
+}
+
+// Every name, the longest ("Hi.level16", "Bluetooth") included, ends left of where the signal
+// lamp lights, and stays readable.
+void TestInputStrip::namesClearOfLamp()
+{
+    QFETCH(int, language);
+    SetLanguage::instance()->setLanguage(language);
+    currentLanguage = language;
+    w->SLOT_ResetInCtrl_Postion();
+    QCoreApplication::processEvents();
+    for (int c = 0; c < InputCount; ++c) {
+        QLabel *name = strip(c)->form().InputMusic_Name;
+        name->ensurePolished();
+        QVERIFY(name->x() > 0); // laid out
+        const QRect area = name->contentsRect();
+        const int text = QFontMetrics(name->font()).horizontalAdvance(name->text());
+        const int right = name->x() + area.left() + (area.width() + text) / 2;
+        QVERIFY2(right < strip(c)->signalLamp()->x(), qPrintable(name->text()));
+        QVERIFY2(name->font().pixelSize() >= 8, qPrintable(name->text()));
+    }
 }
 
 void TestInputStrip::linkOptionsDialog()

@@ -339,7 +339,11 @@ private slots:
         faults.corruptEvery = 5;
         faults.repeatAfterCorrupt = repeated;
         QVERIFY(link->startSim(faults));
-        QVERIFY(link->connect(shortLimits()));
+        // The answer budget stays well above the read wait, so that on a loaded machine the
+        // read wait, not the budget's re-send, is what ends the link.
+        LinkTimings limits = shortLimits();
+        limits.answerBudgetMs = 2000;
+        QVERIFY(link->connect(limits));
         QVERIFY(link->waitUntil([this] { return link->dataOver > 0 || link->closed > 0; }, 10000));
         QCOMPARE(link->dataOver, repeated ? 1 : 0);
         QCOMPARE(link->closed, repeated ? 0 : 1);

@@ -20,15 +20,17 @@
 #include "tests/support/QueuedCount.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
+#include "tests/support/SimBus.h"
+#include "tests/support/GuiTest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -39,52 +41,7 @@
 
 namespace {
 
-struct ShownBox
-{
-    QString title;
-    QString text;
-    int elapsedMs = -1; // only when the box was run for real
-};
-
-QList<ShownBox> boxes;
-bool runBoxesForReal = false;
-// Runs once while the next box is shown, as events would in the box's own event loop.
-std::function<void()> whileBoxShown;
-
-int answerBox(QMsgBox &box)
-{
-    ShownBox shown;
-    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
-    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
-    if (whileBoxShown)
-        std::exchange(whileBoxShown, nullptr)();
-    int result = 0;
-    if (runBoxesForReal) {
-        QElapsedTimer timer;
-        timer.start();
-        result = box.exec();
-        shown.elapsedMs = int(timer.elapsed());
-    }
-    boxes << shown;
-    return result;
-}
-
-// Passing notices are shown without a loop of their own; they are recorded as they show.
-void recordNotice(QMsgBox &box)
-{
-    ShownBox shown;
-    shown.title = box.findChild<QLabel *>("QWidget_Title_Label")->text();
-    shown.text = box.findChild<QLabel *>("QMSG_content")->text();
-    boxes << shown;
-}
-
-QStringList boxTexts()
-{
-    QStringList texts;
-    for (const ShownBox &b : qAsConst(boxes))
-        texts << b.text;
-    return texts;
-}
+GuiTest::MsgBoxes &boxes = GuiTest::MsgBoxes::instance();
 
 QSettings usbStore()
 {
@@ -101,7 +58,7 @@ QtMessageHandler previousHandler = nullptr;
 
 void countCloseUsb(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message == QLatin1String("CloseUSB"))
+    if (message == QLatin1String("CloseUSB") && qstrcmp(context.category, "quorvel.link") == 0)
         ++closeUsbLines;
     else if (previousHandler)
         previousHandler(type, context, message);
@@ -156,6 +113,7 @@ private slots:
     void claimedPathIsSkipped();
     void wrongIdentificationEndsLink();
     void lostLinkDuringUpgradeReportsFailure();
+    void closeUsbLineCanBeSilenced();
     void closingEndsLink_data();
     void closingEndsLink();
 
@@ -178,19 +136,16 @@ private:
     myPushButton *connectButton() const { return w->findChild<myPushButton *>("QBtn_USB_Connect"); }
     NumSpin *temperatureBox() const { return w->findChild<NumSpin *>("spinBox_temp"); }
 
-    QTemporaryDir bus;
-    std::unique_ptr<DevSim::Server> server;
+    SimBus bus;
+    DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
 };
 
 void TestMarluneLink::initTestCase()
 {
     QVERIFY(bus.isValid());
-    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    msgBoxTestRunner = answerBox;
-    noticeTestObserver = recordNotice;
     previousHandler = qInstallMessageHandler(countCloseUsb);
     Marlune::closeFadeMs = 20;
 }
@@ -201,8 +156,7 @@ void TestMarluneLink::init()
     devicePath.clear();
     devicePaths.clear();
     upgradeArmed = false;
-    boxes.clear();
-    runBoxesForReal = false;
+    boxes.reset();
     closeUsbLines = 0;
     Marlune::temperatureGuardMs = 4000;
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting)).clear();
@@ -213,7 +167,8 @@ void TestMarluneLink::cleanup()
 {
     delete w;
     w = nullptr;
-    server.reset();
+    bus.stopAll();
+    server = nullptr;
     SetLanguage::instance()->setLanguage(2);
     QLocale::setDefault(QLocale::system());
 }
@@ -228,11 +183,8 @@ Marlune *TestMarluneLink::makeWindow()
 
 bool TestMarluneLink::startServer(quint32 seed)
 {
-    DevSim::ServerOptions options;
-    options.directory = bus.path();
-    options.modelSeed = seed;
-    server = std::make_unique<DevSim::Server>(options);
-    return server->start();
+    server = bus.start(QStringLiteral("sim1"), seed);
+    return server != nullptr;
 }
 
 bool TestMarluneLink::connectAndRead()
@@ -388,7 +340,7 @@ void TestMarluneLink::noDeviceManualConnectComplainsAutomaticIsSilent()
     QVERIFY(boxes.isEmpty());
 
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QCOMPARE(boxes.first().title, QStringLiteral("警告"));
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(!isLinked());
@@ -402,7 +354,7 @@ void TestMarluneLink::messagesCloseThemselves()
     QElapsedTimer shown;
     shown.start();
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(currentNotice());
     QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
     QVERIFY2(shown.elapsed() >= 1950 && shown.elapsed() < 3300, qPrintable(QString::number(shown.elapsed())));
@@ -473,7 +425,7 @@ void TestMarluneLink::connectButtonToggles()
     QVERIFY(!isLinked());
     QVERIFY(!connectButton()->isSelected());
     QVERIFY(comm.isNull() || comm->isFinished());
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QCOMPARE(boxes.last().title, QStringLiteral("USB连接已断开"));
     QVERIFY(storedClaim().isEmpty());
     QTRY_VERIFY(!server->isConnected());
@@ -497,7 +449,7 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
         sceneWriteBusy = 1;
     }
     server->unplug();
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     {
         QMutexLocker lock(&dataLock);
@@ -519,15 +471,12 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
 void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
 {
     QVERIFY(startServer());
-    DevSim::ServerOptions other;
-    other.directory = bus.path();
-    other.name = QStringLiteral("sim2");
-    DevSim::Server second(other);
     makeWindow();
     QVERIFY(connectAndRead());
-    QVERIFY(second.start());
+    DevSim::Server *second = bus.start(QStringLiteral("sim2"));
+    QVERIFY(second);
     QTest::qWait(100);
-    second.unplug();
+    second->unplug();
     QTest::qWait(300);
     QVERIFY(isLinked());
     QVERIFY(boxes.isEmpty());
@@ -545,7 +494,7 @@ void TestMarluneLink::deviceBackWhileRemovalIsReportedKeepsItsPath()
     const QString path = server->socketPath();
 
     link->onDeviceRemoved(path);
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QPointer<QMsgBox> first = currentNotice();
     QVERIFY(first);
     QVERIFY(!isLinked());
@@ -574,7 +523,7 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
     DeviceLink *link = w->deviceLink();
     const QString path = server->socketPath();
     bool linkedDuringBox = false;
-    whileBoxShown = [&] {
+    boxes.whileShown = [&](QMsgBox &) {
         link->onDeviceRemoved(path);
         link->onDeviceRemoved(path); // asked twice: runs once
         link->onDeviceArrived(path);
@@ -583,7 +532,7 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
     };
     QCOMPARE(ShowMsgBox(QStringLiteral("?"), 1, 4, 0), 0);
     QVERIFY(linkedDuringBox);
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("?")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("?")});
     QTRY_COMPARE(boxes.size(), 2); // the removal notice, after the box
     QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
     QTRY_VERIFY(isLinked()); // then the arrival links again
@@ -602,7 +551,7 @@ void TestMarluneLink::deviceThatDiedIsLinkedAgainWhenBack()
     server->setFaults(faults);
     makeWindow();
     QVERIFY(connectAndRead());
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     QVERIFY(QFileInfo::exists(server->socketPath()));
     QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 3000);
@@ -675,7 +624,7 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
             highest = std::max(highest, rss);
     }
     const long end = residentKiB();
-    noticeTestObserver = recordNotice;
+    noticeTestObserver = GuiTest::recordNotice;
     qInfo("flapping %d s: %d links, %d notices; resident %ld KiB after a third, %ld KiB highest after that, %ld KiB at "
           "the end; stack at a notice %td bytes (first half) and %td bytes (second half)",
           seconds, links, notices, warm, highest, end, deepest[0], deepest[1]);
@@ -684,7 +633,10 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     QVERIFY(!nested);
     QCOMPARE(mostVisible, 1);
     QVERIFY(deepest[0] > 0 && deepest[0] < 256 * 1024);
-    QVERIFY2(deepest[1] <= deepest[0] + 4096, "the stack grows from one loss to the next");
+    // A notice can come through a timer or a socket notifier, a few KiB apart; a box nested in
+    // the one before would add a whole event loop per loss on top of the deepest of those.
+    QVERIFY2(deepest[1] <= std::max<std::ptrdiff_t>(deepest[0], 8192) + 4096,
+             "the stack grows from one loss to the next");
     QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
 }
 
@@ -701,13 +653,10 @@ void TestMarluneLink::arrivalConnects()
 void TestMarluneLink::arrivalOfForeignDeviceComplains()
 {
     makeWindow();
-    DevSim::ServerOptions foreign;
-    foreign.directory = bus.path();
-    foreign.name = QStringLiteral("keyboard");
+    DevSim::ServerOptions foreign = bus.options(QStringLiteral("keyboard"));
     foreign.vendorId = 0x046d;
-    DevSim::Server keyboard(foreign);
-    QVERIFY(keyboard.start());
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QVERIFY(bus.start(foreign));
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!isLinked());
 }
 
@@ -720,7 +669,7 @@ void TestMarluneLink::deviceHeldElsewhereCannotBeClaimed()
     QVERIFY(otherCopy);
     makeWindow();
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!isLinked());
     QVERIFY(devicePath.isEmpty());
     QVERIFY(storedClaim().isEmpty());
@@ -733,7 +682,7 @@ void TestMarluneLink::claimedPathIsSkipped()
     // A claim written after this window was built belongs to a copy that runs now.
     usbStore().setValue(QString::fromLatin1(settingsKeyUsbPath), server->socketPath());
     connectButton()->click();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
     QVERIFY(!server->isConnected());
     QCOMPARE(storedClaim(), server->socketPath());
 }
@@ -746,7 +695,7 @@ void TestMarluneLink::wrongIdentificationEndsLink()
     server->setFaults(faults);
     makeWindow();
     connectButton()->click();
-    QTRY_COMPARE(boxTexts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     QVERIFY(storedClaim().isEmpty());
     QCOMPARE(server->requestCount(), 1);
@@ -763,18 +712,18 @@ void TestMarluneLink::lostLinkDuringUpgradeReportsFailure()
         QMutexLocker lock(&dataLock);
         RequestFlags.upgradeMode = 1;
     }
-    runBoxesForReal = true; // this one stays until it is answered
+    boxes.setDefault(GuiTest::Answer::RunForReal); // this one stays until it is answered
     // Answered 2.6 s after it shows, well past the 2.2 s at which a transient box closes itself.
-    whileBoxShown = [] {
+    boxes.whileShown = [](QMsgBox &) {
         QTimer::singleShot(2600, Qt::PreciseTimer, qApp, [] {
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
     };
     emit w->deviceLink()->comm()->USB_Closed();
-    QCOMPARE(boxTexts(), QStringList{QStringLiteral("固件更新失败")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("固件更新失败")});
     QCOMPARE(boxes.first().title, QStringLiteral("固件更新失败"));
-    QVERIFY(boxes.first().elapsedMs >= 2500);
+    QVERIFY(boxes.first().shownMs >= 2500);
     QVERIFY(!isLinked());
     QVERIFY(!upgradeArmed);
     QVERIFY(!ledChaserOn);
@@ -788,6 +737,18 @@ void TestMarluneLink::closingEndsLink_data()
     QTest::newRow("close button") << "button";
     QTest::newRow("window manager") << "close";
     QTest::newRow("end of session") << "quit";
+}
+
+void TestMarluneLink::closeUsbLineCanBeSilenced()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvel.link.debug=false"));
+    w->SLOT_USB_UnLink(false);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(!isLinked());
+    QCOMPARE(closeUsbLines, 0);
 }
 
 void TestMarluneLink::closingEndsLink()

@@ -132,8 +132,8 @@ void TestOutputDialogsMain::phaseDialogClosesEveryEqDialog()
 
 void TestOutputDialogsMain::editsElsewhereRefreshOpenDialogs()
 {
+    makeWindow(); // it reads the link options from the settings
     linkOutputs({2, 5}, 1, {LinkEq});
-    makeWindow();
     w->SLOT_ShowOutputEQDlg(2);
     w->SLOT_ShowOutputEQDlg(5);
     OutputEQDlg *two = w->outputEQDialog(2);
@@ -264,8 +264,8 @@ void TestOutputDialogsMain::delayDialogFromStripsAndUnitAlike()
 
 void TestOutputDialogsMain::delayMuteReachesLinkedOutputs()
 {
+    makeWindow(); // it reads the link options from the settings
     linkOutputs({2, 5, 9}, 3, {LinkMute});
-    makeWindow();
     w->SLOT_ShowDelayDlg(5);
     DelayDlg *dialog = w->delayDlg();
     const int place = dialog->PlaceOf(5);
@@ -298,6 +298,11 @@ void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()
         SyncBridgedOutput(12);
     }
     w->ApplyBridgeView(12);
+    int phaseBefore;
+    {
+        QMutexLocker lock(&dataLock);
+        phaseBefore = editImage.outputs[12].phase;
+    }
 
     // Gain on the strip, phase in the phase dialog, delay in the car, a band in the EQ dialog.
     w->outputStrip(12)->CHGain_Changed(512);
@@ -310,19 +315,24 @@ void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()
     w->outputStrip(12)->on_QB_Phase_clicked();
     w->SLOT_ShowDelayDlg(12);
     DelayDlg *delay = w->delayDlg();
-    if (delay->PlaceOf(12) >= 0) {
-        NumSpin *box = delay->spins().at(delay->PlaceOf(12));
-        box->setValue(box->value() == 333 ? 334 : 333);
-        box->commitText();
-    } else {
+    // Whatever position the device gave output 12, the car must offer it a place.
+    {
         QMutexLocker lock(&dataLock);
-        SetDelay(12, 333);
+        SystemBlock.outputPositions[12] = 22;
     }
+    delay->UpdateFromData();
+    QVERIFY(delay->PlaceOf(12) >= 0);
+    NumSpin *box = delay->spins().at(delay->PlaceOf(12));
+    const int newDelay = box->value() == 333 ? 334 : 333;
+    box->setValue(newDelay);
+    box->commitText();
     w->SLOT_ShowOutputEQDlg(12);
     w->outputEQDialog(12)->bandColumn(17)->On_Change_EQdBToSlider(690);
 
     QCOMPARE(outputRecord(13), outputRecord(12));
     QCOMPARE(int(editImage.outputs[12].chGain), 512);
+    QVERIFY(editImage.outputs[12].phase != phaseBefore);
+    QCOMPARE(int(editImage.outputs[12].delay), newDelay);
     QCOMPARE(int(editImage.outputs[13].bands[17].gain), 690);
     // The device ends up holding both records as the program does.
     QTRY_VERIFY_WITH_TIMEOUT(server->snapshot().output(0, 12) == outputRecord(12), 15000);

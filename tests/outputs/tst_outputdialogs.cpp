@@ -92,6 +92,7 @@ private slots:
 
     void compactStripWritesOnce();
     void compactStripButtonsAndDelay();
+    void compactStripShowsOutOfRangeBounded();
     void linkQuestion();
 
 private:
@@ -231,8 +232,9 @@ void TestOutputDialogs::optionsAcrossRestart()
         if (outputText.isValid())
             store.setValue(QString::fromLatin1(settingsKeyOutputLink), outputText);
     }
-    std::memset(LinkTables.inputOptions, 0, sizeof LinkTables.inputOptions);
-    std::memset(LinkTables.outputOptions, 0, sizeof LinkTables.outputOptions);
+    // Options left on from before the reload do not survive it.
+    std::memset(LinkTables.inputOptions, 1, sizeof LinkTables.inputOptions);
+    std::memset(LinkTables.outputOptions, 1, sizeof LinkTables.outputOptions);
     restart();
     QCOMPARE(flags(LinkTables.inputOptions), inputOptions);
     QCOMPARE(flags(LinkTables.outputOptions), outputOptions);
@@ -435,6 +437,26 @@ void TestOutputDialogs::compactStripButtonsAndDelay()
     delay->setValue(1920);
     QCOMPARE(int(editImage.outputs[5].delay), 1920);
     QCOMPARE(delay->text(), QStringLiteral("20.000"));
+}
+
+// A gain or delay beyond the controls' ranges (from the device or a file) is shown bounded and
+// stays stored as it came, also when the panel is refreshed after it was built.
+void TestOutputDialogs::compactStripShowsOutOfRangeBounded()
+{
+    CH_OutRoute route;
+    route.SetChannel(2);
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[2].chGain = 700;
+        editImage.outputs[2].delay = 2500;
+    }
+    route.Refresh();
+    QCOMPARE(GuiTest::find<NumSpin>(&route, QStringLiteral("QSpin_CH_Gain"))->value(), 660);
+    QCOMPARE(GuiTest::find<CustomSlider>(&route, QStringLiteral("QSlider_Gain"))->value(), 660);
+    QCOMPARE(GuiTest::find<NumSpin>(&route, QStringLiteral("QSpin_CH_Delay"))->value(), 1920);
+    QCOMPARE(GuiTest::RangeWarnings::texts().size(), 2);
+    QCOMPARE(int(editImage.outputs[2].chGain), 700);
+    QCOMPARE(int(editImage.outputs[2].delay), 2500);
 }
 
 void TestOutputDialogs::linkQuestion()

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -110,6 +111,7 @@ private slots:
     void outOfRangeValuesShownBoundedNeverWritten();
     void linkDialogFromTitleBar();
     void phaseButtonOpensDialogOnly();
+    void phaseDialogKeysAndWheel();
     void languageSwitchRetranslates();
 
 private:
@@ -640,6 +642,10 @@ void TestOutputStrips::outOfRangeValuesShownBoundedNeverWritten()
     QCOMPARE(part<CustomButton>(6, "QB_Link")->text(), QStringLiteral("8"));
     QVERIFY(part<CustomButton>(6, "QB_Link")->isChecked());
 
+    // Clicking into the gain box and out again, typing nothing, writes nothing either.
+    part<NumSpin>(1, "QCHGain")->setFocus();
+    part<NumSpin>(1, "QCHGain")->commitText();
+
     // Some meter polls later nothing has been written back.
     QTest::qWait(300);
     for (const DevSim::Received &r : server->received())
@@ -706,6 +712,38 @@ void TestOutputStrips::phaseButtonOpensDialogOnly()
     QCOMPARE(currentOutputChannel, 3);
     QCOMPARE(int(editImage.outputs[3].phase), 0);
     QVERIFY(!part<myPushButton>(3, "QB_Phase")->isSelected());
+}
+
+// The phase dialog's box answers the keys as every numeric box does: Return commits what was
+// typed (the final rule would otherwise swallow it unseen), Up and the wheel step the value.
+void TestOutputStrips::phaseDialogKeysAndWheel()
+{
+    makeWindow();
+    qApp->installEventFilter(w); // as the application does at start
+    QList<int> seen;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *spin = GuiTest::find<NumSpin>(dialog, QStringLiteral("spinBox_phase"));
+        QApplication::setActiveWindow(dialog);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("180"));
+        QCOMPARE(QApplication::focusWidget(), spin);
+        GuiTest::key(spin, Qt::Key_Return);
+        seen << editImage.outputs[3].bands[30].bandType << editImage.outputs[3].bands[30].freq;
+        spin->setFocus();
+        GuiTest::key(spin, Qt::Key_Up);
+        seen << editImage.outputs[3].bands[30].freq;
+        GuiTest::wheel(spin, -120);
+        GuiTest::wheel(spin, -120);
+        seen << editImage.outputs[3].bands[30].freq;
+        dialog->close();
+    });
+    part<myPushButton>(3, "QB_Phase")->click();
+    qApp->removeEventFilter(w);
+    QCOMPARE(seen, (QList<int>{BandAllPass, 110, 111, 109})); // 180° is 20 + 180 / 2
 }
 
 void TestOutputStrips::languageSwitchRetranslates()

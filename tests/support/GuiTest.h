@@ -128,7 +128,11 @@ struct RangeWarnings
     static QStringList &texts();
 };
 
-// Installs the message-box and range-warning seams for the whole process.
+// The seam of ShowNotice: records each passing notice as it shows (it runs no loop, nothing
+// answers it). Installed by installSeams().
+void recordNotice(QMsgBox &box);
+
+// Installs the message-box, notice and range-warning seams for the whole process.
 void installSeams();
 
 // Waiting on a condition: TestSupport::waitFor (TestSupport.h).

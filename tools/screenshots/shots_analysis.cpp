@@ -9,25 +9,14 @@
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMutexLocker>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cmath>
 
 namespace {
-
-void pump(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A music-like spectrum at time t: more energy in the bass, a few moving peaks.
 void feedMeters(double t)
@@ -45,7 +34,7 @@ void animate(RTADlg *rta, int frames)
     for (int i = 0; i < frames; ++i) {
         feedMeters(i * 0.05);
         rta->UpdateBars();
-        pump(25);
+        Shots::settle(25);
     }
 }
 
@@ -58,15 +47,11 @@ void save(QWidget *w, const QString &dir, const QString &name)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     InitDataModel();
     QApplication app(argc, argv);
-    // The main window reads and writes its settings: keep them away from the user's.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const Shots::PrivateSettings settings; // the main window reads and writes its settings
+    const QString dir = Shots::outputFolder(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
 
@@ -85,7 +70,7 @@ int main(int argc, char *argv[])
         window.SLOT_ResetOutCtrl_Postion();
         window.Retranslate();
         window.show();
-        pump(120); // the analyser is built 50 ms after the window
+        Shots::settle(120); // the analyser is built 50 ms after the window
         RTADlg *small = window.analyserWindow();
         small->Retranslate();
         animate(small, 30);
@@ -96,7 +81,7 @@ int main(int argc, char *argv[])
         window.SLOT_Build_RTA_Windows();
         RTADlg *big = window.analyserWindow();
         big->resize(900, 380);
-        pump(80);
+        Shots::settle(80);
         animate(big, 30);
         save(big, dir, QStringLiteral("analyser_%1_large").arg(tag));
         rtaBigWindow = false;
@@ -112,11 +97,11 @@ int main(int argc, char *argv[])
         }
         window.SLOT_Show_SignalGenDlg();
         SignalGenDlg *gen = window.signalGenerator();
-        pump(60);
+        Shots::settle(60);
         save(gen, dir, QStringLiteral("signalgen_%1").arg(tag));
         gen->on_QB_CloseDlg_clicked();
         window.hide();
-        pump(20);
+        Shots::settle(20);
     }
     return 0;
 }

@@ -14,10 +14,9 @@
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTimer>
@@ -26,12 +25,7 @@
 
 namespace {
 
-void settle(int ms = 30)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using Shots::settle;
 
 void save(QWidget &w, const QString &path)
 {
@@ -55,12 +49,11 @@ void grabPopupSoon(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     InitDataModel();
     QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const QString dir = Shots::outputFolder(argc, argv);
+    Shots::PrivateSettings settings; // the main window reads and writes settings
     int skin = 0;
     ThemeLoader::loadTheme(skin);
 

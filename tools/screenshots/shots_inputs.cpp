@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMutexLocker>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,6 +76,21 @@ int main(int argc, char *argv[])
         window.SLOT_ReLampDataOver();
         settle(950); // the strips are laid out 800 ms after construction
         window.grab().save(dir + QStringLiteral("/inputs_main_%1.png").arg(tag));
+
+        // The name and lamp corner of a few strips, three times enlarged: the lamp must not
+        // cover the end of a name.
+        const int names[] = {2, 3, 12, 17};
+        QImage corners(3 * 150, 3 * 50 * 4, QImage::Format_RGB32);
+        {
+            QPainter p(&corners);
+            int y = 0;
+            for (int ch : names) {
+                const QPixmap corner = window.inputStrip(ch)->grab(QRect(0, 0, 150, 50));
+                p.drawPixmap(QRect(0, y, 3 * 150, 3 * 50), corner);
+                y += 3 * 50;
+            }
+        }
+        corners.save(dir + QStringLiteral("/inputs_names_%1.png").arg(tag));
 
         window.ShowInputEQDlg(3);
         InputEQDlg *dialog = window.inputEQDialog(3);

@@ -6,33 +6,18 @@
 #include "controls/QCustomProgressbar.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPainter>
-#include <QEventLoop>
-#include <QTimer>
 
-namespace {
-
-void save(QWidget &w, const QString &dir, const QString &name)
-{
-    w.show();
-    QEventLoop loop;
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-    w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
+using Shots::save;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const QString dir = Shots::outputFolder(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
 

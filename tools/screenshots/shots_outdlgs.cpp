@@ -10,28 +10,14 @@
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMutexLocker>
-#include <QTimer>
+
+using Shots::save;
 
 namespace {
-
-void settle(int ms = 40)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void save(QWidget &w, const QString &dir, const QString &name)
-{
-    w.show();
-    settle();
-    w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // A car tuned the way an installer would leave it: shaped bands, a few delays, one muted
 // output, two outputs sharing a position and a linked pair.
@@ -61,12 +47,10 @@ void tune()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     InitDataModel();
     QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const QString dir = Shots::outputFolder(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
     tune();

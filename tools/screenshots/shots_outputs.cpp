@@ -14,28 +14,14 @@
 #include "outputs/OutputTitleDlg.h"
 #include "outputs/SetLinkDlg.h"
 #include "outputs/SetPhaseDlg.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMutexLocker>
-#include <QTimer>
+
+using Shots::save;
 
 namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void save(QWidget &w, const QString &dir, const QString &name, int ms = 30)
-{
-    w.show();
-    settle(ms);
-    w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // A believable tuning: default positions, a few gains, a muted and an inverted output,
 // two link groups and the pair 12/13 bridged.
@@ -68,11 +54,10 @@ void sampleSettings(int outputCount)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const Shots::PrivateSettings settings; // the main window reads and writes its settings
+    const QString dir = Shots::outputFolder(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
 

@@ -15,10 +15,11 @@ const QColor panelGrey(0x5f, 0x5d, 0x5e);   // the analyser's own background
 const QColor panelFrame(0x79, 0x79, 0x79);
 const QColor scaleText(0xd3, 0xd2, 0xd2);
 
-// The analyser's gain groove (154 x 28): a track along the top half, the scale words under it.
+// The analyser's gain groove (154 x 28): a track along the top, centred on the 14-pixel handle
+// that stands at the top edge, the scale words under it.
 void rtaGroove(QPainter &p, const QRectF &r, bool filled, const QString &low, const QString &high)
 {
-    const qreal y = 9;
+    const qreal y = 7;
     const QRectF track(r.left() + 4, y - 2, r.width() - 8, 4);
     p.setPen(QPen(panelGrey.darker(150), 1));
     p.setBrush(filled ? Palette::accent : panelGrey.darker(125));
@@ -26,11 +27,13 @@ void rtaGroove(QPainter &p, const QRectF &r, bool filled, const QString &low, co
     p.setPen(QPen(scaleText, 1));
     for (int i = 0; i <= 6; ++i) {
         const qreal x = track.left() + 6 + (track.width() - 12) * i / 6.0;
-        p.drawLine(QPointF(x, 13), QPointF(x, i % 3 == 0 ? 16 : 15));
+        p.drawLine(QPointF(x, 11), QPointF(x, i % 3 == 0 ? 14 : 13));
     }
     if (!filled) {
-        text(p, QRectF(r.left() + 2, 15, 40, 13), low, scaleText, 10, false, Qt::AlignLeft | Qt::AlignVCenter);
-        text(p, QRectF(r.right() - 42, 15, 40, 13), high, scaleText, 10, false, Qt::AlignRight | Qt::AlignVCenter);
+        // Bottom-aligned: the font's descent stays inside the picture, so no word is cut.
+        text(p, QRectF(r.left() + 2, 13, 40, r.height() - 14), low, scaleText, 10, false, Qt::AlignLeft | Qt::AlignBottom);
+        text(p, QRectF(r.right() - 42, 13, 40, r.height() - 14), high, scaleText, 10, false,
+             Qt::AlignRight | Qt::AlignBottom);
     }
 }
 
@@ -209,8 +212,9 @@ void registerAnalysis()
         [cn](QPainter &p, const QRectF &r) { rtaGroove(p, r, false, cn[0], cn[1]); });
     add(QStringLiteral("RTA/EN_Slider_SL"), {154, 28},
         [](QPainter &p, const QRectF &r) { rtaGroove(p, r, false, QStringLiteral("Min"), QStringLiteral("Max")); });
-    add(QStringLiteral("RTA/Thumb"), {10, 18}, [](QPainter &p, const QRectF &r) { rtaThumb(p, r, false); });
-    add(QStringLiteral("RTA/Thumb_ACT"), {10, 18}, [](QPainter &p, const QRectF &r) { rtaThumb(p, r, true); });
+    // 14 pixels high: the phase dialog's 20-pixel groove carries it too, 6 pixels from its top.
+    add(QStringLiteral("RTA/Thumb"), {10, 14}, [](QPainter &p, const QRectF &r) { rtaThumb(p, r, false); });
+    add(QStringLiteral("RTA/Thumb_ACT"), {10, 14}, [](QPainter &p, const QRectF &r) { rtaThumb(p, r, true); });
 
     const auto maxGlyph = [](Glyph g) {
         return [g](QPainter &p, const QRectF &b, const QColor &c) { glyph(p, b, g, c, 1.4); };

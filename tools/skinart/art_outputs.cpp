@@ -255,7 +255,8 @@ void registerOutputs()
     add(QStringLiteral("Output/SetPhase_Focus"), {192, 156}, [](QPainter &p, const QRectF &r) { phasePicture(p, r, true); });
     add(QStringLiteral("Output/Slider_phase_normal"), {101, 20}, [](QPainter &p, const QRectF &r) {
         p.save();
-        const QRectF t(r.left() + 6, r.center().y() - 2, r.width() - 12, 4);
+        // Centred on the handle, which stands 6 pixels from the top (14 high).
+        const QRectF t(r.left() + 6, r.top() + 11, r.width() - 12, 4);
         p.setPen(QPen(QColor(0x8a, 0x8a, 0x8a), 1));
         p.setBrush(QColor(0x4a, 0x46, 0x45));
         p.drawRoundedRect(t, 2, 2);

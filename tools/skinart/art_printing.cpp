@@ -438,6 +438,15 @@ void registerPrinting()
     add(QStringLiteral("ConfigPrint/Menu_del_normal"), small, [](QPainter &p, const QRectF &r) { deleteMark(p, r, false); });
     add(QStringLiteral("ConfigPrint/Menu_del_focus"), small, [](QPainter &p, const QRectF &r) { deleteMark(p, r, true); });
 
+    // The sheet window's title band, repeated along its top edge; its black title sits on it.
+    add(QStringLiteral("MixInput/Mix_Top_TitleBG"), {8, 28}, [](QPainter &p, const QRectF &r) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, Palette::titleBand.lighter(105));
+        g.setColorAt(1, Palette::titleBand.darker(110));
+        p.fillRect(r, g);
+        p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), QColor(0x58, 0x68, 0x76));
+    });
+
     add(QStringLiteral("ConfigPrint/Print_Logo"), {480, 100}, printLogo);
     add(QStringLiteral("ConfigPrint/Page_One_Car"), {500, 1000}, carTopView);
     add(QStringLiteral("ConfigPrint/MacPic"), {840, 1040}, deviceTopView);
