@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -607,12 +608,16 @@ void TestSourceDialogs::mixerRefreshAroundClosing()
     insideModalRun([&] {
         seen = w->mixerDlg();
         QVERIFY(seen);
+        // The mixer's modal run ends whatever a check below finds.
+        struct Closer {
+            MixInputDlg *dialog;
+            ~Closer() { dialog->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click(); }
+        } closer{seen};
         locked([] { editImage.outputs[1].mixLevels[9] = 77; return 0; });
         w->RefreshAll();
         QTRY_VERIFY_WITH_TIMEOUT(seen->column(1)->cell(9)->field()->value() == 77, 1000);
         reread = true;
         w->RefreshAll(); // its re-read is due after the mixer has gone
-        seen->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
     });
     GuiTest::find<QPushButton>(w, QStringLiteral("QBtn_Mixer"))->click();
     QVERIFY(reread);
@@ -677,17 +682,24 @@ void TestSourceDialogs::guideHidesAndShowsWindowAndShakes()
     insideModalRun([&] {
         AudioSetDlg *guide = w->guideDlg();
         QVERIFY(guide);
+        // The guide's modal run ends whatever a check below finds.
+        struct Closer {
+            AudioSetDlg *dialog;
+            ~Closer() { dialog->form().QB_CloseDlg->click(); }
+        } closer{guide};
         QVERIFY(guide->isGuideMode());
         QVERIFY(!w->isVisible());
         checked = guide->sourceButtons()[2]->isChecked();
         start = guide->pos();
-        emit guide->ncActive(false);
+        auto shaking = [guide] { return guide->findChild<QPropertyAnimation *>() != nullptr; };
         emit guide->ncActive(true); // activation does nothing
-        QTest::qWait(1100);
+        QVERIFY(!shaking());
         emit guide->ncActive(false);
-        QTest::qWait(1100);
+        QVERIFY(shaking());
+        QTRY_VERIFY_WITH_TIMEOUT(!shaking(), 5000); // two runs of 500 ms, then deleted
+        emit guide->ncActive(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!shaking(), 5000);
         end = guide->pos();
-        guide->form().QB_CloseDlg->click();
     });
     w->SLOT_Show_First_GuideDlg();
     QVERIFY(checked);

@@ -383,7 +383,14 @@ void TestSourceLink::lowLevelQuestionDeclinedSendsNothing()
 void TestSourceLink::lowLevelQuestionAcceptedSwitchesPair()
 {
     w->SLOT_OpenInputSourceDlg();
-    locked([] { editImage.outputs[0].mixLevels[22] = 37; return 0; }); // changed by hand
+    // Positions whose AUX levels the rule names outright: 22 left only, 23 right only, 24 both.
+    const int positions[4] = {22, 23, 24, 0};
+    locked([&] {
+        for (int n = 0; n < 4; ++n)
+            SetSpeakerPosition(OutputSide, n, positions[n]);
+        editImage.outputs[0].mixLevels[22] = 37; // changed by hand
+        return 0;
+    });
     settleWrites();
     const QVector<int> before = auxLevels();
     server->clearReceived();
@@ -394,8 +401,8 @@ void TestSourceLink::lowLevelQuestionAcceptedSwitchesPair()
     QVERIFY(w->sourceGuarded());
     QVERIFY(!w->hiAuxButton()->isSelected());
     // Recomputed from the positions, the hand-set level included.
-    QVERIFY(locked([] { return int(editImage.outputs[0].mixLevels[22]); }) != 37);
     const QVector<int> after = auxLevels();
+    QCOMPARE(after.mid(0, 8), (QVector<int>{100, 0, 0, 100, 100, 100, 0, 0}));
     settleWrites();
     QCOMPARE(systemWrites(server, 6).size(), 1);
     QCOMPARE(systemWrites(server, 2).size(), 1);
