@@ -6,6 +6,7 @@
 #include "app/SetLanguage.h"
 #include "app/StartupSettings.h"
 #include "controls/FramelessWindow.h"
+#include "controls/MenuPicker.h"
 #include "controls/myPushButton.h"
 #include "controls/NumSpin.h"
 #include "outputs/SetLinkDlg.h"
@@ -257,6 +258,16 @@ void TestCommands::optionsSignalsReachTheirDialogs()
     options->entry(3)->trigger();
     QCOMPARE(upgrade.count(), 1);
     QVERIFY(boxes.isEmpty());
+
+    // The menu drops down from the button's bottom-left corner.
+    QPoint at;
+    MenuPicker::set([&at](QMenu *, const QPoint &pos) {
+        at = pos;
+        return nullptr;
+    });
+    options->click();
+    MenuPicker::set(nullptr);
+    QCOMPARE(at, options->mapToGlobal(QPoint(0, options->height())));
 
     // The advanced settings stand behind a signal that no entry raises.
     bool advancedSeen = false;
