@@ -121,11 +121,12 @@ void TestWalkthrough::tuningJob()
         LinkTables.outputOptions[LinkGain] = 1; // as the link settings store them
     }
     MenuPicker::set([](QMenu *menu, const QPoint &) { return menu->actions().at(0); });
-    for (int c : {0, 1})
-        GuiTest::find<CustomButton>(w->outputStrip(c), QStringLiteral("QB_Link"))->slotTimerTimeOut();
+    for (int c : {0, 1}) {
+        auto *linkButton = GuiTest::find<CustomButton>(w->outputStrip(c), QStringLiteral("QB_Link"));
+        GuiTest::click(linkButton, QPoint(3, 3)); // the menu opens once no double click follows
+        QTRY_COMPARE(int(editImage.outputs[c].linkGroup), 1);
+    }
     MenuPicker::set(nullptr);
-    QCOMPARE(int(editImage.outputs[0].linkGroup), 1);
-    QCOMPARE(int(editImage.outputs[1].linkGroup), 1);
 
     // 3. Output 1's gain three steps up with the Up key: output 2 follows by the same amount.
     auto *gain0 = GuiTest::find<NumSpin>(w->outputStrip(0), QStringLiteral("QCHGain"));
