@@ -4,6 +4,7 @@
 // connect again. At each stage the device's live settings equal the model byte for byte, the
 // windows show what was typed, and after the new link they show what the device sent back.
 
+#include "controls/CH_Map_Button.h"
 #include "controls/CustomButton.h"
 #include "controls/MenuPicker.h"
 #include "controls/NumSpin.h"
@@ -48,6 +49,20 @@ void typeInto(NumSpin *box, const QString &text)
     edit->selectAll();
     QTest::keyClicks(edit, text);
     GuiTest::key(box, Qt::Key_Return);
+}
+
+// The entry of a menu or of one of its submenus that carries the value.
+QAction *actionWithData(QMenu *menu, int value)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction *inner = actionWithData(a->menu(), value))
+                return inner;
+        } else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == value) {
+            return a;
+        }
+    }
+    return nullptr;
 }
 
 QByteArray bytesOf(const void *p, int n)
@@ -114,6 +129,19 @@ void TestWalkthrough::tuningJob()
     const int positions[16] = {1, 7, 2, 8, 3, 9, 13, 16, 25, 26, 14, 17, 19, 20, 22, 23};
     for (int n = 0; n < OutputCount; ++n)
         QCOMPARE(int(SystemBlock.outputPositions[n]), positions[n]);
+
+    // One output moved by its own position button while its EQ dialog is open: the dialog
+    // shows the crossover of the new position.
+    w->SLOT_ShowOutputEQDlg(5);
+    MenuPicker::set([](QMenu *menu, const QPoint &) { return actionWithData(menu, 24); });
+    GuiTest::find<CH_Map_Button>(w->outputStrip(5), QStringLiteral("QB_CH_TypeName"))->click();
+    MenuPicker::set(nullptr);
+    QCOMPARE(int(SystemBlock.outputPositions[5]), 24);
+    QCOMPARE(GuiTest::find<NumSpin>(w->outputEQDialog(5), QStringLiteral("QSP_LoFreq"))->value(),
+             int(editImage.outputs[5].crossover.lpFreq));
+    w->SLOT_CloseOutEQDlg(5);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
 
     // 2. Outputs 1 and 2 in link group 1 through their link buttons, with gains linked.
     {
@@ -206,7 +234,7 @@ void TestWalkthrough::tuningJob()
     QCOMPARE(bytesOf(back.inputs, sizeof back.inputs), bytesOf(tuned.inputs, sizeof tuned.inputs));
     QCOMPARE(bytesOf(back.outputs, sizeof back.outputs), bytesOf(tuned.outputs, sizeof tuned.outputs));
     for (int n = 0; n < OutputCount; ++n)
-        QCOMPARE(int(SystemBlock.outputPositions[n]), positions[n]);
+        QCOMPARE(int(SystemBlock.outputPositions[n]), n == 5 ? 24 : positions[n]);
     checkDeviceEqualsWindows();
 
     // The windows opened anew show the device's values.
