@@ -26,10 +26,10 @@
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "mainwindow/LoadDisplayDlg.h"
+#include "printing/ConfigPrint_Dlg.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"
 #include "outputs/SetPhaseDlg.h"
-#include "printing/ConfigPrint_Dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>

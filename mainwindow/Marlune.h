@@ -19,6 +19,8 @@ class ChannelAnimationFrame;
 class DataCommunication;
 class DeviceLink;
 class LoadDisplayDlg;
+class RTADlg;
+class SignalGenDlg;
 class ConfigPrint_Dlg;
 class FramelessWindow;
 class NumSpin;

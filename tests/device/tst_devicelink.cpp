@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -57,12 +58,15 @@ private slots:
     void staleRememberedPathLooksAgain();
 
 private:
-    SimBus bus;
+    std::unique_ptr<DevSim::Server> serve(const QString &name);
+    QTemporaryDir bus;
+    std::vector<std::unique_ptr<DevSim::Server>> servers;
 };
 
 void TestDeviceLink::initTestCase()
 {
     QVERIFY(bus.isValid());
+    qputenv("QUORVEL_HID_BUS", bus.path().toLocal8Bit());
 }
 
 void TestDeviceLink::init()
@@ -75,12 +79,23 @@ void TestDeviceLink::init()
 
 void TestDeviceLink::cleanup()
 {
-    bus.stopAll();
+    servers.clear();
+}
+
+std::unique_ptr<DevSim::Server> TestDeviceLink::serve(const QString &name)
+{
+    DevSim::ServerOptions options;
+    options.directory = bus.path();
+    options.name = name;
+    auto server = std::make_unique<DevSim::Server>(options);
+    if (!server->start())
+        return nullptr;
+    return server;
 }
 
 void TestDeviceLink::identificationIsTheFirstRequest()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     QVERIFY(server);
     DeviceLink link;
     QSignalSpy created(&link, &DeviceLink::commCreated);
@@ -101,7 +116,7 @@ void TestDeviceLink::identificationIsTheFirstRequest()
 
 void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     DeviceLink link;
     QSignalSpy closed(&link, &DeviceLink::deviceClosed);
     QVERIFY(link.Connect());
@@ -124,9 +139,9 @@ void TestDeviceLink::endLinkStopsThreadClosesHandleReleasesClaim()
 
 void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 {
-    auto a = bus.start("a");
-    auto b = bus.start("b");
-    auto c = bus.start("c");
+    auto a = serve("a");
+    auto b = serve("b");
+    auto c = serve("c");
     DeviceLink link;
     QVERIFY(link.EnumerateDevices());
     QCOMPARE(devicePaths, (QStringList{a->socketPath(), b->socketPath(), c->socketPath()}));
@@ -152,8 +167,8 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
 
 void TestDeviceLink::lastPathPreferredWhileFree()
 {
-    auto a = bus.start("a");
-    auto b = bus.start("b");
+    auto a = serve("a");
+    auto b = serve("b");
     DeviceLink link;
     devicePath = b->socketPath();
     QVERIFY(link.ChooseDevicePath());
@@ -168,7 +183,7 @@ void TestDeviceLink::lastPathPreferredWhileFree()
 
 void TestDeviceLink::removalOfLinkedDeviceReported()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     DeviceLink link;
     link.RegisterDeviceNotifications();
     QSignalSpy removed(&link, &DeviceLink::linkedDeviceRemoved);
@@ -186,7 +201,7 @@ void TestDeviceLink::removalOfLinkedDeviceReported()
 
 void TestDeviceLink::repeatedLinksDoNotLeak()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     DeviceLink link;
     for (int i = 0; i < 5; ++i) {
         QVERIFY(link.Connect());
@@ -202,7 +217,7 @@ void TestDeviceLink::repeatedLinksDoNotLeak()
 // return is an arrival, and the link (as the window wires it) is made again by itself.
 void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
 {
-    auto server = bus.start("sim1");
+    auto server = serve("sim1");
     QVERIFY(server);
     DevSim::Faults faults;
     faults.dieAfter = 60;
@@ -244,7 +259,7 @@ void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
 // the first attempt.
 void TestDeviceLink::staleRememberedPathLooksAgain()
 {
-    auto dead = bus.start("a_dead");
+    auto dead = serve("a_dead");
     QVERIFY(dead);
     DeviceLink link;
     QVERIFY(link.Connect());
@@ -254,7 +269,7 @@ void TestDeviceLink::staleRememberedPathLooksAgain()
     dead->crash();
     QVERIFY(QFileInfo::exists(devicePath));
 
-    auto fresh = bus.start("b_new");
+    auto fresh = serve("b_new");
     QVERIFY(fresh);
     QVERIFY(link.Connect());
     QCOMPARE(devicePath, fresh->socketPath());

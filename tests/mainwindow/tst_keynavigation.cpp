@@ -136,7 +136,7 @@ void TestKeyNavigation::fillMainWindow()
         inputGains << box;
     }
     for (int c = 0; c < OutputCount; ++c)
-        outputGains << w->outputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain"));
+        outputGains << w->outputStrip(c)->findChild<NumSpin *>(QStringLiteral("QCHGain")); // the real strips
     w->SLOT_ResetInCtrl_Postion();
     w->SLOT_ResetOutCtrl_Postion();
 }
