@@ -8,7 +8,6 @@
 #include "device/DeviceLink.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
-#include "tests/support/SimBus.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QElapsedTimer>

@@ -8,7 +8,6 @@
 #include "mainwindow/KeyNavigation.h"
 #include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
-#include "inputs/InputDlg.h"
 #include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"

@@ -2,7 +2,6 @@
 // sizes standing in the strip places.
 
 #include "app/SharedGlobals.h"
-#include "analysis/RTADlg.h"
 #include "app/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
 #include "tests/support/GuiTest.h"
+#include "analysis/RTADlg.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>

@@ -18,8 +18,6 @@
 #include "mainwindow/ShowMsgBox.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
-#include "tests/support/GuiTest.h"
-#include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
 #include "tests/support/GuiTest.h"
 
