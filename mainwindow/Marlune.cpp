@@ -94,6 +94,7 @@ Marlune::Marlune(QWidget *parent)
     connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
     connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
     connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
+    connect(ui.QB_File_Menu, &PresetFileBtn::openCFP_Dlg, this, &Marlune::SLOT_Show_CFP_Dlg);
 
     FramelessOptions frameOptions;
     frameOptions.dragTop = 3;
