@@ -23,6 +23,8 @@ public:
     // A button that is only ever shown disabled: disabled and disabled-selected images.
     void setFixedPixmaps(const QString &disable, const QString &disableSel);
     void setTexts(const QString &text, const QString &selectedText);
+    // The text painted in the current state.
+    QString shownText() const { return m_selected ? m_selectedText : m_text; }
     void setTextColors(const QColor &normal, const QColor &focus, const QColor &sel,
                        const QColor &selFocus = QColor());
     void setSelected(bool selected, bool emitEntered = false);

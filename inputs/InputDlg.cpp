@@ -103,15 +103,17 @@ void InputDlg::blockPosition(bool blocked)
         ui.QB_CH_TypeName->setBlocked(blocked);
 }
 
+int InputDlg::shownPosition() const
+{
+    QMutexLocker lock(&dataLock);
+    const int code = SystemBlock.inputPositions[channel - FirstAnalogInput];
+    return code < SpeakerPositionCount ? code : 0;
+}
+
 void InputDlg::showPositionText()
 {
-    int code;
-    {
-        QMutexLocker lock(&dataLock);
-        code = SystemBlock.inputPositions[channel - FirstAnalogInput];
-    }
     // The button restyles itself for every text it sets: only when the text is not shown yet.
-    const int shown = code < CH_Map_Button::PositionCount ? code : 0;
+    const int shown = shownPosition();
     if (ui.QB_CH_TypeName->text().isEmpty() || ui.QB_CH_TypeName->shownPosition() != shown)
         ui.QB_CH_TypeName->updateText();
 }
@@ -169,12 +171,7 @@ void InputDlg::UpdateHLPCtrls()
 {
     if (!isAnalog())
         return;
-    int position;
-    {
-        QMutexLocker lock(&dataLock);
-        position = SystemBlock.inputPositions[channel - FirstAnalogInput];
-    }
-    const bool on = position != 0;
+    const bool on = shownPosition() != 0;
     for (QWidget *w : {static_cast<QWidget *>(ui.QB_Link), static_cast<QWidget *>(ui.QB_Mute),
                        static_cast<QWidget *>(ui.QB_Phase), static_cast<QWidget *>(ui.QEQButton),
                        static_cast<QWidget *>(ui.QCHGain), static_cast<QWidget *>(ui.QSlider_CH_Gain)})
@@ -267,12 +264,11 @@ void InputDlg::UpdateTypeLabelStyle()
 {
     if (channel == 17 || channel == 18) {
         bool high;
-        int position;
         {
             QMutexLocker lock(&dataLock);
             high = SystemBlock.inputPairFlags[AuxPair] != 0;
-            position = SystemBlock.inputPositions[channel - FirstAnalogInput];
         }
+        const int position = shownPosition();
         if (high)
             ui.InputMusic_Name->setText(highLevelText + QString::number(channel - 2));
         else

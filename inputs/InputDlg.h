@@ -97,6 +97,8 @@ private:
     void lockPosition(bool locked);
     void blockPosition(bool blocked);
     void showPositionText();
+    // The analog input's stored position as it is used: a code beyond the table counts as none.
+    int shownPosition() const;
     void fitNameBesideLamp();
     bool isAnalog() const { return channel >= 3; }
 

@@ -130,7 +130,8 @@ void OutputDlg::UpdataEQButton()
 
 void OutputDlg::SetEQByPass(bool bypassed)
 {
-    ui.QEQButton->setBypass(bypassed);
+    // The button's argument means "restore": a bypassed channel is one that is not restored.
+    ui.QEQButton->setBypass(!bypassed);
 }
 
 void OutputDlg::UpdateDelayButton()

@@ -26,8 +26,6 @@ OutputEQDlg::OutputEQDlg()
 
     EqDialogParts::setupCommandButtons(ui.QButton_ResetEQ, ui.QButton_AllBYPASS, ui.QBtn_PEQ_GEQ);
     setButtonTexts();
-    // The PEQ/GEQ button keeps the texts it gets here, also across language changes.
-    ui.QBtn_PEQ_GEQ->setTexts(tr("参量均衡"), tr("图示均衡"));
 
     for (NumSpin *field : {ui.QSP_HiFreq, ui.QSP_LoFreq}) {
         field->setType(SpinFrequency);
@@ -59,8 +57,10 @@ void OutputEQDlg::setButtonTexts()
 {
     ui.QButton_ResetEQ->setTexts(tr("重置均衡"), tr("重置均衡"));
     ui.QButton_AllBYPASS->setTexts(tr("恢复均衡"), tr("直通均衡"));
+    ui.QBtn_PEQ_GEQ->setTexts(tr("参量均衡"), tr("图示均衡"));
     ui.QButton_ResetEQ->update();
     ui.QButton_AllBYPASS->update();
+    ui.QBtn_PEQ_GEQ->update();
 }
 
 void OutputEQDlg::setChannelTexts()

@@ -60,10 +60,9 @@ public:
     // The part r of the sheet as painted, at twice the screen resolution for the paper.
     QPixmap pageImage(const QRect &r);
 
-    // Test seams for the two modal dialogs of the outputs; the program never sets them.
-    // saveFileNameHook(parent, caption, proposed name, filter) returns the chosen name.
-    static std::function<QString(QWidget *, const QString &, const QString &, const QString &)> saveFileNameHook;
-    // printDialogHook returns the dialog's result (QDialog::Accepted to print).
+    // Test seam of the print dialog (the PDF export's save dialog has the shared one of
+    // FileDialogs.h); the program never sets it. It returns the dialog's result
+    // (QDialog::Accepted to print).
     static std::function<int(QPrintDialog &)> printDialogHook;
 
     // Read access for the window, the tests and the screenshots.

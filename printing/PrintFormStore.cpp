@@ -6,10 +6,10 @@
 #include "app/GlobalConfig.h"
 #include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
+#include "mainwindow/FileDialogs.h"
 #include "mainwindow/ShowMsgBox.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,7 +20,6 @@
 
 #include <algorithm>
 
-std::function<QString(QWidget *, const QString &, const QString &, const QString &)> PrintForm::saveFileNameHook;
 std::function<int(QPrintDialog &)> PrintForm::printDialogHook;
 
 namespace {
@@ -251,14 +250,9 @@ void PrintForm::exportPdf()
     const QString title = ui.CFP_Edit_Title->text();
     const QString proposed = (!folder.isEmpty() && PathExists(folder) ? folder : QString()) + QLatin1Char('/') + title;
 
-    const QString caption = tr("导出PDF文件");
-    const QString filter = tr("Text Files (*.pdf)");
-    QString name = saveFileNameHook ? saveFileNameHook(this, caption, proposed, filter)
-                                    : QFileDialog::getSaveFileName(this, caption, proposed, filter);
+    const QString name = GetSaveFilePath(this, tr("导出PDF文件"), proposed, tr("Text Files (*.pdf)"));
     if (name.isEmpty())
         return;
-    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        name += QLatin1String(".pdf");
     store.setValue(regPdfPath, QFileInfo(name).absolutePath());
     store.sync();
 

@@ -58,6 +58,7 @@ private slots:
     void lampTable();
     void lampHold();
 
+    void positionEnablesControls_data();
     void positionEnablesControls();
     void outOfRangeStoredValuesShownBounded();
     void eqButtonOpensOneDialog();
@@ -374,9 +375,17 @@ void TestInputStrip::lampHold()
 
 // --- Enable rule, bounds, EQ button -------------------------------------------------------
 
+void TestInputStrip::positionEnablesControls_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("none") << 0;
+    QTest::newRow("beyond the table") << 40; // shown as none, so it acts as none
+}
+
 void TestInputStrip::positionEnablesControls()
 {
-    locked([] { return SystemBlock.inputPositions[5] = 0; }); // input 6 = channel 8
+    QFETCH(int, stored);
+    locked([&] { return SystemBlock.inputPositions[5] = uint8_t(stored); }); // input 6 = channel 8
     strip(8)->UpdateFromData();
     const Ui::InputDlg &f = strip(8)->form();
     for (QWidget *c : {static_cast<QWidget *>(f.QB_Link), static_cast<QWidget *>(f.QB_Mute),
@@ -384,6 +393,7 @@ void TestInputStrip::positionEnablesControls()
                        static_cast<QWidget *>(f.QCHGain), static_cast<QWidget *>(f.QSlider_CH_Gain)})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     QVERIFY(f.comboBox_sensivy->isLocked());
+    QCOMPARE(locked([] { return int(SystemBlock.inputPositions[5]); }), stored); // never written back
 
     QSignalSpy picked(strip(8), &InputDlg::positionPicked);
     f.QB_CH_TypeName->positionAction(9)->trigger();

@@ -15,10 +15,13 @@
 #include "tools/devsim/DevSimServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -38,6 +41,10 @@ public:
     int lamps = 0;    // reLampDataOver
     Clock::time_point closedAt;
     Clock::time_point dataOverAt;
+    // Requests the device had received when the link first reported its failure, taken in the
+    // I/O thread as it reports it (−1 before). The loop goes on, re-sending its head request,
+    // until its owner ends the link, so a count taken later in the GUI thread races with that.
+    std::atomic<int> requestsAtClose{-1};
 
     LinkHarness() = default;
     ~LinkHarness()
@@ -90,6 +97,10 @@ public:
             ++closed;
             closedAt = Clock::now();
         });
+        QObject::connect(comm, &DataCommunication::USB_Closed, comm, [this] {
+            int none = -1;
+            requestsAtClose.compare_exchange_strong(none, sim ? sim->requestCount() : 0);
+        }, Qt::DirectConnection);
         QObject::connect(comm, &DataCommunication::reDataOver, &context, [this] {
             ++dataOver;
             dataOverAt = Clock::now();
@@ -125,6 +136,29 @@ public:
         RequestFlags.linked = 0;
         RequestFlags.ioEnabled = 0;
         return took;
+    }
+
+    // Whether the link's I/O thread sleeps in a wait of the HID layer, as the kernel tells it
+    // (Linux names a QThread after its class, cut to 15 characters). Where the kernel does not
+    // say where a thread sleeps, any sleep counts.
+    static bool ioThreadWaiting()
+    {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            auto read = [&](const char *name) {
+                QFile f(tasks.filePath(tid + QLatin1Char('/') + QLatin1String(name)));
+                return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+            };
+            if (read("comm") != "DataCommunicati")
+                continue;
+            const QByteArray stat = read("stat");
+            const int afterName = stat.lastIndexOf(')');
+            if (afterName < 0 || stat.mid(afterName + 2, 1) != "S")
+                return false;
+            const QByteArray wchan = read("wchan");
+            return wchan.isEmpty() || wchan == "0" || wchan.contains("poll");
+        }
+        return false;
     }
 
     // Runs the GUI thread's events until `done` holds or the time is up.

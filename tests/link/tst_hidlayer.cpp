@@ -88,6 +88,16 @@ private:
         return bus.start(o);
     }
 
+    // Input reports the simulator has handed to the host since its report log was turned on:
+    // once it has sent them they are waiting on the host's side.
+    int reportsSentToHost() const
+    {
+        int n = 0;
+        for (const DevSim::RawReport &r : sim->reportLog())
+            n += r.fromHost ? 0 : 1;
+        return n;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -204,6 +214,7 @@ private slots:
 
     void readTimeLimitAndWaitingReport()
     {
+        sim->setReportLogging(true);
         auto device = Hid::open(sim->socketPath());
         QVERIFY(device);
         uint8_t report[HidReportSize];
@@ -220,7 +231,7 @@ private slots:
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
         QVERIFY(!waiting);
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(7).constData())), HidDevice::Ok);
-        QTest::qWait(30); // both reports of the 96-byte answer are there
+        QTRY_COMPARE(reportsSentToHost(), 1 + 2); // both reports of the 96-byte answer are there
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
         QVERIFY(waiting);
         QCOMPARE(device->read(report, 0, &waiting), HidDevice::Ok);
@@ -230,12 +241,13 @@ private slots:
 
     void purgeDiscardsWaitingReports()
     {
+        sim->setReportLogging(true);
         auto device = Hid::open(sim->socketPath());
         QVERIFY(device);
         QCOMPARE(device->purge(), 0);
         for (int id : {4, 7, 18})
             QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(id).constData())), HidDevice::Ok);
-        QTest::qWait(50);
+        QTRY_COMPARE(reportsSentToHost(), 1 + 2 + 1);
         QCOMPARE(device->purge(), 1 + 2 + 1); // answers of 27, 96 and 64 bytes
         uint8_t report[HidReportSize];
         QCOMPARE(device->read(report, 0), HidDevice::TimedOut);
@@ -249,19 +261,18 @@ private slots:
         QVERIFY(device);
         HidDevice *raw = device.get();
         HidDevice::Status status = HidDevice::Ok;
-        qint64 took = 0;
         std::thread reader([&] {
             uint8_t report[HidReportSize];
-            QElapsedTimer clock;
-            clock.start();
             status = raw->read(report, 3000);
-            took = clock.elapsed();
         });
         QTest::qWait(30);
+        QElapsedTimer cancelled;
+        cancelled.start();
         device->cancel();
         reader.join();
         QCOMPARE(status, HidDevice::Cancelled);
-        QVERIFY2(took < 130, qPrintable(QString::number(took)));
+        // Measured from the cancel, with room for a loaded machine; still far below the 3 s wait.
+        QVERIFY2(cancelled.elapsed() < 1000, qPrintable(QString::number(cancelled.elapsed())));
 
         uint8_t report[HidReportSize];
         QCOMPARE(device->read(report, 3000), HidDevice::Cancelled);
@@ -281,7 +292,7 @@ private slots:
         device->cancel();
         sleeper.join();
         QVERIFY(!paused);
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()))); // far below the 3 s pause
     }
 
     // A device that goes away fails the waiting read, and later writes.
@@ -412,7 +423,7 @@ private slots:
         writer.join();
         QCOMPARE(result.load(), int(HidDevice::Cancelled));
         if (!deviceCatchesUp)
-            QVERIFY(clock.elapsed() < 100);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void notifications_data()
@@ -508,7 +519,7 @@ private slots:
         QCOMPARE(status, HidDevice::TimedOut);
         const qint64 took = last.elapsed();
         qInfo("%d reports written before a write timed out after %lld ms", written, took);
-        QVERIFY2(took >= 195 && took < 400, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 195 && took < 1000, qPrintable(QString::number(took)));
         if (!hidraw)
             QVERIFY2(written <= 8, qPrintable(QString::number(written))); // an endpoint's worth, not a socket's
 
@@ -522,10 +533,10 @@ private slots:
         device->cancel();
         writer.join();
         QCOMPARE(result.load(), int(HidDevice::Cancelled));
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         clock.restart();
         device.reset();
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

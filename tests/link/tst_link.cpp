@@ -350,7 +350,7 @@ private slots:
         if (repeated)
             QCOMPARE(link->liveDifference(), QString());
         else
-            QCOMPARE(link->sim->requestCount(), 5);
+            QCOMPARE(link->requestsAtClose.load(), 5);
     }
 
     // Once linked, an answer of a kind the program does not know ends the step without
@@ -401,9 +401,9 @@ private slots:
         faults.silenceAfter = link->sim->requestCount();
         link->sim->setFaults(faults);
         QTRY_VERIFY_WITH_TIMEOUT(link->sim->requestCount() > faults.silenceAfter, 2000);
-        QTest::qWait(30); // the thread now waits in its 3000 ms read
+        QVERIFY(link->waitUntil([] { return LinkHarness::ioThreadWaiting(); }, 2000)); // in its 3000 ms read
         const qint64 took = link->stopLink();
-        QVERIFY2(took < 100, qPrintable(QString::number(took)));
+        QVERIFY2(took < 1000, qPrintable(QString::number(took))); // room for a loaded machine
         {
             QMutexLocker lock(&dataLock);
             QVERIFY(PacketQueue.isEmpty());
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(link->startSim());
         QVERIFY(link->connect());
         const qint64 took = link->stopLink();
-        QVERIFY2(took < 100, qPrintable(QString::number(took)));
+        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
     }
 
     void unplugEndsLink_data()

@@ -79,9 +79,9 @@ private slots:
         timings.readWaitMs = readWaitMs;
         QVERIFY(link->connect(timings));
         QVERIFY(link->waitUntil([&] { return link->closed > 0; }, readWaitMs + 3000));
+        QCOMPARE(link->requestsAtClose.load(), atRequest); // the failed request was the last one sent
         const QList<DevSim::Received> got = link->sim->received();
-        QCOMPARE(got.size(), atRequest); // the failed request was the last one sent
-        const qint64 took = msSince(got.last().firstReport, link->closedAt);
+        const qint64 took = msSince(got[atRequest - 1].firstReport, link->closedAt);
         qInfo("%s: link ended %lld ms after the request", QTest::currentDataTag(), took);
         QVERIFY2(took >= readWaitMs - 20 && took < readWaitMs + 400, qPrintable(QString::number(took)));
         QCOMPARE(link->dataOver, 0);

@@ -808,17 +808,21 @@ void TestMarluneLink::temperatureColourAndGuard()
     // Forced writes pass the guard. Each write arms its own timer: the guard lifts when the
     // first of them runs out, not counted from the latest write.
     QTRY_VERIFY(!w->temperatureGuarded());
-    Marlune::temperatureGuardMs = 400;
+    // The second write comes at least 400 ms after the first, so the two run-outs lie that far
+    // apart: room enough for a loaded machine to tell them apart.
+    Marlune::temperatureGuardMs = 800;
     QElapsedTimer clock;
     clock.start();
     w->ShowTemperature(50, true);
-    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 200; }, 1000));
+    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 400; }, 2000));
+    const qint64 secondWrite = clock.elapsed();
     w->ShowTemperature(0, true);
     QCOMPARE(box->value(), 0);
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 0);
-    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 2000));
-    QVERIFY2(clock.elapsed() < 580, qPrintable(QString::number(clock.elapsed()))); // 400, not 600
+    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 3000));
+    QVERIFY2(clock.elapsed() < secondWrite + 800, // the first write's run-out, not the second's
+             qPrintable(QStringLiteral("%1 / %2").arg(clock.elapsed()).arg(secondWrite)));
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 45);
 }

@@ -2,6 +2,7 @@
 // the fields, buttons and questions, carried to linked and bridged outputs, with the bounds and
 // the refusals the user relies on.
 
+#include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EQFilter.h"
@@ -77,6 +78,7 @@ private slots:
     void slopeZeroHidesType();
     void outOfRangeStoredValuesShownBounded();
     void busyAfterLanguageChangeWritesNothing();
+    void languageChangeRetranslatesButtons();
     void bridgedPartnerFollowsBandEdits();
     void graphSelectionAndDrag();
 
@@ -108,6 +110,7 @@ void TestOutputEqDlg::init()
 void TestOutputEqDlg::cleanup()
 {
     dlg.reset();
+    SetLanguage::instance()->setLanguage(LanguageChinese); // also after a failed English case
 }
 
 std::unique_ptr<OutputEQDlg> TestOutputEqDlg::open(int ch)
@@ -535,6 +538,21 @@ void TestOutputEqDlg::busyAfterLanguageChangeWritesNothing()
     QTRY_VERIFY(!dlg->isBusy());
     dlg->form().QCOM_HiType->setCurrentIndex((stored + 1) % 3);
     QCOMPARE(int(out(2).crossover.hpType), (stored + 1) % 3);
+}
+
+void TestOutputEqDlg::languageChangeRetranslatesButtons()
+{
+    dlg = open(2);
+    auto *mode = GuiTest::find<myPushButton>(dlg.get(), QStringLiteral("QBtn_PEQ_GEQ"));
+    QCOMPARE(mode->shownText(), QStringLiteral("参量均衡"));
+    SetLanguage::instance()->setLanguage(LanguageEnglish);
+    dlg->Retranslate();
+    QCOMPARE(mode->shownText(), QStringLiteral("P.EQ Mode"));
+    mode->setSelected(true);
+    QCOMPARE(mode->shownText(), QStringLiteral("G.EQ Mode"));
+    SetLanguage::instance()->setLanguage(LanguageChinese);
+    dlg->Retranslate();
+    QCOMPARE(mode->shownText(), QStringLiteral("图示均衡"));
 }
 
 void TestOutputEqDlg::bridgedPartnerFollowsBandEdits()

@@ -98,6 +98,7 @@ private slots:
     void positionPickDerivesCrossoverAndMix();
     void positionHeldTwiceIsDisabledInEveryMenu();
     void noPositionDisablesControls();
+    void eqBypassFlattensAndRestores();
     void linkGroupBlocksPositionButton();
     void bridgingCopiesUnlinksAndCovers();
     void bridgingRefusedWithEmptyPosition();
@@ -365,6 +366,29 @@ void TestOutputStrips::noPositionDisablesControls()
     button->click();
     for (const char *name : {"QB_Link", "QB_Delay", "QB_Mute", "QB_Phase", "QEQButton", "QCHGain", "QSlider_CH_Gain"})
         QVERIFY2(part<QWidget>(4, name)->isEnabled(), name);
+}
+
+void TestOutputStrips::eqBypassFlattensAndRestores()
+{
+    constexpr int out = 3, band = 5;
+    int factory;
+    {
+        QMutexLocker lock(&dataLock);
+        factory = defaultsImage.outputs[out].bands[band].gain;
+        editImage.outputs[out].bands[band].gain = 700;
+    }
+    makeWindow();
+    auto gains = [&] {
+        QMutexLocker lock(&dataLock);
+        return qMakePair(int(editImage.outputs[out].bands[band].gain),
+                         int(switchOffImage.outputs[out].bands[band].gain));
+    };
+    // Bypassed: the band falls to its factory gain, its own gain kept aside.
+    strip(out)->SetEQByPass(true);
+    QCOMPARE(gains(), qMakePair(factory, 700));
+    // Not bypassed: the kept gain comes back.
+    strip(out)->SetEQByPass(false);
+    QCOMPARE(gains().first, 700);
 }
 
 void TestOutputStrips::linkGroupBlocksPositionButton()

@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <QWidgetAction>
 
+using GuiTest::FileDialogs;
 using GuiTest::MsgBoxes;
 
 namespace {
@@ -175,13 +176,13 @@ void TestPrintSheet::init()
     shownOutputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     shownInputs.clear();
     MsgBoxes::instance().reset();
-    PrintForm::saveFileNameHook = nullptr;
+    FileDialogs::reset();
     PrintForm::printDialogHook = nullptr;
 }
 
 void TestPrintSheet::cleanup()
 {
-    PrintForm::saveFileNameHook = nullptr;
+    FileDialogs::reset();
     PrintForm::printDialogHook = nullptr;
 }
 
@@ -620,8 +621,8 @@ void TestPrintSheet::windowButtons()
 
     // Export and print record the pick lists without a notice; a cancelled dialog ends there.
     set(*sheet, 1, 1, QStringLiteral("H-2"));
-    PrintForm::saveFileNameHook = [](QWidget *, const QString &, const QString &, const QString &) { return QString(); };
     window.findChild<QPushButton *>(QStringLiteral("QBtn_OutputPDF"))->click();
+    QCOMPARE(FileDialogs::requests().size(), 1);
     QCOMPARE(table().value(QStringLiteral("主机/品牌/型号")).toString(), QStringLiteral("###H-1###H-2"));
     PrintForm::printDialogHook = [](QPrintDialog &) { return int(QDialog::Rejected); };
     set(*sheet, 1, 1, QStringLiteral("H-3"));
@@ -667,14 +668,15 @@ void TestPrintSheet::exportPdf()
     ConfigPrint_Dlg window;
     window.show();
     PrintForm *sheet = window.sheet();
-    QString proposed;
-    PrintForm::saveFileNameHook = [&](QWidget *, const QString &, const QString &name, const QString &filter) {
-        proposed = name;
-        [&] { QCOMPARE(filter, QStringLiteral("Text Files (*.pdf)")); }();
-        return chosen;
-    };
+    FileDialogs::answer(chosen);
     sheet->exportPdf();
-    QCOMPARE(proposed, QStringLiteral("/汽车音响配置报价单"));
+    QCOMPARE(FileDialogs::requests().size(), 1);
+    const FileDialogRequest asked = FileDialogs::requests().last();
+    QVERIFY(asked.save);
+    QCOMPARE(asked.parent, sheet);
+    QCOMPARE(asked.caption, QStringLiteral("导出PDF文件"));
+    QCOMPARE(asked.filter, QStringLiteral("Text Files (*.pdf)"));
+    QCOMPARE(asked.folder, QStringLiteral("/汽车音响配置报价单"));
     const QString file = chosen + QStringLiteral(".pdf");
     QVERIFY2(QFile::exists(file), qPrintable(file));
     const PdfPages pages = readPdf(file);
@@ -688,28 +690,22 @@ void TestPrintSheet::exportPdf()
 
     // The stored folder is proposed next time.
     sheet->exportPdf();
-    QCOMPARE(proposed, folder + QStringLiteral("/汽车音响配置报价单"));
+    QCOMPARE(FileDialogs::requests().last().folder, folder + QStringLiteral("/汽车音响配置报价单"));
 }
 
 void TestPrintSheet::exportPdfProposals()
 {
     PrintForm sheet;
-    QString proposed;
-    PrintForm::saveFileNameHook = [&](QWidget *, const QString &, const QString &name, const QString &) {
-        proposed = name;
-        return QString();
-    };
     table().setValue(QStringLiteral("PDF_Path"), QDir(TestSupport::privateHome()).filePath(QStringLiteral("gone")));
     sheet.exportPdf();
-    QCOMPARE(proposed, QStringLiteral("/汽车音响配置报价单"));
+    QCOMPARE(FileDialogs::requests().size(), 1);
+    QCOMPARE(FileDialogs::requests().last().folder, QStringLiteral("/汽车音响配置报价单"));
     QCOMPARE(MsgBoxes::instance().size(), 0); // cancelled: no output, no notice
 
     // A file that cannot be written: no notice, but the folder is remembered.
     const QString blocked = QDir(TestSupport::privateHome()).filePath(QStringLiteral("ro"));
     QVERIFY(QDir().mkpath(blocked + QStringLiteral("/sheet.pdf")));
-    PrintForm::saveFileNameHook = [&](QWidget *, const QString &, const QString &, const QString &) {
-        return blocked + QStringLiteral("/sheet.pdf");
-    };
+    FileDialogs::answer(blocked + QStringLiteral("/sheet.pdf"));
     sheet.exportPdf();
     QCOMPARE(MsgBoxes::instance().size(), 0);
     QCOMPARE(table().value(QStringLiteral("PDF_Path")).toString(), blocked);

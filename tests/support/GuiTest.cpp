@@ -259,6 +259,28 @@ void recordNotice(QMsgBox &box)
     MsgBoxes::instance().boxes << shown;
 }
 
+// --- File dialogs -------------------------------------------------------------------------
+
+QList<FileDialogRequest> &FileDialogs::requests()
+{
+    static QList<FileDialogRequest> asked;
+    return asked;
+}
+
+void FileDialogs::answer(const QString &path)
+{
+    fileDialogTestRunner = [path](const FileDialogRequest &request) {
+        requests() << request;
+        return path;
+    };
+}
+
+void FileDialogs::reset()
+{
+    requests().clear();
+    answer(QString());
+}
+
 void installSeams()
 {
     msgBoxTestRunner = answerBox;

@@ -6,6 +6,7 @@
 
 #include "TestIsolation.h"
 #include "TestSupport.h"
+#include "mainwindow/FileDialogs.h"
 
 #include <QApplication>
 #include <QList>
@@ -131,6 +132,18 @@ struct RangeWarnings
 // The seam of ShowNotice: records each passing notice as it shows (it runs no loop, nothing
 // answers it). Installed by installSeams().
 void recordNotice(QMsgBox &box);
+
+// --- File dialogs -------------------------------------------------------------------------
+
+// The program's open and save dialogs (FileDialogs.h) answered through their seam: answer(path)
+// makes each following dialog record its request and return path ("" = cancelled); reset()
+// forgets the requests and cancels every dialog from then on.
+struct FileDialogs
+{
+    static void answer(const QString &path);
+    static void reset();
+    static QList<FileDialogRequest> &requests();
+};
 
 // Installs the message-box, notice and range-warning seams for the whole process.
 void installSeams();

@@ -4,8 +4,10 @@
 // kept away from the user's, and a short pause that lets a window lay itself out before it is
 // grabbed.
 
+#include <QColor>
 #include <QDir>
 #include <QEventLoop>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +58,17 @@ inline void save(QWidget &w, const QString &dir, const QString &name, int ms = 4
     w.show();
     settle(ms);
     w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Renders the widget without showing it, `scale` times enlarged over a dark ground (small
+// controls are judged up close), and saves it as dir/name.png.
+inline void saveEnlarged(QWidget &w, const QString &dir, const QString &name, int scale = 2)
+{
+    QImage image(w.size() * scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(QColor(0x20, 0x20, 0x20));
+    w.render(&image);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace Shots

@@ -21,19 +21,19 @@
 #include "controls/SignalWidget.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+
+using Shots::save;
 
 namespace {
 
@@ -42,13 +42,6 @@ bool english = false;
 QString pick(const char *zh, const char *en)
 {
     return QString::fromUtf8(english ? en : zh);
-}
-
-void settle(int ms = 40)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void hover(QWidget *w)
@@ -338,13 +331,6 @@ QWidget *gallery()
     return page;
 }
 
-void save(QWidget *w, const QString &dir, const QString &name)
-{
-    w->show();
-    settle();
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // The two menus as they pop up (the position menu with its front submenu open).
 void saveMenus(const QString &dir, const QString &tag)
 {
@@ -355,8 +341,7 @@ void saveMenus(const QString &dir, const QString &tag)
     auto *link = new CustomButton(&host);
     link->setObjectName(QStringLiteral("QB_Link"));
     link->linkMenu()->popup(QPoint(0, 0));
-    settle();
-    link->linkMenu()->grab().save(dir + QStringLiteral("/controls_linkmenu_") + tag + QStringLiteral(".png"));
+    save(*link->linkMenu(), dir, QStringLiteral("controls_linkmenu_") + tag);
     link->linkMenu()->hide();
 
     SystemBlock.outputPositions[3] = 2; // two holders of code 2: disabled everywhere
@@ -370,12 +355,10 @@ void saveMenus(const QString &dir, const QString &tag)
         position->positionAction(code)->setChecked(code == 1);
     }
     menu->popup(QPoint(0, 0));
-    settle();
-    menu->grab().save(dir + QStringLiteral("/controls_positionmenu_") + tag + QStringLiteral(".png"));
+    save(*menu, dir, QStringLiteral("controls_positionmenu_") + tag);
     QMenu *front = menu->actions().at(1)->menu();
     front->popup(QPoint(0, 0));
-    settle();
-    front->grab().save(dir + QStringLiteral("/controls_positionmenu_front_") + tag + QStringLiteral(".png"));
+    save(*front, dir, QStringLiteral("controls_positionmenu_front_") + tag);
     front->hide();
     menu->hide();
     SystemBlock.outputPositions[3] = 8;
@@ -385,12 +368,10 @@ void saveMenus(const QString &dir, const QString &tag)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     InitDataModel();
     QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const QString dir = Shots::outputFolder(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
 
@@ -400,7 +381,7 @@ int main(int argc, char *argv[])
         SetLanguage::instance()->setLanguage(lang);
         const QString tag = english ? QStringLiteral("en") : QStringLiteral("zh");
         QWidget *page = gallery();
-        save(page, dir, QStringLiteral("controls_gallery_") + tag);
+        save(*page, dir, QStringLiteral("controls_gallery_") + tag);
         delete page;
         saveMenus(dir, tag);
     }

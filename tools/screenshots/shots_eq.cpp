@@ -8,23 +8,13 @@
 #include "controls/EQButton.h"
 #include "controls/EQFilter.h"
 #include "device/DataModel.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
+
+using Shots::saveEnlarged;
 
 namespace {
-
-void save(QWidget &w, const QString &path)
-{
-    QImage image(w.size() * 2, QImage::Format_ARGB32);
-    image.setDevicePixelRatio(2);
-    image.fill(QColor("#202020"));
-    w.render(&image);
-    image.save(path);
-}
 
 void editInput(int ch)
 {
@@ -45,12 +35,12 @@ void editInput(int ch)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Shots::useOffscreenUnlessSet();
     InitDataModel();
     QApplication app(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString dir = Shots::outputFolder(argc, argv);
 
     const QSize size(1161, 278);
     CCFStatic out;
@@ -58,7 +48,7 @@ int main(int argc, char **argv)
     out.initPlot(QRect(QPoint(0, 0), size), 4, 0);
     out.setGEQMode(false, false);
     out.setCurrentBand(-1);
-    save(out, dir + "/eq_output_factory.png");
+    saveEnlarged(out, dir, QStringLiteral("eq_output_factory"));
 
     editInput(4);
     CCFStatic in;
@@ -66,12 +56,12 @@ int main(int argc, char **argv)
     in.initPlot(QRect(QPoint(0, 0), size), 3, 4);
     in.setGEQMode(false, false);
     in.setCurrentBand(3);
-    save(in, dir + "/eq_input_edited.png");
+    saveEnlarged(in, dir, QStringLiteral("eq_input_edited"));
     in.setCurrentBand(10);
-    save(in, dir + "/eq_input_hp_selected.png");
+    saveEnlarged(in, dir, QStringLiteral("eq_input_hp_selected"));
     in.setGEQMode(true, false);
     in.setCurrentBand(5);
-    save(in, dir + "/eq_input_geq.png");
+    saveEnlarged(in, dir, QStringLiteral("eq_input_geq"));
 
     QWidget strip;
     strip.setObjectName("EQStripSample");
@@ -83,6 +73,6 @@ int main(int argc, char **argv)
         b->setChannel(i < 2 ? 3 : 4, i == 0 ? 4 : i, 0);
         b->setEnabled(i != 3);
     }
-    save(strip, dir + "/eq_buttons.png");
+    saveEnlarged(strip, dir, QStringLiteral("eq_buttons"));
     return 0;
 }

@@ -8,23 +8,16 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "mainwindow/Marlune.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTimer>
+
+using Shots::save;
+using Shots::settle;
 
 namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A few settings that make the strips and the graph show something.
 void sampleSettings()
@@ -52,14 +45,11 @@ void sampleSettings()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    Shots::useOffscreenUnlessSet();
     InitDataModel();
     QApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
+    const Shots::PrivateSettings settings; // the main window reads and writes its settings
+    const QString dir = Shots::outputFolder(argc, argv);
     int skin = 0;
     ThemeLoader::loadTheme(skin);
     sampleSettings();
@@ -74,8 +64,7 @@ int main(int argc, char *argv[])
         window.RefreshAll();
         window.show();
         window.SLOT_ReLampDataOver();
-        settle(950); // the strips are laid out 800 ms after construction
-        window.grab().save(dir + QStringLiteral("/inputs_main_%1.png").arg(tag));
+        save(window, dir, QStringLiteral("inputs_main_") + tag, 950); // strips laid out 800 ms after construction
 
         // The name and lamp corner of a few strips, three times enlarged: the lamp must not
         // cover the end of a name.
@@ -93,12 +82,9 @@ int main(int argc, char *argv[])
         corners.save(dir + QStringLiteral("/inputs_names_%1.png").arg(tag));
 
         window.ShowInputEQDlg(3);
-        InputEQDlg *dialog = window.inputEQDialog(3);
-        settle(60);
-        dialog->grab().save(dir + QStringLiteral("/inputs_eq_%1.png").arg(tag));
+        save(*window.inputEQDialog(3), dir, QStringLiteral("inputs_eq_") + tag, 60);
         window.ShowInputEQDlg(18);
-        settle(60);
-        window.inputEQDialog(18)->grab().save(dir + QStringLiteral("/inputs_eq_aux_%1.png").arg(tag));
+        save(*window.inputEQDialog(18), dir, QStringLiteral("inputs_eq_aux_") + tag, 60);
         window.CloseChannelDialogs();
         settle(20);
     }

@@ -1,37 +1,31 @@
 // Renders the installation sheet in Chinese and English to PNG files in the given folder
 // (default: the current folder): the window as it opens, the whole sheet, its two pages, and
 // the exported PDF (sheet_<lang>.pdf) and the printed pages (sheet_<lang>_printed.pdf) for a
-// look at the paper. Runs headless with its own settings under the output folder.
+// look at the paper. Runs headless, with settings kept in a temporary folder.
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "mainwindow/FileDialogs.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
 #include "app/SharedGlobals.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMutexLocker>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTimer>
 
-namespace {
+using Shots::save;
 
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace {
 
 // A typical installation: front three-way, rear two-way, centre and two subwoofers.
 void sampleSystem()
@@ -93,15 +87,10 @@ void fillRows(PrintForm *sheet, bool english)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(dir);
-    // The sheet stores what it shows; keep that away from the user's settings.
-    qputenv("XDG_CONFIG_HOME", QDir(dir).filePath(QStringLiteral("settings")).toLocal8Bit());
+    Shots::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-    QSettings(QStringLiteral("Calvorn Quorvel"), QStringLiteral("CP_Tabel")).clear();
-    QSettings(QStringLiteral("Calvorn Quorvel"), QStringLiteral("CP_CurDataTable")).clear();
+    const Shots::PrivateSettings settings; // the sheet stores what it shows
+    const QString dir = Shots::outputFolder(argc, argv);
     InitDataModel();
     int skin = 0;
     ThemeLoader::loadTheme(skin);
@@ -118,17 +107,15 @@ int main(int argc, char *argv[])
 
         ConfigPrint_Dlg window;
         fillRows(window.sheet(), english);
-        window.show();
-        settle();
-        window.grab().save(dir + QStringLiteral("/sheet_%1_window.png").arg(tag));
+        save(window, dir, QStringLiteral("sheet_%1_window").arg(tag), 50);
 
         PrintForm *sheet = window.sheet();
-        sheet->grab().save(dir + QStringLiteral("/sheet_%1_whole.png").arg(tag));
+        save(*sheet, dir, QStringLiteral("sheet_%1_whole").arg(tag), 0);
         sheet->pageImage(PrintForm::pdfPageOne()).save(dir + QStringLiteral("/sheet_%1_page1.png").arg(tag));
         sheet->pageImage(PrintForm::pdfPageTwo()).save(dir + QStringLiteral("/sheet_%1_page2.png").arg(tag));
 
         const QString pdf = dir + QStringLiteral("/sheet_%1.pdf").arg(tag);
-        PrintForm::saveFileNameHook = [pdf](QWidget *, const QString &, const QString &, const QString &) { return pdf; };
+        fileDialogTestRunner = [pdf](const FileDialogRequest &) { return pdf; };
         sheet->exportPdf();
 
         // The printed pages, through a printer writing a PDF file.
