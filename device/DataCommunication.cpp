@@ -163,6 +163,8 @@ bool DataCommunication::CheckFrame()
         return false;
     if (!upgrade && sequence > 0)
         postProgress(sequence);
+    if (upgrade)
+        upgradeProgress();
 
     switch (lastHeader.kind) {
     case BusyAnswer:

@@ -10,6 +10,7 @@
 // sections under dataLock; no signal is emitted while it is held.
 
 #include "device/BufDataProce.h"
+#include "device/FirmwareUpgrade.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -66,6 +67,13 @@ public:
     // The loop's time limits; set before start().
     void setTimings(const LinkTimings &timings) { linkTimings = timings; }
     LinkTimings timings() const { return linkTimings; }
+
+    // The firmware transfer's waits; set before start().
+    void setUpgradeTimings(const UpgradeTimings &timings) { upgradeTimings = timings; }
+    UpgradeTimings upgradeWaits() const { return upgradeTimings; }
+    // The main window has run its re-open after the device's restart (ReOpenUSB): the
+    // transfer goes on. Safe from any thread.
+    void ReopenDone();
 
     BufDataProce *packetProcessor() const { return bufDataProce; }
 
@@ -180,6 +188,16 @@ private:
     std::chrono::steady_clock::time_point stepStart;
     int requestCounter = 0; // under dataLock: the slots and the identification answer both set it
     int headCommand = 0;
+
+    // Firmware transfer (DataCommunicationUpgrade.cpp).
+    UpgradeTimings upgradeTimings;
+    bool upgradeFailed = false; // reported once; the loop then idles until it is stopped
+    std::atomic<bool> reopenAnswered{false}; // set with stopMutex held, so the waiter cannot miss it
+    void queueCommandLocked(int command, int length, bool last = false, int count = 0);
+    void failUpgrade();
+    void restartAfterStart(bool answered);
+    int answerSteps(int command) const;
+    void upgradeProgress(); // CheckFrame in upgrade mode: counts the frame, ends the transfer at 57
 
     LinkTransport *linkTransport = nullptr;
 

@@ -182,31 +182,4 @@ bool DataCommunication::ReceiveAnswer()
     return false;
 }
 
-void DataCommunication::UpgradeStep()
-{
-    stepStart = std::chrono::steady_clock::now();
-    headCommand = 0;
-    pauseFor(linkTimings.pauseMs); // the firmware transfer is not built yet: do not spin
-}
-
-bool DataCommunication::SendUpgradePacket()
-{
-    return false;
-}
-
-bool DataCommunication::ReceiveUpgradeAnswer()
-{
-    return false;
-}
-
-void DataCommunication::QueueConnectBurst()
-{
-}
-
-void DataCommunication::QueueDspStep()
-{
-}
-
-void DataCommunication::QueueMcuStep()
-{
-}
+// The firmware transfer's steps: DataCommunicationUpgrade.cpp.

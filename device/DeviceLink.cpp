@@ -255,6 +255,23 @@ void DeviceLink::onDeviceRemoved(const QString &path)
         ours = RequestFlags.ioEnabled && RequestFlags.linked;
     }
     if (ours) {
+        // During an upgrade the command sent last tells a restart from a loss.
+        int mode;
+        int command;
+        bool ended;
+        {
+            QMutexLocker lock(&dataLock);
+            mode = RequestFlags.upgradeMode;
+            command = UpgradeState.currentCommand;
+            ended = UpgradeState.endAnswered;
+        }
+        if (mode && command == FwStart) {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.ioEnabled = 0; // the restart into the loader; the thread re-opens
+            return;
+        }
+        if (mode && (command == FwConnectBurst || ended))
+            return;
         emit linkedDeviceRemoved();
         return;
     }

@@ -5,6 +5,8 @@
 // controller and adds what the user sees; the controller needs no window, so the link can be
 // driven and tested on its own.
 
+#include "device/FirmwareUpgrade.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,6 +63,19 @@ public:
     // False when no link was up.
     bool EndLink();
 
+    // Firmware upgrade (DeviceLinkUpgrade.cpp).
+    // Appends the matching devices of a fresh enumeration to upgradeDevicePaths.
+    void ListUpgradeDevices();
+    // Opens the device at `path` for the upgrade when it is free: devicePath := path, and its
+    // place (on hidraw its USB port) is remembered for the re-open after the restart.
+    bool OpenUpgradeDevice(const QString &path);
+    // Starts the link in upgrade mode on the open device: queues cleared, thread started.
+    void StartUpgradeLink();
+    // The re-open after the device's restart: the claim released, the old handle closed, the
+    // device now at the remembered place opened. False when it cannot be opened.
+    bool ReopenUpgradeDevice();
+    void setUpgradeTimings(const UpgradeTimings &timings) { upgradeWaits = timings; }
+
     bool isLinked() const;
     DataCommunication *comm() const { return communication; }
 
@@ -78,6 +93,8 @@ signals:
     void deviceArrived(const QString &path);
     // The linked device was removed.
     void linkedDeviceRemoved();
+    // An upgrade's thread object exists and is not started yet: wire its signals now.
+    void upgradeCommCreated(DataCommunication *comm);
 
 public slots:
     void onDeviceArrived(const QString &path);
@@ -86,4 +103,6 @@ public slots:
 private:
     QPointer<DataCommunication> communication;
     HidNotifier *notifier = nullptr;
+    UpgradeTimings upgradeWaits;
+    QString upgradePort; // where the upgraded device sits (hidraw: its USB port)
 };

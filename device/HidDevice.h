@@ -136,6 +136,13 @@ bool identify(const QString &path, HidDeviceInfo *info);
 extern HidDevice *deviceHandle;
 
 namespace Hid {
+// Where the device at `path` is attached: on hidraw the sysfs path of its USB device (its USB
+// port), on the virtual bus the socket path itself. Empty when unknown.
+QString portOf(const QString &path);
+// The device node now attached at `port` (hidraw: the first hidraw node of the USB device at
+// that port; virtual bus: the socket path), or empty.
+QString pathAtPort(const QString &port);
+
 // Makes `device` the link's device handle, closing the previous one.
 void setDeviceHandle(std::unique_ptr<HidDevice> device);
 // Closes the link's device handle, if any; deviceHandle becomes null.

@@ -72,6 +72,7 @@ Marlune::Marlune(QWidget *parent)
 
     link = new DeviceLink(this);
     connect(link, &DeviceLink::commCreated, this, &Marlune::wireComm);
+    connect(link, &DeviceLink::upgradeCommCreated, this, &Marlune::wireUpgradeComm);
     connect(link, &DeviceLink::linkStarted, this,
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
@@ -701,6 +702,9 @@ void Marlune::SLOT_USB_UnLink()
 
 void Marlune::SLOT_USB_UnLink(bool showMessage)
 {
+    // Before any message: a finished or failed upgrade leaves no progress dialog behind it.
+    if (showMessage)
+        CloseUpgradeProgress();
     if (!link->isLinked())
         return;
     setConnectButtonSelected(false);

@@ -33,11 +33,8 @@ class OutputEQDlg;
 class Output_HLPFDlg;
 class DelayDlg;
 class NumSpin;
+class UpgradeProcessDlg;
 class QKeyEvent;
-class QPushButton;
-class OutputEQDlg;
-class Output_HLPFDlg;
-class DelayDlg;
 class QMouseEvent;
 class QWheelEvent;
 class MainGain_Dlg;
@@ -154,6 +151,10 @@ public:
     static int closeFadeMs;
     // Length of the temperature guard; shortened by tests.
     static int temperatureGuardMs;
+    // From the progress dialog's opening to the device's opening for the upgrade; shortened by tests.
+    static int upgradeOpenDelayMs;
+    // The firmware progress dialog while it runs, or null.
+    UpgradeProcessDlg *upgradeProgress() const;
 
 public slots:
     void SLOT_ResetInCtrl_Postion();
@@ -229,6 +230,16 @@ public slots:
     void SLOT_Show_SignalGenDlg();
     void SLOT_CloseSignalGenDlg();
 
+    // Firmware upgrade (MarluneUpgrade.cpp)
+    void SLOT_Show_Upgrade_Dlg();
+    void SLOT_Show_UpgradeProcess_Dlg();
+    void SLOT_UpData_Usb_ForUpgrade();
+    void OpenUpdateHex_Usb_Connect();
+    void SLOT_UpData_ReOpenUSB();
+    void SLOT_Close_UpdateHex_Func();
+    void SLOT_SetHexPersent(int count);
+    void SLOT_SetHexProcess(const QString &text);
+
 private slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Max_clicked();
@@ -237,6 +248,7 @@ private slots:
     void on_QBtn_BTL_one_clicked();
     void on_QBtn_BTL_two_clicked();
     void wireComm(DataCommunication *comm);
+    void wireUpgradeComm(DataCommunication *comm);
     void onLinkedDeviceRemoved();
     void shutdown();
 
@@ -259,6 +271,7 @@ private:
     void RegisterPhaseKeys(QWidget *dialog);
     // A right press on the window itself beside a focused strip opens that strip's channel menu.
     void ChannelMenuFromPress(QMouseEvent *event);
+    void CloseUpgradeProgress();
 
     void createInputStrips();
     void createSourceControls();
@@ -320,6 +333,7 @@ private:
     bool shutDown = false;     // the link and the claim have been released
     QPointer<QPropertyAnimation> fadeOut;
     ConfigPrint_Dlg *installationSheet = nullptr; // while its modal run lasts
+    QPointer<UpgradeProcessDlg> progressDlg;       // while its modal run lasts
 };
 
 // The one main window; children that call it directly use this pointer.

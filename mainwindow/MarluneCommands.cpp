@@ -60,9 +60,7 @@ void Marlune::wireCommands()
     connect(options, &OptionsMenuBtn::showSignalGen_Dlg, this, &Marlune::SLOT_Show_SignalGenDlg);
     connect(options, &OptionsMenuBtn::openAdv_Dlg, this, &Marlune::SLOT_Show_Advanced_Dlg);
     connect(options, &OptionsMenuBtn::openGuideDlg, this, &Marlune::SLOT_Show_First_GuideDlg);
-    // The firmware-upgrade dialog is opened by the window's upgrade side, when it is built in.
-    if (metaObject()->indexOfSlot("SLOT_Show_Upgrade_Dlg()") >= 0)
-        connect(options, SIGNAL(openUpgradeDlg()), this, SLOT(SLOT_Show_Upgrade_Dlg()));
+    connect(options, &OptionsMenuBtn::openUpgradeDlg, this, &Marlune::SLOT_Show_Upgrade_Dlg);
 
     connect(inputTitleBar, &InputTitleDlg::InputType_Clicked, this, &Marlune::SLOT_Show_InputTypeSelect_Dlg,
             Qt::UniqueConnection);

@@ -234,6 +234,22 @@ private slots:
         QVERIFY(sim.reportLog().isEmpty());
     }
 
+    // Seeded settings stay within what the device offers: an input's sensitivity (byte 97 of
+    // its record) indexes a list of three entries, so 3 would show an empty choice.
+    void seededSensitivitiesAreChoices()
+    {
+        for (quint32 seed : {0u, 1u, 3u, 7u, 12345u}) {
+            const DevSim::Model model(seed);
+            for (int group = 0; group <= DevSim::Programs; ++group) {
+                for (int ch = 0; ch < DevSim::InputChannels; ++ch) {
+                    const int sensitivity = uint8_t(model.input(group, ch).at(97));
+                    QVERIFY2(sensitivity <= 2, qPrintable(QStringLiteral("seed %1 group %2 input %3: %4")
+                                                              .arg(seed).arg(group).arg(ch).arg(sensitivity)));
+                }
+            }
+        }
+    }
+
     void dumpShowsTheWholeState()
     {
         DevSim::Model model(3);

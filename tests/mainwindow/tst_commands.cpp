@@ -22,6 +22,7 @@
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "mainwindow/UpgradeDlg.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputEQDlg.h"
@@ -255,8 +256,12 @@ void TestCommands::optionsSignalsReachTheirDialogs()
     QCOMPARE(inLink.count(), 1);
     options->entry(2)->trigger();
     QCOMPARE(outLink.count(), 1);
+    // The firmware entry opens the upgrade dialog.
+    bool upgradeShown = false;
+    whileModal<UpgradeDlg>([&upgradeShown](UpgradeDlg *) { upgradeShown = true; });
     options->entry(3)->trigger();
     QCOMPARE(upgrade.count(), 1);
+    QVERIFY(upgradeShown);
     QVERIFY(boxes.isEmpty());
 
     // The menu drops down from the button's bottom-left corner.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QString>
 
@@ -32,6 +33,17 @@ inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
         QThread::usleep(200);
     }
     return true;
+}
+
+// n bytes of a fixed pseudo-random sequence (firmware images and the like). Inline: the
+// benchmarks use it without the test library.
+inline QByteArray randomBytes(int n, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray bytes(n, '\0');
+    for (char &c : bytes)
+        c = char(gen.bounded(256));
+    return bytes;
 }
 
 // A fixed seed for randomized tests, overridable by QUORVEL_TEST_SEED so a failure can be replayed.

@@ -73,7 +73,7 @@ QByteArray makeInput(Lcg &rng, int channel)
     r += id10;
     r += crossover(20 + 10 * rng.next(10), rng.next(3), rng.next(9), 20000 - 1000 * rng.next(10), rng.next(3), rng.next(9));
     QByteArray id12(8, '\0');
-    id12[1] = char(channel >= 3 ? rng.next(4) : 0);
+    id12[1] = char(channel >= 3 ? rng.next(3) : 0); // the sensitivity list has three entries
     r += id12;
     r += QByteArray("       ", 7) + QByteArray(1, '\0');
     return r;

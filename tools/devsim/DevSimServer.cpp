@@ -63,6 +63,7 @@ struct Server::Private
     mutable std::mutex lock; // guards everything below up to the thread-only part
     std::condition_variable done;
     Model model;
+    Loader loader;
     Faults faults;
     std::mt19937 rng{1};
     QList<Received> log;
@@ -94,7 +95,9 @@ struct Server::Private
         QByteArray report;
         int after = 0; // what the device does once this report is out: AfterNothing, AfterUnplug, AfterDie
     };
-    enum { AfterNothing, AfterUnplug, AfterDie };
+    enum { AfterNothing, AfterUnplug, AfterDie, AfterRestartToLoader, AfterRestartToApplication };
+    std::atomic<int> mode{0};   // Mode now
+    std::atomic<int> pendingMode{0}; // the mode a restarting device comes back in
     std::deque<Out> tx;
     Clock::time_point txFree;
     bool stalled = false; // answering busy reports without end
@@ -109,7 +112,11 @@ struct Server::Private
     Clock::time_point floodEnd;
     bool died = false;
 
-    explicit Private(const ServerOptions &o) : options(o), model(o.modelSeed) {}
+    explicit Private(const ServerOptions &o) : options(o), model(o.modelSeed)
+    {
+        mode = int(o.mode);
+        pendingMode = int(o.mode);
+    }
 
     void wake()
     {
@@ -131,6 +138,8 @@ struct Server::Private
     int reportIntervalUs();
     void logReport(bool fromHost, const QByteArray &bytes, Clock::time_point at);
     void answerApplication(const Frame &frame, Clock::time_point readyAt);
+    bool answerLoader(const Frame &frame, Clock::time_point readyAt, bool inLoader);
+    void restart(bool toLoader, Clock::time_point now);
 };
 
 void Server::Private::logReport(bool fromHost, const QByteArray &bytes, Clock::time_point at)
@@ -236,11 +245,79 @@ void Server::Private::schedule(const QByteArray &bytes, Clock::time_point &t, st
 
 void Server::Private::onFrame(const Frame &frame, Clock::time_point readyAt)
 {
-    switch (options.mode) {
+    switch (Mode(mode.load())) {
     case Mode::Application:
-        answerApplication(frame, readyAt);
+        if (!answerLoader(frame, readyAt, false))
+            answerApplication(frame, readyAt);
+        break;
+    case Mode::Loader:
+        answerLoader(frame, readyAt, true);
         break;
     }
+}
+
+// The firmware commands (DevSimLoader.h); false when the frame is the application's.
+bool Server::Private::answerLoader(const Frame &frame, Clock::time_point readyAt, bool inLoader)
+{
+    Loader::Outcome o;
+    Received entry;
+    std::function<void(const Received &)> notify;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        o = loader.onFrame(frame, inLoader, readyAt);
+        if (o.action == Loader::Action::None)
+            return false;
+        entry.frame = frame;
+        entry.number = ++requests;
+        entry.firstReport = rxFirst;
+        log.append(entry);
+        notify = observer;
+    }
+    if (notify)
+        notify(entry);
+    const std::chrono::microseconds step(reportIntervalUs());
+    Clock::time_point t = readyAt + std::chrono::milliseconds(o.delayMs);
+    switch (o.action) {
+    case Loader::Action::Answer:
+    case Loader::Action::AnswerRestart:
+        for (int i = 0; i < o.busyReports; ++i)
+            schedule(busyFrame(frame).encode(), t, step, AfterNothing);
+        schedule(o.reply.encode(), t, step,
+                 o.action == Loader::Action::Answer ? int(AfterNothing)
+                     : o.toLoader                   ? int(AfterRestartToLoader)
+                                                    : int(AfterRestartToApplication));
+        break;
+    case Loader::Action::RestartNow:
+        restart(o.toLoader, Clock::now());
+        break;
+    case Loader::Action::UnplugNow: {
+        dropConnection();
+        closeListen();
+        std::lock_guard<std::mutex> g(lock);
+        plugged = false;
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+// Re-enumeration: the connection closes and the socket file goes; it comes back under the
+// same name in the new mode once the restart time has passed.
+void Server::Private::restart(bool toLoader, Clock::time_point now)
+{
+    dropConnection();
+    closeListen();
+    int restartMs;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        plugged = false;
+        loader.noteRestart();
+        restartMs = loader.faults().restartMs;
+    }
+    pendingMode = int(toLoader ? Mode::Loader : Mode::Application);
+    reviveAt = restartMs >= 0 ? now + std::chrono::milliseconds(restartMs) : Clock::time_point::max();
 }
 
 void Server::Private::answerApplication(const Frame &frame, Clock::time_point readyAt)
@@ -399,6 +476,10 @@ void Server::Private::sendDue(Clock::time_point now)
             plugged = false;
             return;
         }
+        if (after == AfterRestartToLoader || after == AfterRestartToApplication) {
+            restart(after == AfterRestartToLoader, now);
+            return;
+        }
         if (after == AfterDie) {
             die();
             std::lock_guard<std::mutex> g(lock);
@@ -470,6 +551,7 @@ void Server::Private::run()
         if (reviveAt != Clock::time_point::max() && before >= reviveAt) {
             reviveAt = Clock::time_point::max();
             QString ignored;
+            mode = pendingMode.load(); // a restarted device comes back in its new mode
             if (listenFd < 0)
                 listen(&ignored); // renamed over the file it left behind
             std::lock_guard<std::mutex> g(lock);
@@ -695,6 +777,35 @@ void Server::setFaults(const Faults &faults)
     if (reseed)
         d->rng.seed(faults.seed);
     d->wake();
+}
+
+void Server::setLoaderFaults(const LoaderFaults &faults)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->loader.setFaults(faults);
+}
+
+LoaderState Server::loaderState() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->loader.state();
+}
+
+void Server::clearLoaderState()
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->loader.clearState();
+}
+
+Mode Server::mode() const
+{
+    return Mode(d->mode.load());
+}
+
+void Server::setMode(Mode mode)
+{
+    d->mode = int(mode);
+    d->pendingMode = int(mode);
 }
 
 Faults Server::faults() const

@@ -9,6 +9,7 @@
 // waiting in the connection, as an endpoint that has not polled yet does; an answer starts
 // `latencyMs` after its request has been received. Faults are injected by DevSim::Faults.
 
+#include "tools/devsim/DevSimLoader.h"
 #include "tools/devsim/DevSimModel.h"
 
 #include <QList>
@@ -72,9 +73,9 @@ struct RawReport
     QByteArray bytes;      // the message as it travelled (65 bytes, unless the host sent another size)
 };
 
-// What the device runs. Only the application is simulated; a firmware loader would be a
-// second mode with its own frame handling.
-enum class Mode { Application };
+// What the device runs: its application, or its firmware loader (DevSimLoader.h), into which
+// the start command restarts it and out of which the end command restarts it.
+enum class Mode { Application, Loader };
 
 struct ServerOptions
 {
@@ -123,6 +124,14 @@ public:
     // Called in the server's thread for every request frame as it completes (keep it short;
     // the server's lock is not held).
     void setObserver(std::function<void(const Received &)> observer);
+
+    // The firmware loader: its faults, what it holds and saw, the mode now (a test may set it,
+    // as a power cycle would).
+    void setLoaderFaults(const LoaderFaults &faults);
+    LoaderState loaderState() const;
+    void clearLoaderState();
+    Mode mode() const;
+    void setMode(Mode mode);
 
     // Raw report log: every report taken from the host and sent to it, with its time.
     // Off by default (a long run would grow it); the observer sees each report as it moves,

@@ -197,7 +197,42 @@ int main(int argc, char *argv[])
                        pinBand, pinInput, pinMeter, pinSource, pinTemperature, setSystem, programState, deviceText,
                        programName, setInput, setOutput, dump, reportLog});
     parser.addOptions({ackReads, otherTypeReads, stopReading, busyFlood, dieAfter, reviveAfter, flap});
+    // The firmware loader (DevSimLoader.h): the start command restarts the device into it.
+    const QCommandLineOption inLoader(QStringLiteral("start-in-loader"), QStringLiteral("Start in the firmware loader."));
+    const QCommandLineOption loaderRestart(QStringLiteral("loader-restart-ms"),
+                                           QStringLiteral("Restart time into and out of the loader (-1: never back; default 50)."),
+                                           QStringLiteral("ms"), QStringLiteral("50"));
+    const QCommandLineOption loaderLatency(QStringLiteral("loader-latency-ms"), QStringLiteral("Loader: delay of every answer."),
+                                           QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption loaderErase(QStringLiteral("loader-erase-ms"), QStringLiteral("Loader: the erase takes this long."),
+                                         QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption startUnanswered(QStringLiteral("loader-start-unanswered"),
+                                             QStringLiteral("The start command (54) gets no answer; the device stays."));
+    const QCommandLineOption restartUnanswered(QStringLiteral("loader-restart-unanswered"),
+                                               QStringLiteral("The start command restarts the device without an answer."));
+    const QCommandLineOption loaderSilent(QStringLiteral("loader-silent"), QStringLiteral("The n-th firmware command gets no answer."),
+                                          QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption loaderWrongId(QStringLiteral("loader-wrong-id"),
+                                           QStringLiteral("The n-th firmware command is answered with another command id."),
+                                           QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption loaderBusy(QStringLiteral("loader-erase-busy"), QStringLiteral("Busy reports before the erase's answer."),
+                                        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption loaderUnplug(QStringLiteral("loader-unplug-at-data"),
+                                          QStringLiteral("Unplug on receiving the n-th firmware data frame."), QStringLiteral("n"),
+                                          QStringLiteral("0"));
+    parser.addOptions({inLoader, loaderRestart, loaderLatency, loaderErase, startUnanswered, restartUnanswered, loaderSilent,
+                       loaderWrongId, loaderBusy, loaderUnplug});
     parser.process(app);
+    DevSim::LoaderFaults loaderFaults;
+    loaderFaults.restartMs = parser.value(loaderRestart).toInt();
+    loaderFaults.answerLatencyMs = parser.value(loaderLatency).toInt();
+    loaderFaults.eraseMs = parser.value(loaderErase).toInt();
+    loaderFaults.startUnanswered = parser.isSet(startUnanswered);
+    loaderFaults.restartWithoutAnswer = parser.isSet(restartUnanswered);
+    loaderFaults.silentCommand = parser.value(loaderSilent).toInt();
+    loaderFaults.wrongIdCommand = parser.value(loaderWrongId).toInt();
+    loaderFaults.eraseBusyReports = parser.value(loaderBusy).toInt();
+    loaderFaults.unplugAtData = parser.value(loaderUnplug).toInt();
 
     DevSim::ServerOptions options;
     options.directory = parser.isSet(bus) ? parser.value(bus) : qEnvironmentVariable("QUORVEL_HID_BUS");
@@ -353,8 +388,11 @@ int main(int argc, char *argv[])
     sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (parser.isSet(inLoader))
+        options.mode = DevSim::Mode::Loader;
     DevSim::Server server(options);
     server.setFaults(faults);
+    server.setLoaderFaults(loaderFaults);
     server.withModel([&setup](DevSim::Model &m) {
         for (const auto &step : setup)
             step(m);
