@@ -8,6 +8,7 @@
 #include "controls/RTA_ProgressBar.h"
 #include "device/DataModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -39,6 +40,16 @@ constexpr const char *bandNameTable[RTADlg::BandCount] = {
 // Offset of the meter level at which a bar starts to rise, at gain 0.
 constexpr int LevelFloor = 87;
 
+// The shown main window, if any: the large analyser opens over it.
+QWidget *shownMainWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("Marlune") && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 RTADlg::RTADlg(QWidget *parent)
@@ -47,6 +58,17 @@ RTADlg::RTADlg(QWidget *parent)
 {
     ui.setupUi(this);
     if (bigForm) {
+        // A frameless window gets no placement from the window system: left alone it opens at
+        // the screen's corner, over the main window's title band. It opens centred over the
+        // main window instead, kept on the screen so its title band can be grabbed; placed
+        // before the frame helper takes the geometry as the one to restore to.
+        const QRect screen = FramelessWindow::availableArea();
+        const QWidget *main = shownMainWindow();
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(main ? main->frameGeometry().center() : screen.center());
+        placed.moveLeft(qMax(screen.left(), qMin(placed.left(), screen.right() + 1 - placed.width())));
+        placed.moveTop(qMax(screen.top(), qMin(placed.top(), screen.bottom() + 1 - placed.height())));
+        move(placed.topLeft());
         // Dragged by its title band, resized from its edges; pulled out of the maximised state
         // at its minimum size, with the pointer at the same fraction of its width.
         FramelessOptions options;

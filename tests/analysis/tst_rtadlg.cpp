@@ -53,6 +53,8 @@ private slots:
     void frequencyLabelsUnderTheirBars();
     void constructionTakesProcessWideValues();
     void maximiseButtonAndDoubleClickToggle();
+    void largeFormOpensOverMainWindow_data();
+    void largeFormOpensOverMainWindow();
     void dragOutOfMaximisedRestoresAtMinimumSize();
     void gainSliderPressNeitherDragsNorMaximises();
     void smallFormSwallowsTheMouse();
@@ -435,6 +437,48 @@ void TestRtaDlg::maximiseButtonAndDoubleClickToggle()
     QVERIFY(!rta->isMaximised());
     QVERIFY(!button->isSelected());
     QCOMPARE(rta->geometry(), normal);
+}
+
+void TestRtaDlg::largeFormOpensOverMainWindow_data()
+{
+    QTest::addColumn<bool>("withMain");
+    QTest::addColumn<QPoint>("mainOffset"); // from the screen's top-left
+    QTest::addColumn<bool>("centredOverMain");
+    QTest::newRow("over the main window") << true << QPoint(20, 30) << true;
+    QTest::newRow("main window half off screen: kept on it") << true << QPoint(-600, -400) << false;
+    QTest::newRow("no main window: screen centre") << false << QPoint() << false;
+}
+
+void TestRtaDlg::largeFormOpensOverMainWindow()
+{
+    QFETCH(bool, withMain);
+    QFETCH(QPoint, mainOffset);
+    QFETCH(bool, centredOverMain);
+    const QRect screen = FramelessWindow::availableArea();
+    std::unique_ptr<QWidget> main;
+    if (withMain) {
+        main = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        main->setObjectName(QStringLiteral("Marlune"));
+        main->setGeometry(QRect(screen.topLeft() + mainOffset, QSize(760, 480)));
+        main->show();
+    }
+    make(true);
+    const QRect g = rta->geometry();
+    QCOMPARE(g.size(), QSize(725, 350));
+    QVERIFY2(screen.contains(g), "the title band stays reachable");
+    if (centredOverMain) {
+        QVERIFY(qAbs(g.center().x() - main->frameGeometry().center().x()) <= 1);
+        QVERIFY(qAbs(g.center().y() - main->frameGeometry().center().y()) <= 1);
+    } else if (withMain) {
+        QCOMPARE(g.topLeft(), screen.topLeft());
+    } else {
+        QVERIFY(qAbs(g.center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(g.center().y() - screen.center().y()) <= 1);
+    }
+    // Restoring from maximised comes back to where it opened.
+    rta->ToggleMaximized();
+    rta->ToggleMaximized();
+    QCOMPARE(rta->geometry(), g);
 }
 
 // Pulled down by its title band, a maximised analyser comes back at 725 x 350 with the pointer

@@ -93,14 +93,16 @@ public:
         }
         comm = new DataCommunication;
         comm->setTimings(timings);
-        QObject::connect(comm, &DataCommunication::USB_Closed, &context, [this] {
-            ++closed;
-            closedAt = Clock::now();
-        });
+        // Connected first: slots run in connection order, so the count is taken before the
+        // queued notice below can reach the GUI thread.
         QObject::connect(comm, &DataCommunication::USB_Closed, comm, [this] {
             int none = -1;
             requestsAtClose.compare_exchange_strong(none, sim ? sim->requestCount() : 0);
         }, Qt::DirectConnection);
+        QObject::connect(comm, &DataCommunication::USB_Closed, &context, [this] {
+            ++closed;
+            closedAt = Clock::now();
+        });
         QObject::connect(comm, &DataCommunication::reDataOver, &context, [this] {
             ++dataOver;
             dataOverAt = Clock::now();

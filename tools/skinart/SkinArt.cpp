@@ -336,6 +336,19 @@ void sliderHandle(QPainter &p, const QRectF &r, Qt::Orientation o, State state)
     p.restore();
 }
 
+void eqDialogBackground(QPainter &p, const QRectF &r)
+{
+    p.fillRect(r, Palette::window);
+    p.setPen(QPen(Palette::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    QLinearGradient band(r.topLeft(), QPointF(r.left(), r.top() + 28));
+    band.setColorAt(0, Palette::controlHi);
+    band.setColorAt(1, Palette::control);
+    p.fillRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 27), band);
+    p.drawLine(QPointF(r.left() + 1, r.top() + 28.5), QPointF(r.right() - 1, r.top() + 28.5));
+}
+
 void dialogBackground(QPainter &p, const QRectF &r, qreal band)
 {
     QLinearGradient body(r.topLeft(), r.bottomLeft());

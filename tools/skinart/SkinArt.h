@@ -102,6 +102,10 @@ void comboFrame(QPainter &p, const QRectF &r, State state);
 // 1 px frame, as the message box and the small dialogs wear it.
 void dialogBackground(QPainter &p, const QRectF &r, qreal band);
 
+// The EQ dialogs' ground: dark body, 1 px frame and the dark 28 px title band; leaves the pen
+// on the frame colour.
+void eqDialogBackground(QPainter &p, const QRectF &r);
+
 // Registration of an area's table function; used through SKINART_AREA.
 struct Area {
     explicit Area(void (*registerFn)());

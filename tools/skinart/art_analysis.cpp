@@ -4,6 +4,7 @@
 
 #include "SkinArt.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -30,10 +31,20 @@ void rtaGroove(QPainter &p, const QRectF &r, bool filled, const QString &low, co
         p.drawLine(QPointF(x, 11), QPointF(x, i % 3 == 0 ? 14 : 13));
     }
     if (!filled) {
-        // Bottom-aligned: the font's descent stays inside the picture, so no word is cut.
-        text(p, QRectF(r.left() + 2, 13, 40, r.height() - 14), low, scaleText, 10, false, Qt::AlignLeft | Qt::AlignBottom);
-        text(p, QRectF(r.right() - 42, 13, 40, r.height() - 14), high, scaleText, 10, false,
-             Qt::AlignRight | Qt::AlignBottom);
+        // Placed by baseline, not by line box: the line box of a CJK font is taller than its
+        // glyphs and a box-aligned word rises into the ticks. The baseline keeps the glyph tops
+        // clear of the major ticks (they end at 14) and the descent inside the picture.
+        p.save();
+        QFont f(QStringLiteral("Noto Sans CJK SC"));
+        f.setPixelSize(10);
+        f.setHintingPreference(QFont::PreferFullHinting);
+        p.setFont(f);
+        p.setPen(scaleText);
+        const qreal baseline = r.top() + 26;
+        const QFontMetricsF fm(f);
+        p.drawText(QPointF(r.left() + 3, baseline), low);
+        p.drawText(QPointF(r.right() - 3 - fm.horizontalAdvance(high), baseline), high);
+        p.restore();
     }
 }
 

@@ -17,15 +17,7 @@ namespace {
 
 void outputEqBackground(QPainter &p, const QRectF &r)
 {
-    p.fillRect(r, Palette::window);
-    p.setPen(QPen(Palette::border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    QLinearGradient band(r.topLeft(), QPointF(r.left(), r.top() + 28));
-    band.setColorAt(0, Palette::controlHi);
-    band.setColorAt(1, Palette::control);
-    p.fillRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 27), band);
-    p.drawLine(QPointF(r.left() + 1, r.top() + 28.5), QPointF(r.right() - 1, r.top() + 28.5));
+    eqDialogBackground(p, r);
     p.setBrush(Palette::panel);
     // The 31 columns start at x 37 and end at 1152; the row captions stand left of them.
     p.drawRoundedRect(QRectF(2.5, 352.5, r.width() - 5, 206), 4, 4);

@@ -45,17 +45,27 @@ void bypassDot(QPainter &p, const QRectF &r, State s)
 // Body of the input EQ dialog: a title band over a dark body with a 1 px frame. Small and
 // stretched by the style sheet's border image (slices 29 px top, 2 px elsewhere): a picture of
 // the whole dialog would be decoded again at every repaint, the pixmap cache being tiny.
+// Input EQ dialog (1159 x 670): title band, then framed panels for the ten band columns and
+// the crossover row, so the controls stand on the same raised ground as in the output dialog.
 void eqBackground(QPainter &p, const QRectF &r)
 {
-    p.fillRect(r, Palette::window);
-    QLinearGradient band(r.topLeft(), QPointF(r.left(), r.top() + 28));
-    band.setColorAt(0, Palette::controlHi);
-    band.setColorAt(1, Palette::control);
-    p.fillRect(QRectF(r.left(), r.top(), r.width(), 28), band);
+    eqDialogBackground(p, r);
+    p.setBrush(Palette::panel);
+    // Band columns stand at y 350..550 under the graph; the crossover captions at 586, the
+    // fields at 628.
+    p.drawRoundedRect(QRectF(2.5, 349.5, r.width() - 5, 204), 4, 4);
+    p.drawRoundedRect(QRectF(2.5, 576.5, r.width() - 5, 84), 4, 4);
+    // Faint guides between the band columns, halfway between neighbours.
+    QColor guide = Palette::border;
+    guide.setAlpha(110);
+    p.setPen(QPen(guide, 1));
+    for (int i = 1; i < 10; ++i) {
+        const qreal x = int(54 + 115.5 * i) - 40 + 0.5;
+        p.drawLine(QPointF(x, 358), QPointF(x, 546));
+    }
+    // The high-pass and low-pass halves of the crossover row.
     p.setPen(QPen(Palette::border, 1));
-    p.drawLine(QPointF(r.left(), r.top() + 28.5), QPointF(r.right(), r.top() + 28.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.drawLine(QPointF(571.5, 584), QPointF(571.5, 654));
 }
 
 void registerStrips()
@@ -77,7 +87,7 @@ void registerStrips()
     addStates(QStringLiteral("Public/EQ/ByPass"), {75, 23},
               [](QPainter &p, const QRectF &r, State s) { darkButton(p, r, s, 3); }, {State::Normal, State::Focus});
 
-    add(QStringLiteral("InputMusic/EQ_BG"), {48, 48}, eqBackground);
+    add(QStringLiteral("InputMusic/EQ_BG"), {1159, 670}, eqBackground);
 }
 
 } // namespace
