@@ -160,13 +160,14 @@ Marlune::Marlune(QWidget *parent)
 
     loadDisplay = new LoadDisplayDlg(this);
     loadDisplay->hide();
+    wireCommands();
 
     QTimer::singleShot(50, this, &Marlune::SLOT_Build_RTA_Windows);
     CollectNumericEditors();
     KeyNavigation::Registration keys;
     keys.rank = KeyNavigation::RankMainWindow;
     keys.style = KeyNavigation::Style::MainWindow;
-    keys.editors = [this] { return numericEditors; };
+    keys.editors = [this] { return navigationEditors(); };
     KeyNavigation::registerWindow(this, keys);
     QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
@@ -265,6 +266,7 @@ void Marlune::Retranslate()
         SLOT_Show_CurEffName();
     ui.retranslateUi(this);
     ui.QB_File_Menu->createMenu();
+    ui.QB_Option_Menu->Retranslate();
     RetranslateSources();
     setWindowTitle(productName);
     RetranslateInputs();
@@ -454,6 +456,8 @@ void Marlune::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         inputTitleBar->On_CloseSetLink();
         outputTitleBar->On_CloseSetLink();
+    } else if (event->button() == Qt::RightButton) {
+        ChannelMenuFromPress(event);
     }
     QDialog::mousePressEvent(event);
 }
@@ -568,7 +572,7 @@ bool Marlune::HandleWheel(QWheelEvent *event)
         if (r.wheelHandler && r.wheelHandler(event))
             return true;
     }
-    return false;
+    return StepFocusedDialogBox(event);
 }
 
 // The one way out: every way of closing ends here, once.
@@ -1021,6 +1025,7 @@ void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
             strip->UpdateGainMutePhase();
     });
     connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
+    RegisterPhaseKeys(dialog);
     dialog->exec();
     dialog->deleteLater();
 }

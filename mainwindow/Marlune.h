@@ -35,12 +35,16 @@ class DelayDlg;
 class NumSpin;
 class UpgradeProcessDlg;
 class QKeyEvent;
+class QMouseEvent;
 class QWheelEvent;
 class MainGain_Dlg;
 class AudioSetDlg;
 class AudioMix;
 class MixInputDlg;
 class myPushButton;
+class Advanced_Dlg;
+class QAction;
+class QMenu;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -135,6 +139,14 @@ public:
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
+    // Channel menu, channel types, factory reset and the advanced settings
+    void ShowCopyPasteMenu(int kind, int ch, QPoint pos);
+    void RefreshChannelAndLinks(int kind, int ch);
+    QString CreateFactoryFile();
+    void ResetFactory();
+    QMenu *channelCopyPasteMenu() const; // while it runs
+    Advanced_Dlg *advancedDlg() const;   // while it runs
+
     // Length of the closing fade; shortened by tests.
     static int closeFadeMs;
     // Length of the temperature guard; shortened by tests.
@@ -172,6 +184,11 @@ public slots:
     void SLOT_CHMute_Clicked(int output);
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
+    void SLOT_Show_InputTypeSelect_Dlg();
+    void SLOT_Show_InCopyPasteMenu(int ch, QPoint pos);
+    void SLOT_Show_OutCopyPasteMenu(int ch, QPoint pos);
+    void SLOT_CopyPaste_Triggered(QAction *action);
+    void SLOT_Show_Advanced_Dlg();
 
     // Output dialogs
     void SLOT_ShowOutputEQDlg(int ch);
@@ -246,6 +263,14 @@ private:
     void setConnectButtonSelected(bool selected);
     void createOutputStrips();
     void bridgeClicked(int n, QPushButton *button);
+    void wireCommands();
+    // The main window's boxes in navigation order: a covered partner strip's box is passed over.
+    QList<NumSpin *> navigationEditors() const;
+    // A focused entry box of one of the program's dialogs that its own registration leaves out.
+    bool StepFocusedDialogBox(QWheelEvent *event);
+    void RegisterPhaseKeys(QWidget *dialog);
+    // A right press on the window itself beside a focused strip opens that strip's channel menu.
+    void ChannelMenuFromPress(QMouseEvent *event);
     void CloseUpgradeProgress();
 
     void createInputStrips();
@@ -268,6 +293,10 @@ private:
     void CloseBridgedPartnerDialogs(int n);
 
     Ui::Marlune ui;
+    bool inputCopied = false;  // a channel of that side was copied in this run
+    bool outputCopied = false;
+    QPointer<QMenu> channelMenu;
+    QPointer<Advanced_Dlg> advancedDialog;
     std::array<InputDlg *, InputCount> inputStrips{};
     InputTitleDlg *inputTitleBar = nullptr;
     std::array<QPointer<InputEQDlg>, InputCount> inputEQDialogs{};

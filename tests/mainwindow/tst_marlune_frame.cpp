@@ -127,7 +127,7 @@ void TestMarluneFrame::formWidgets_data()
     const int big = QWIDGETSIZE_MAX;
     QTest::newRow("logo") << "QLOGO" << "QLabel" << QSize(90, 28) << QSize(big, big);
     QTest::newRow("file menu") << "QB_File_Menu" << "PresetFileBtn" << QSize(50, 20) << QSize(50, 20);
-    QTest::newRow("options menu") << "QB_Option_Menu" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
+    QTest::newRow("options menu") << "QB_Option_Menu" << "OptionsMenuBtn" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("mixer") << "QBtn_Mixer" << "QPushButton" << QSize(50, 20) << QSize(50, 20);
     QTest::newRow("connect") << "QBtn_USB_Connect" << "myPushButton" << QSize(-1, -1) << QSize(-1, -1);
     QTest::newRow("effect name") << "QLabel_CurEffName" << "QLabel" << QSize(100, 28) << QSize(big, big);
