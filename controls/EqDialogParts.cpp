@@ -3,6 +3,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/myPushButton.h"
+#include "controls/NumSpin.h"
 
 #include <QColor>
 #include <QMutexLocker>
@@ -110,6 +111,19 @@ CrossoverEdit setCrossoverFrequency(int side, int ch, bool high, int freq)
     edit.touched = SetCrossoverFreq(side, ch, high, freq);
     edit.stored = high ? x.hpFreq : x.lpFreq;
     return edit;
+}
+
+TouchedChannels commitCrossoverFrequency(int side, int ch, bool high, int freq, NumSpin *box)
+{
+    if (box->isCommittingUnedited())
+        return {}; // left without typing: the stored frequency stands, also one shown bounded
+    const CrossoverEdit edit = setCrossoverFrequency(side, ch, high, freq);
+    if (edit.unchanged)
+        return {};
+    // The high pass never passes the low pass (nor the low pass the high pass).
+    if (edit.stored != freq)
+        box->setValueChecked(edit.stored);
+    return edit.touched;
 }
 
 } // namespace EqDialogParts

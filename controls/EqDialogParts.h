@@ -10,6 +10,7 @@
 class QComboBox;
 class ComBoxBtn;
 class myPushButton;
+class NumSpin;
 
 namespace EqDialogParts {
 
@@ -41,5 +42,9 @@ struct CrossoverEdit
 CrossoverEdit pickCrossover(int side, int ch, bool high, bool slope, int index, bool busy);
 // A typed frequency; stored tells where the other filter stopped it.
 CrossoverEdit setCrossoverFrequency(int side, int ch, bool high, int freq);
+// The same from the dialog's frequency box: a box left without typing writes nothing, and a
+// frequency stopped by the other filter is shown as stored. Returns what the layer wrote
+// (empty: nothing to announce).
+TouchedChannels commitCrossoverFrequency(int side, int ch, bool high, int freq, NumSpin *box);
 
 } // namespace EqDialogParts

@@ -338,19 +338,13 @@ void InputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 
 void InputEQDlg::setFrequency(bool high, int v)
 {
-    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
-        return; // left without typing: the stored frequency stands, also one shown bounded
-    const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(InputSide, channel, high, v);
-    if (edit.unchanged)
-        return;
-    // The high pass never passes the low pass (nor the low pass the high pass).
-    if (edit.stored != v)
-        (high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->setValueChecked(edit.stored);
-    if (edit.touched.isEmpty())
+    const TouchedChannels touched = EqDialogParts::commitCrossoverFrequency(
+        InputSide, channel, high, v, high ? ui.QSP_HiFreq : ui.QSP_LoFreq);
+    if (touched.isEmpty())
         return;
     ui.QInputEQ_Map->setCurrentBand(high ? HighPassMarker : LowPassMarker);
     emit UpdataEQButton(channel);
-    announceLinked(edit.touched);
+    announceLinked(touched);
 }
 
 void InputEQDlg::HiFreqValueChanged(int v)

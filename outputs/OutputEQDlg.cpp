@@ -230,20 +230,13 @@ void OutputEQDlg::SLOT_EQ_Changed(int band)
 
 void OutputEQDlg::commitFrequency(bool high, int f)
 {
-    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
-        return; // left without typing: the stored frequency stands, also one shown bounded
-    const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(OutputSide, channel, high, f);
-    if (edit.unchanged)
-        return;
-    // The high pass never lies above the low pass: a frequency past the other filter is set
-    // back to it.
-    if (edit.stored != f)
-        (high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->setValueChecked(edit.stored);
-    if (edit.touched.isEmpty())
+    const TouchedChannels touched = EqDialogParts::commitCrossoverFrequency(
+        OutputSide, channel, high, f, high ? ui.QSP_HiFreq : ui.QSP_LoFreq);
+    if (touched.isEmpty())
         return;
     ui.QOutputEQ_Map->setCurrentBand(high ? HighPassPoint : LowPassPoint);
     emit UpdataEQButton(channel);
-    announceOthers(edit.touched);
+    announceOthers(touched);
 }
 
 void OutputEQDlg::HiFreqValueChanged(int f)
