@@ -126,4 +126,25 @@ TouchedChannels commitCrossoverFrequency(int side, int ch, bool high, int freq, 
     return edit.touched;
 }
 
+void showCrossover(const CrossoverBoxes &boxes, const Crossover &x, const QString &emptyText)
+{
+    {
+        const QSignalBlocker a(boxes.hiType), b(boxes.hiOct), c(boxes.loType), d(boxes.loOct);
+        boxes.hiType->setCurrentIndex(shownIndex(boxes.hiType, x.hpType));
+        boxes.hiOct->setCurrentIndex(shownIndex(boxes.hiOct, x.hpSlope));
+        boxes.loType->setCurrentIndex(shownIndex(boxes.loType, x.lpType));
+        boxes.loOct->setCurrentIndex(shownIndex(boxes.loOct, x.lpSlope));
+    }
+    boxes.hiFreq->setValueChecked(x.hpFreq);
+    boxes.loFreq->setValueChecked(x.lpFreq);
+    showSlopeTypeState(boxes.hiType, x.hpSlope, x.hpType, emptyText);
+    showSlopeTypeState(boxes.loType, x.lpSlope, x.lpType, emptyText);
+}
+
+void restoreTypeBoxes(const CrossoverBoxes &boxes, const Crossover &x, const QString &emptyText)
+{
+    restoreTypeBox(boxes.hiType, x.hpSlope, x.hpType, emptyText);
+    restoreTypeBox(boxes.loType, x.lpSlope, x.lpType, emptyText);
+}
+
 } // namespace EqDialogParts

@@ -3,6 +3,7 @@
 // Pieces shared by the input and output EQ dialogs: the look of their three whole-EQ buttons
 // and the way a crossover's type box follows its slope.
 
+#include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 
 #include <QString>
@@ -28,6 +29,24 @@ void showSlopeTypeState(ComBoxBtn *typeBox, int slope, int type, const QString &
 
 // Puts a type box back after its items were refilled: the stored type, or emptyText at slope 0.
 void restoreTypeBox(ComBoxBtn *typeBox, int slope, int type, const QString &emptyText);
+
+// The crossover boxes of an EQ dialog's form.
+struct CrossoverBoxes
+{
+    ComBoxBtn *hiType, *hiOct, *loType, *loOct;
+    NumSpin *hiFreq, *loFreq;
+};
+template <class Form> CrossoverBoxes crossoverBoxes(const Form &ui)
+{
+    return {ui.QCOM_HiType, ui.QCOM_HiOct, ui.QCOM_LoType, ui.QCOM_LoOct, ui.QSP_HiFreq, ui.QSP_LoFreq};
+}
+
+// Shows a stored crossover: the box indices set without raising the change handlers (they
+// compare with the record and must not take a bounded out-of-range value for a pick), the
+// frequencies, and each type box's state at its slope.
+void showCrossover(const CrossoverBoxes &boxes, const Crossover &x, const QString &emptyText);
+// Both type boxes put back after their items were refilled.
+void restoreTypeBoxes(const CrossoverBoxes &boxes, const Crossover &x, const QString &emptyText);
 
 // A crossover edit from a dialog field, made through the link-group layer under dataLock.
 struct CrossoverEdit

@@ -165,19 +165,7 @@ void InputEQDlg::RefreshCrossover()
         QMutexLocker lock(&dataLock);
         x = editImage.inputs[channel].crossover;
     }
-    // Programmatic: the change handlers compare with the record and must not see the bounded
-    // index of an out-of-range stored value as a pick.
-    {
-        const QSignalBlocker a(ui.QCOM_HiType), b(ui.QCOM_HiOct), c(ui.QCOM_LoType), d(ui.QCOM_LoOct);
-        ui.QCOM_HiType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiType, x.hpType));
-        ui.QCOM_HiOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiOct, x.hpSlope));
-        ui.QCOM_LoType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoType, x.lpType));
-        ui.QCOM_LoOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoOct, x.lpSlope));
-    }
-    ui.QSP_HiFreq->setValueChecked(x.hpFreq);
-    RefreshTypeCombo(true);
-    ui.QSP_LoFreq->setValueChecked(x.lpFreq);
-    RefreshTypeCombo(false);
+    EqDialogParts::showCrossover(EqDialogParts::crossoverBoxes(ui), x, tr("空"));
 }
 
 void InputEQDlg::RefreshTypeCombo(bool high)
@@ -417,15 +405,10 @@ void InputEQDlg::Retranslate()
     QTimer::singleShot(guardMs, this, [this] { typeComboGuard = false; });
     ui.retranslateUi(this);
     setChannelTexts();
-    int hpSlope, lpSlope, hpType, lpType;
+    Crossover x;
     {
         QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.inputs[channel].crossover;
-        hpSlope = x.hpSlope;
-        lpSlope = x.lpSlope;
-        hpType = x.hpType;
-        lpType = x.lpType;
+        x = editImage.inputs[channel].crossover;
     }
-    EqDialogParts::restoreTypeBox(ui.QCOM_HiType, hpSlope, hpType, tr("空"));
-    EqDialogParts::restoreTypeBox(ui.QCOM_LoType, lpSlope, lpType, tr("空"));
+    EqDialogParts::restoreTypeBoxes(EqDialogParts::crossoverBoxes(ui), x, tr("空"));
 }

@@ -136,18 +136,7 @@ void OutputEQDlg::ShowCrossover()
         QMutexLocker lock(&dataLock);
         x = editImage.outputs[channel].crossover;
     }
-    {
-        // Set by the program: the handlers must not take a bounded out-of-range value for a pick.
-        const QSignalBlocker a(ui.QCOM_HiType), b(ui.QCOM_HiOct), c(ui.QCOM_LoType), d(ui.QCOM_LoOct);
-        ui.QCOM_HiType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiType, x.hpType));
-        ui.QCOM_HiOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiOct, x.hpSlope));
-        ui.QCOM_LoType->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoType, x.lpType));
-        ui.QCOM_LoOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoOct, x.lpSlope));
-    }
-    ui.QSP_HiFreq->setValueChecked(x.hpFreq);
-    ui.QSP_LoFreq->setValueChecked(x.lpFreq);
-    ShowSlopeTypeState(HighPassPoint);
-    ShowSlopeTypeState(LowPassPoint);
+    EqDialogParts::showCrossover(EqDialogParts::crossoverBoxes(ui), x, tr("空"));
 }
 
 void OutputEQDlg::ShowSlopeTypeState(int point)
@@ -351,22 +340,17 @@ void OutputEQDlg::Retranslate()
     setButtonTexts();
     ui.retranslateUi(this);
     setChannelTexts();
-    int hpSlope, lpSlope, hpType, lpType;
+    Crossover x;
     {
         QMutexLocker lock(&dataLock);
-        const Crossover &x = editImage.outputs[channel].crossover;
-        hpSlope = x.hpSlope;
-        lpSlope = x.lpSlope;
-        hpType = x.hpType;
-        lpType = x.lpType;
+        x = editImage.outputs[channel].crossover;
     }
-    EqDialogParts::restoreTypeBox(ui.QCOM_HiType, hpSlope, hpType, tr("空"));
-    EqDialogParts::restoreTypeBox(ui.QCOM_LoType, lpSlope, lpType, tr("空"));
+    EqDialogParts::restoreTypeBoxes(EqDialogParts::crossoverBoxes(ui), x, tr("空"));
     {
         // retranslateUi refilled the texts of the slope boxes; their index stays the stored one.
         const QSignalBlocker a(ui.QCOM_HiOct), b(ui.QCOM_LoOct);
-        ui.QCOM_HiOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiOct, hpSlope));
-        ui.QCOM_LoOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoOct, lpSlope));
+        ui.QCOM_HiOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_HiOct, x.hpSlope));
+        ui.QCOM_LoOct->setCurrentIndex(EqDialogParts::shownIndex(ui.QCOM_LoOct, x.lpSlope));
     }
 }
 
