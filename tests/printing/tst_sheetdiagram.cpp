@@ -44,10 +44,10 @@ QList<int> range(int from, int to)
 }
 
 // "0:190,250 5:hidden" -> expected label places (a missing output: not checked).
-QMap<int, QPoint> labelPlaces(const QString &spec)
+QMap<int, QPoint> labelPlaces(const QString &table)
 {
     QMap<int, QPoint> places;
-    for (const QString &entry : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &entry : table.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(QLatin1Char(':'));
         const QStringList xy = parts[1].split(QLatin1Char(','));
         places.insert(parts[0].toInt(), xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1));
