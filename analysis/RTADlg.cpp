@@ -227,14 +227,12 @@ void RTADlg::UpdateModeTexts()
     const QList<int> shown = shownOutputs;
     for (int k = 0; k < shown.size() && k < OutputCount; ++k)
         ui.QComboBox_CH->addItem(outputNames[k]);
-    int channel;
     {
         QMutexLocker lock(&dataLock);
         if (!shown.isEmpty() && !shown.contains(int(SystemBlock.rtaChannel)))
             SystemBlock.rtaChannel = 0;
-        channel = SystemBlock.rtaChannel;
     }
-    ui.QComboBox_CH->setCurrentIndex(channel < ui.QComboBox_CH->count() ? channel : -1);
+    UpdateChannelCombo();
 }
 
 void RTADlg::Retranslate()
