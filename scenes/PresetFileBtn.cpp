@@ -6,6 +6,7 @@
 #include "device/ValueHelpers.h"
 #include "mainwindow/FileDialogs.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "scenes/ProgramSlots.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,12 +25,6 @@ constexpr int suffixLength = 5; // ".jssh" and ".jsah"
 QSettings fileSettings()
 {
     return QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupPcFile));
-}
-
-bool isLinked()
-{
-    QMutexLocker lock(&dataLock);
-    return RequestFlags.linked != 0;
 }
 
 } // namespace
@@ -210,7 +205,7 @@ void PresetFileBtn::On_Open_ConfigPrint_Dlg()
 void PresetFileBtn::nameProgramFromFile(const QString &path, bool machine)
 {
     Q_UNUSED(machine) // both suffixes have five characters
-    if (!isLinked())
+    if (!DeviceLinked())
         return;
     QString name = QFileInfo(path).fileName();
     name.chop(suffixLength);
