@@ -429,7 +429,7 @@ void TestUpgrade::browseStoresTheFile()
     GuiTest::find<QPushButton>(&dialog, QStringLiteral("m_bBrowse"))->click();
     QVERIFY(!asked.save);
     QCOMPARE(asked.caption, QStringLiteral("请选择固件文件"));
-    QCOMPARE(asked.folder, QStringLiteral("/"));
+    QCOMPARE(asked.folder, QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")));
     QCOMPARE(asked.filter, QStringLiteral("files(*.bin);;All files (*.*)"));
     QCOMPARE(firmwareFilePath, path);
     QCOMPARE(firmwareFolder, QFileInfo(path).absolutePath());

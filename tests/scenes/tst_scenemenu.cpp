@@ -258,10 +258,12 @@ void TestSceneMenu::rememberedFolder()
     button->saveSceneAction()->trigger();
     QCOMPARE(lastMessage(), QStringLiteral("另存为电脑上场景保存错误！"));
     QCOMPARE(fileSettings().value(QStringLiteral("Preset_Path")).toString(), elsewhere + QStringLiteral("/missing"));
-    // A folder that no longer exists makes the dialogs open at the root.
+    // A folder that no longer exists makes the dialogs open in the user's documents folder.
     answerDialogWith(QString());
     button->loadSceneAction()->trigger();
-    QCOMPARE(dialogs.last().folder, QStringLiteral("/"));
+    QCOMPARE(dialogs.last().folder, QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")));
+    button->saveSceneAction()->trigger();
+    QCOMPARE(dialogs.last().folder, QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")));
 }
 
 // --- Single scene -------------------------------------------------------------------------
