@@ -232,6 +232,7 @@ private slots:
     void windowNoticeAndFrame();
     void windowButtons();
     void pageImages();
+    void pageImagesWithoutCurrentCell();
     void exportPdf();
     void exportPdfProposals();
     void printThroughSeam();
@@ -1016,6 +1017,29 @@ void TestPrintSheet::pageImages()
             QCOMPARE(QColor(paper.pixel(x * k, y * k)), QColor(Qt::white));
     QVERIFY(sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->isVisible());
     QVERIFY(sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0"))->isVisible());
+}
+
+void TestPrintSheet::pageImagesWithoutCurrentCell()
+{
+    // A sheet whose table has the focus and a current cell (as after Ctrl+S) shows that cell
+    // marked on screen; the paper is that of a sheet nobody clicked into.
+    PrintForm marked;
+    marked.show();
+    marked.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&marked));
+    auto *view = marked.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    view->setCurrentIndex(marked.equipmentModel()->index(2, 3));
+    marked.saveCurrentData();
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex(), marked.equipmentModel()->index(2, 3));
+    const QImage got = marked.pageImage(PrintForm::pdfPageTwo()).toImage();
+    marked.close();
+
+    PrintForm plain;
+    plain.show();
+    const QImage want = plain.pageImage(PrintForm::pdfPageTwo()).toImage();
+    QCOMPARE(got.size(), want.size());
+    QVERIFY(got == want);
 }
 
 void TestPrintSheet::exportPdf()
