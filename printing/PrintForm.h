@@ -52,7 +52,8 @@ public:
     // The row's subtotal := quantity x unit price, the only way column 4 changes.
     void updateSubtotal(int row);
     void updateTotal();
-    // Ends an edit in progress in the equipment table, its text taken into the cell.
+    // Ends an edit in progress in either table, its text taken into the cell, and takes the
+    // keyboard focus off the cells.
     void commitOpenEditor();
     void showPickMenu(const QString &rowName, int row, int column);
 

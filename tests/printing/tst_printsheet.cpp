@@ -867,7 +867,16 @@ void TestPrintSheet::outputsTakeTheOpenEditor()
         auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(price));
         QVERIFY(editor);
         editor->setText(QStringLiteral("50"));
+        // The customer's name is being typed as well.
+        auto *header = sheet->findChild<QTableView *>(QStringLiteral("CFP_tableView_Customer"));
+        const QModelIndex client = sheet->customerModel()->index(0, 1);
+        header->setCurrentIndex(client);
+        auto *nameEditor = qobject_cast<QLineEdit *>(header->indexWidget(client));
+        QVERIFY(nameEditor);
+        nameEditor->setText(QStringLiteral("张三"));
         output(window, typed);
+        QCOMPARE(client.data().toString(), QStringLiteral("张三"));
+        QVERIFY(!header->indexWidget(client));
         QCOMPARE(text(*sheet, 2, 4), QStringLiteral("150.00"));
         QCOMPARE(total(*sheet), QStringLiteral("350.00 ") + yuan);
         QVERIFY(!view->indexWidget(price)); // the editor is gone, its value taken
@@ -885,6 +894,7 @@ void TestPrintSheet::outputsTakeTheOpenEditor()
         set(*sheet, 3, 3, QStringLiteral("200"));
         set(*sheet, 2, 2, QStringLiteral("3"));
         set(*sheet, 2, 3, QStringLiteral("50"));
+        sheet->customerModel()->setData(sheet->customerModel()->index(0, 1), QStringLiteral("张三"));
         output(window, entered);
     }
 
