@@ -57,7 +57,7 @@ enum Window {
     WinMain, WinInputEQ, WinOutputEQ, WinCrossover, WinDelay, WinSignalGen, WinSource, WinAuxSource,
     WinAnalyser, WinAnalyserWindow,
     // modal
-    WinMixer, WinPhase, WinAdvanced, WinSheet,
+    WinMixer, WinPhase, WinPhaseAllPass, WinAdvanced, WinSheet,
 };
 
 // The device's live settings and system area as the simulator holds them.
@@ -97,6 +97,16 @@ bool isValueControl(const QWidget *w)
         return false;
     return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
         || qobject_cast<const QAbstractSlider *>(w) || w->inherits("PixmapSlider");
+}
+
+// Where two byte strings first differ, for a readable failure ("" when they are equal).
+QString firstDifference(const QByteArray &before, const QByteArray &after)
+{
+    for (int i = 0; i < qMin(before.size(), after.size()); ++i) {
+        if (before[i] != after[i])
+            return QStringLiteral("byte %1: %2 -> %3").arg(i).arg(uint8_t(before[i])).arg(uint8_t(after[i]));
+    }
+    return before.size() == after.size() ? QString() : QStringLiteral("sizes differ");
 }
 
 void dropFocus()
@@ -310,9 +320,11 @@ void TestNoWriteSweep::store(int values)
                     b.bwIndex = 300;
                     b.bandType = 5;
                 }
+                // Band 31: all-pass beyond the bass phase's range, a user's peak, and an
+                // all-pass bass phase with a bandwidth of its own.
                 EqBand &last = c.bands[OutputBandCount - 1];
-                last.freq = k % 2 ? 8000 : 300;
-                last.bandType = k % 2 ? BandPeaking : BandAllPass;
+                last.freq = k % 3 == 0 ? 300 : k % 3 == 1 ? 8000 : 101;
+                last.bandType = k % 3 == 1 ? BandPeaking : BandAllPass;
                 last.bwIndex = 134;
                 hostileCrossover(c.crossover);
                 for (uint8_t &level : c.mixLevels)
@@ -358,6 +370,7 @@ void TestNoWriteSweep::lookingNeverWrites_data()
         {"analyser window", WinAnalyserWindow},
         {"mixer", WinMixer},
         {"phase", WinPhase},
+        {"phase, all-pass output", WinPhaseAllPass},
         {"advanced", WinAdvanced},
         {"installation sheet", WinSheet},
     };
@@ -414,6 +427,7 @@ void TestNoWriteSweep::lookingNeverWrites()
         switch (window) {
         case WinMixer: w->SLOT_Show_MixIput_Dlg(); break;
         case WinPhase: w->SLOT_Show_SetPhaseDlg(4, 1); break;
+        case WinPhaseAllPass: w->SLOT_Show_SetPhaseDlg(4, 2); break;
         case WinAdvanced: w->SLOT_Show_Advanced_Dlg(); break;
         case WinSheet: w->SLOT_Show_CFP_Dlg(); break;
         default: QFAIL("no such window");
@@ -424,8 +438,8 @@ void TestNoWriteSweep::lookingNeverWrites()
     QVERIFY(visited > 0 || window == WinSource);
 
     QVERIFY(settled());
-    QCOMPARE(modelBytes().toHex(), model.toHex());
-    QCOMPARE(deviceBytes(server).toHex(), device.toHex());
+    QCOMPARE(firstDifference(model, modelBytes()), QString());
+    QCOMPARE(firstDifference(device, deviceBytes(server)), QString());
     QStringList other;
     for (const DevSim::Received &r : server->received()) {
         const DevSim::Frame &f = r.frame;
