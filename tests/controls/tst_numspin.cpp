@@ -278,11 +278,11 @@ private slots:
         QFETCH(int, reported);
         QFETCH(bool, untouched);
         NumSpin::setRangeWarningHandler([](const QString &, const QString &) {});
+        QList<int> values; // outlive the window, whose box may still commit as it goes
+        QList<bool> flags;
         Window w;
         configure(*w.spin, freq);
         w.spin->setValueChecked(given);
-        QList<int> values;
-        QList<bool> flags;
         connect(w.spin, qOverload<int, int>(&NumSpin::spinValue_Changed), w.spin, [&](int v, int) {
             values << v;
             flags << w.spin->isCommittingUnedited();
