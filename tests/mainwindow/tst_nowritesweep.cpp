@@ -22,6 +22,8 @@
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
+#include "scenes/MCUPreset_Load_Save_Dlg.h"
+#include "scenes/SaveDlg.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
@@ -36,6 +38,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 // The window-system entry of Qt's platform layer (exported by QtGui, not in its installed
 // headers): a wheel turn put in here takes the path of a user's, over the widget under the
@@ -55,9 +58,9 @@ enum Values { Defaults, Hostile };
 
 enum Window {
     WinMain, WinInputEQ, WinOutputEQ, WinCrossover, WinDelay, WinSignalGen, WinSource, WinAuxSource,
-    WinAnalyser, WinAnalyserWindow,
+    WinAnalyser, WinAnalyserWindow, WinProgramRecall, WinProgramStore,
     // modal
-    WinMixer, WinPhase, WinPhaseAllPass, WinAdvanced, WinSheet,
+    WinMixer, WinPhase, WinPhaseAllPass, WinAdvanced, WinSheet, WinProgramName,
 };
 
 // The device's live settings and system area as the simulator holds them.
@@ -368,11 +371,14 @@ void TestNoWriteSweep::lookingNeverWrites_data()
         {"aux source", WinAuxSource},
         {"analyser", WinAnalyser},
         {"analyser window", WinAnalyserWindow},
+        {"program slots, recall", WinProgramRecall},
+        {"program slots, store", WinProgramStore},
         {"mixer", WinMixer},
         {"phase", WinPhase},
         {"phase, all-pass output", WinPhaseAllPass},
         {"advanced", WinAdvanced},
         {"installation sheet", WinSheet},
+        {"program name", WinProgramName},
     };
     for (const auto &win : windows) {
         QTest::addRow("%s, defaults", win.first) << win.second << int(Defaults);
@@ -393,6 +399,8 @@ void TestNoWriteSweep::lookingNeverWrites()
 
     int visited = 0;
     QWidget *open = nullptr;
+    std::unique_ptr<MCUPreset_Load_Save_Dlg> programs;
+    std::unique_ptr<SaveDlg> name;
     switch (window) {
     case WinMain: open = w; break;
     case WinInputEQ: w->ShowInputEQDlg(5); open = w->inputEQDialog(5); break;
@@ -407,6 +415,13 @@ void TestNoWriteSweep::lookingNeverWrites()
         rtaBigWindow = true;
         w->SLOT_Build_RTA_Windows();
         open = w->analyserWindow();
+        break;
+    case WinProgramRecall:
+    case WinProgramStore:
+        programs.reset(new MCUPreset_Load_Save_Dlg);
+        programs->SetMode(window == WinProgramRecall);
+        programs->show();
+        open = programs.get();
         break;
     default: break;
     }
@@ -430,12 +445,17 @@ void TestNoWriteSweep::lookingNeverWrites()
         case WinPhaseAllPass: w->SLOT_Show_SetPhaseDlg(4, 2); break;
         case WinAdvanced: w->SLOT_Show_Advanced_Dlg(); break;
         case WinSheet: w->SLOT_Show_CFP_Dlg(); break;
+        case WinProgramName:
+            name.reset(new SaveDlg);
+            name->SetProgram(2);
+            name->exec();
+            break;
         default: QFAIL("no such window");
         }
         QVERIFY(ran);
     }
-    // The source dialog has nothing but buttons.
-    QVERIFY(visited > 0 || window == WinSource);
+    // The source dialog and the program slots have nothing but buttons.
+    QVERIFY(visited > 0 || window == WinSource || window == WinProgramRecall || window == WinProgramStore);
 
     QVERIFY(settled());
     QCOMPARE(firstDifference(model, modelBytes()), QString());
