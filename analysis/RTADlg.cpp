@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTimer>
 
 int RTADlg::busyMs = 800;
@@ -251,8 +252,14 @@ void RTADlg::Retranslate()
 
 void RTADlg::On_ComboBox_CH_Changed(int index)
 {
-    if (index < 0 || busy)
+    if (index < 0)
         return;
+    if (busy) {
+        // Refused: the list shows the stored channel again, never one that was not sent.
+        const QSignalBlocker block(ui.QComboBox_CH);
+        UpdateChannelCombo();
+        return;
+    }
     {
         QMutexLocker lock(&dataLock);
         if (index == SystemBlock.rtaChannel)
@@ -273,8 +280,14 @@ void RTADlg::on_QB_Binding_clicked()
 
 void RTADlg::on_QCom_LMD_currentIndexChanged(int index)
 {
-    if (index == rtaResponseMode || busy || index < 0)
+    if (index == rtaResponseMode || index < 0)
         return;
+    if (busy) {
+        // Refused: the list shows the mode in use again.
+        const QSignalBlocker block(ui.QCom_LMD);
+        ui.QCom_LMD->setCurrentIndex(rtaResponseMode < ui.QCom_LMD->count() ? rtaResponseMode : -1);
+        return;
+    }
     rtaResponseMode = index;
     SetResponseMode();
 }

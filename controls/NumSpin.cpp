@@ -65,6 +65,13 @@ NumSpin::NumSpin(QWidget *parent)
         m_edited = true;
         m_typedText = text;
     });
+    // Any other value than the one given (set by the program or stepped) replaces it.
+    connect(this, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!m_hasGiven || v != qBound(m_minimum, m_given, m_maximum)) {
+            m_hasGiven = false;
+            m_valueMoved = true;
+        }
+    });
 }
 
 bool NumSpin::isTypedText(const QString &text) const
@@ -201,8 +208,11 @@ void NumSpin::stepBy(int steps)
 {
     // The standard keys and the wheel read any typed text first; what they leave is the
     // display of the held value, no longer an edit.
+    const int before = value();
     QSpinBox::stepBy(steps);
     m_edited = false;
+    if (value() != before)
+        m_stepped = true;
 }
 
 void NumSpin::setValueChecked(int v)
@@ -216,20 +226,29 @@ void NumSpin::setValueChecked(int v)
             QMessageBox::warning(nullptr, title, text, QMessageBox::Yes);
     }
     m_edited = false;
+    m_stepped = false;
     setValue(v);
+    m_given = v;
+    m_hasGiven = true;
+    m_valueMoved = false;
 }
 
 void NumSpin::commitText()
 {
     const QString text = lineEdit()->text();
     const bool typed = isTypedText(text);
+    const bool untouched = !typed && !m_stepped && !m_valueMoved;
     m_edited = false;
-    if (typed)
+    m_stepped = false;
+    m_valueMoved = false;
+    if (typed) {
         setValue(typedValue(text));
+        m_hasGiven = false;
+    }
     // Show the held value in the unit again, also when the typed text was clamped.
     setValue(value());
-    m_committingUnedited = !typed;
-    emit spinValue_Changed(value(), channel);
+    m_committingUnedited = untouched;
+    emit spinValue_Changed(untouched ? givenValue() : value(), channel);
     m_committingUnedited = false;
 }
 
@@ -266,7 +285,10 @@ void NumSpin::stepUpTyped()
         break;
     }
     m_edited = false;
+    m_stepped = false;
+    m_hasGiven = false;
     setValue(next);
+    m_valueMoved = false;
     emit spinValue_Changed(value(), channel);
 }
 
@@ -290,7 +312,10 @@ void NumSpin::stepDownTyped()
         break;
     }
     m_edited = false;
+    m_stepped = false;
+    m_hasGiven = false;
     setValue(next);
+    m_valueMoved = false;
     emit spinValue_Changed(value(), channel);
 }
 
@@ -303,6 +328,8 @@ void NumSpin::focusInEvent(QFocusEvent *event)
 {
     if (hasFocus()) {
         m_edited = false;
+        m_stepped = false;
+        m_valueMoved = false;
         QTimer::singleShot(20, this, [this] {
             if (hasFocus())
                 selectAll();

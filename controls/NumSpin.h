@@ -45,12 +45,16 @@ public:
 
     // Sets a value given by the program; one outside the range first shows a warning.
     void setValueChecked(int v);
-    // Reads the editor's text, stores it and reports it with spinValue_Changed.
+    // Reads the editor's text, stores it and reports it with spinValue_Changed. A box the user
+    // neither typed into nor stepped reports the value it was given, also one it shows bounded,
+    // so a receiver that stores what it is told leaves the stored value as it was.
     void commitText();
-    // True while spinValue_Changed reports a commit of text the user did not edit: the box
-    // shows the value it was given (bounded when that lay outside the range), so a receiver
-    // that stores it would only write back its own bounded copy.
+    // True while spinValue_Changed reports such an untouched commit; receivers that do more
+    // than store the value (derived writes, program state) do nothing then.
     bool isCommittingUnedited() const { return m_committingUnedited; }
+    // The value last given by setValueChecked, as given (not bounded to the range), while the
+    // box still holds it.
+    int givenValue() const { return m_hasGiven ? m_given : value(); }
     void stepUpTyped();
     void stepDownTyped();
     void setTextColor(const QString &color);
@@ -93,4 +97,8 @@ private:
     bool m_edited = false; // the user typed since the box took focus or since the last commit
     QString m_typedText;   // the editor's text after the user's last change
     bool m_committingUnedited = false;
+    bool m_stepped = false;  // stepped by the standard keys or the wheel since the last commit
+    bool m_valueMoved = false; // set to another value by the program since focus or the last commit
+    int m_given = 0;         // see givenValue()
+    bool m_hasGiven = false;
 };

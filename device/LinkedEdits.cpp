@@ -122,8 +122,19 @@ void resetBands(int side, int ch)
     }
 }
 
-void applyBassPhase(int ch, int value)
+// The bass phase an output has now: its all-pass frequency, or off.
+int bassPhaseOf(int ch)
 {
+    const EqBand &b = editImage.outputs[ch].bands[BassPhaseBand];
+    return b.bandType == BandAllPass ? int(b.freq) : BassPhaseOff;
+}
+
+// False when the output already has that bass phase: its band, bandwidth included, stays as
+// it is (a peaking band of the user's is no bass phase to switch off).
+bool applyBassPhase(int ch, int value)
+{
+    if (bassPhaseOf(ch) == value)
+        return false;
     EqBand &b = editImage.outputs[ch].bands[BassPhaseBand];
     if (value == BassPhaseOff) {
         b.bandType = BandPeaking;
@@ -133,6 +144,7 @@ void applyBassPhase(int ch, int value)
         b.freq = uint16_t(value);
         b.bwIndex = uint16_t(BassPhaseBwIndex);
     }
+    return true;
 }
 
 // Sets one byte of the channel and of the linked channels under the option.
@@ -269,11 +281,12 @@ TouchedChannels SetBassPhase(int ch, int value)
 {
     if (!editable(OutputSide, ch) || value < BassPhaseOff || value > BassPhaseMax)
         return {};
+    if (!applyBassPhase(ch, value))
+        return {};
     Touched touched(OutputSide, ch);
-    applyBassPhase(ch, value);
     for (int k : LinkedChannels(OutputSide, ch, LinkPhase)) {
-        applyBassPhase(k, value);
-        touched.add(k);
+        if (applyBassPhase(k, value))
+            touched.add(k);
     }
     return touched.finish();
 }

@@ -519,8 +519,25 @@ bool Marlune::eventFilter(QObject *watched, QEvent *event)
         // and a press acts once.
         if (event->type() == QEvent::KeyPress)
             return HandleKeyPress(static_cast<QKeyEvent *>(event));
-        return HandleWheel(static_cast<QWheelEvent *>(event));
+        if (HandleWheel(static_cast<QWheelEvent *>(event)))
+            return true;
+        // A value control without the focus never takes the wheel (the toolkit would change the
+        // one under the pointer): refused here, the wheel goes on to its parents, so the strip
+        // list scrolls.
+        if (auto *control = qobject_cast<QWidget *>(watched);
+            control && KeyNavigation::isValueControl(control) && !control->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return false;
     }
+    case QEvent::Polish:
+        // Nor does the wheel give a value control the focus on its way (the toolkit's default
+        // for combo and spin boxes): clicks and the keys still do.
+        if (auto *control = qobject_cast<QWidget *>(watched);
+            control && KeyNavigation::isValueControl(control) && control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
             for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {

@@ -12,6 +12,7 @@
 #include "outputs/OutEQControls.h"
 
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTimer>
 
 int OutputEQDlg::busyMs = 500;
@@ -277,9 +278,17 @@ void OutputEQDlg::on_QCOM_LoOct_currentIndexChanged(int index)
 // ---------------------------------------------------------------------------------------------
 // Whole-EQ commands
 
+bool OutputEQDlg::ask(const QString &question, int buttons)
+{
+    const QPointer<OutputEQDlg> self(this);
+    const bool shown = isVisible();
+    const int accepted = ShowMsgBox(question, MsgWarning, buttons, 0);
+    return accepted && self && (isVisible() || !shown);
+}
+
 void OutputEQDlg::on_QButton_ResetEQ_clicked()
 {
-    if (!ShowMsgBox(tr("确认重置所有均衡？"), 1, 1, 0))
+    if (!ask(tr("确认重置所有均衡？"), ButtonsCancelOk))
         return;
     // Factory bands on this output and, under the EQ option, on its linked outputs; their
     // bypass gains go to 600 with them.
@@ -296,7 +305,7 @@ void OutputEQDlg::on_QButton_AllBYPASS_clicked()
     if (!canBypassAll)
         return;
     const bool active = ui.QButton_AllBYPASS->isSelected();
-    if (!ShowMsgBox(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), 1, 4, 0))
+    if (!ask(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), ButtonsNoYes))
         return;
     ui.QButton_AllBYPASS->setSelected(!active);
     ui.QOutputEQ_Map->setAllBypass(!active); // this output only
@@ -310,7 +319,7 @@ void OutputEQDlg::on_QButton_AllBYPASS_clicked()
 void OutputEQDlg::on_QBtn_PEQ_GEQ_clicked()
 {
     const bool geq = !ui.QBtn_PEQ_GEQ->isSelected();
-    if (!ShowMsgBox(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), 1, 1, 0))
+    if (!ask(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), ButtonsCancelOk))
         return;
     QList<int> touched;
     {

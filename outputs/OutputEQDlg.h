@@ -69,6 +69,9 @@ private slots:
     void on_QB_Mini_clicked();
 
 private:
+    // Asks a question; false also when the dialog was closed or destroyed meanwhile (a bulk
+    // transfer closes the channel dialogs), so a late answer changes nothing.
+    bool ask(const QString &question, int buttons);
     void setButtonTexts();
     void setChannelTexts();
     void ShowCrossover();

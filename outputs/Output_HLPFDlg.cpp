@@ -157,6 +157,8 @@ void Output_HLPFDlg::RedrawCurve()
 
 void Output_HLPFDlg::commitFrequency(bool high, int f)
 {
+    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
+        return; // left without typing: the stored frequency stands, also one shown bounded
     const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(OutputSide, channel, high, f);
     if (edit.unchanged)
         return;

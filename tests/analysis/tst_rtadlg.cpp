@@ -47,6 +47,8 @@ private slots:
     void channelBeyondShownOutputsIsReset();
     void channelComboOutOfRangeWritesNothing();
     void sensitivityIgnoredWhileBusy();
+    void refusedPickIsTakenBack_data();
+    void refusedPickIsTakenBack();
     void formButtonAsksForRebuild();
     void smallMaximiseButtonAsksForMaximisedLargeForm();
     void formsDiffer();
@@ -331,6 +333,39 @@ void TestRtaDlg::sensitivityIgnoredWhileBusy()
     sensitivityList()->setCurrentIndex(1);
     QCOMPARE(rtaResponseMode, 1);
     QCOMPARE(rta->bar(0)->baseInterval(), 100);
+}
+
+// A pick refused while the window is busy is taken back on screen, so the list never shows a
+// value that was neither stored nor sent, and picking the same entry later is a real choice.
+void TestRtaDlg::refusedPickIsTakenBack_data()
+{
+    QTest::addColumn<bool>("channel");
+    QTest::newRow("channel list") << true;
+    QTest::newRow("sensitivity list") << false;
+}
+
+void TestRtaDlg::refusedPickIsTakenBack()
+{
+    QFETCH(bool, channel);
+    RTADlg::busyMs = 150;
+    make(true);
+    setRtaChannel(2);
+    rtaResponseMode = 1;
+    rta->Retranslate();
+    QVERIFY(rta->isBusy());
+    QComboBox *list = channel ? channelList() : sensitivityList();
+    QCOMPARE(list->currentIndex(), channel ? 2 : 1);
+    auto stored = [&] { return channel ? rtaChannel() : rtaResponseMode; };
+    const int pick = channel ? 5 : 2;
+
+    list->setCurrentIndex(pick);
+    QCOMPARE(stored(), channel ? 2 : 1);
+    QCOMPARE(list->currentIndex(), channel ? 2 : 1);
+
+    QTRY_VERIFY(!rta->isBusy());
+    list->setCurrentIndex(pick);
+    QCOMPARE(stored(), pick);
+    QCOMPARE(list->currentIndex(), pick);
 }
 
 void TestRtaDlg::formButtonAsksForRebuild()

@@ -251,6 +251,69 @@ private slots:
         QCOMPARE(valueChanged.count(), 0);
     }
 
+    // A box the user neither typed into nor stepped tells its receivers the value it was given,
+    // also one it shows bounded, and flags the commit as untouched; anything the user did is a
+    // commit of what the box holds.
+    void commitReportsGivenValueUntilTouched_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<bool>("untouched");
+        QTest::newRow("above range, left") << 30000 << "leave" << 30000 << true;
+        QTest::newRow("below range, left") << 5 << "leave" << 5 << true;
+        QTest::newRow("above range, Return") << 30000 << "return" << 30000 << true;
+        QTest::newRow("in range, Return") << 1000 << "return" << 1000 << true;
+        QTest::newRow("above range, wheel up at the bound") << 30000 << "wheel up" << 30000 << true;
+        QTest::newRow("above range, wheel down") << 30000 << "wheel down" << 19999 << false;
+        QTest::newRow("in range, wheel up") << 1000 << "wheel up" << 1001 << false;
+        QTest::newRow("above range, typed") << 30000 << "type 500" << 500 << false;
+        QTest::newRow("above range, typed the shown text") << 30000 << "type 20000" << 20000 << false;
+        QTest::newRow("above range, program value") << 30000 << "program 1500" << 1500 << false;
+    }
+    void commitReportsGivenValueUntilTouched()
+    {
+        QFETCH(int, given);
+        QFETCH(QString, action);
+        QFETCH(int, reported);
+        QFETCH(bool, untouched);
+        NumSpin::setRangeWarningHandler([](const QString &, const QString &) {});
+        QList<int> values; // outlive the window, whose box may still commit as it goes
+        QList<bool> flags;
+        Window w;
+        configure(*w.spin, freq);
+        w.spin->setValueChecked(given);
+        connect(w.spin, qOverload<int, int>(&NumSpin::spinValue_Changed), w.spin, [&](int v, int) {
+            values << v;
+            flags << w.spin->isCommittingUnedited();
+        });
+
+        w.focusBox();
+        if (action.startsWith(QLatin1String("type ")))
+            w.type(action.mid(5));
+        else if (action == QLatin1String("wheel up"))
+            GuiTest::wheel(w.spin, 120, w.spin->rect().center());
+        else if (action == QLatin1String("wheel down"))
+            GuiTest::wheel(w.spin, -120, w.spin->rect().center());
+        else if (action.startsWith(QLatin1String("program ")))
+            w.spin->setValue(action.mid(8).toInt());
+        if (action == QLatin1String("return"))
+            QTest::keyClick(w.spin, Qt::Key_Return);
+        else
+            w.leaveBox();
+        QCOMPARE(values, QList<int>{reported});
+        QCOMPARE(flags, QList<bool>{untouched});
+        QCOMPARE(w.spin->isCommittingUnedited(), false); // only while the signal runs
+
+        // The next visit without a touch reports what the box then holds, untouched.
+        values.clear();
+        flags.clear();
+        w.focusBox();
+        w.leaveBox();
+        QCOMPARE(values, QList<int>{reported});
+        QCOMPARE(flags, QList<bool>{true});
+    }
+
     // A value the program sets while the user is typing replaces the typed text; leaving the box
     // then keeps that value instead of reading its rounded display back.
     void programValueReplacesTypedText_data()

@@ -30,6 +30,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QScrollArea>
@@ -128,6 +129,8 @@ private slots:
     void phaseBoxesCommitEach();
     void bridgedPartnerIsPassedOver();
     void wheelStepsFocusedBoxOnlyAndOtherwiseScrolls();
+    void wheelOverUnfocusedControlScrollsStrips_data();
+    void wheelOverUnfocusedControlScrollsStrips();
     void wheelInDialogs();
 
 private:
@@ -407,6 +410,36 @@ void TestWindowKeys::wheelStepsFocusedBoxOnlyAndOtherwiseScrolls()
     box->stepDownTyped();
     QCOMPARE(box->value(), value);
     QCOMPARE(area->verticalScrollBar()->value(), now);
+}
+
+// Whatever control of a strip the pointer rests on, without the focus it keeps its value and
+// the wheel scrolls the strip list, which never takes the focus from the wheel either.
+void TestWindowKeys::wheelOverUnfocusedControlScrollsStrips_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("gain box") << "QCHGain";
+    QTest::newRow("sensitivity list") << "comboBox_sensivy";
+    QTest::newRow("gain slider") << "QSlider_CH_Gain";
+}
+
+void TestWindowKeys::wheelOverUnfocusedControlScrollsStrips()
+{
+    QFETCH(QString, control);
+    auto *area = GuiTest::find<QScrollArea>(w, QStringLiteral("QInputscrollArea"));
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+    auto *combo = GuiTest::find<QComboBox>(w->inputStrip(4), QStringLiteral("comboBox_sensivy"));
+    const int shown = combo->currentIndex();
+    QWidget *target = GuiTest::find<QWidget>(w->inputStrip(4), control);
+    const QList<QWidget *> strip = w->inputStrip(4)->findChildren<QWidget *>();
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const QByteArray before = QByteArray(reinterpret_cast<const char *>(&editImage.inputs[4]), sizeof(InputChannel));
+    const int scrolled = area->verticalScrollBar()->value();
+    userWheel(target, -120);
+    QVERIFY(area->verticalScrollBar()->value() > scrolled);
+    QCOMPARE(combo->currentIndex(), shown);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&editImage.inputs[4]), sizeof(InputChannel)), before);
+    QVERIFY(!strip.contains(QApplication::focusWidget()));
 }
 
 void TestWindowKeys::wheelInDialogs()

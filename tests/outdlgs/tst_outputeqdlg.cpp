@@ -70,6 +70,8 @@ private slots:
     void bypassAllWithNothingToDoAsksNothing();
     void cancelledQuestionsWriteNothing_data();
     void cancelledQuestionsWriteNothing();
+    void answerAfterCloseWritesNothing_data();
+    void answerAfterCloseWritesNothing();
     void peqToGeqResetsBandsAndGreysEntries();
     void allPassBand30();
     void highPassAboveLowPassIsClamped();
@@ -311,6 +313,37 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
     QCOMPARE(GuiTest::find<myPushButton>(dlg.get(), button)->isSelected(), selected);
     QVERIFY(!dlg->isGEQMode());
     QVERIFY(dlg->bandColumn(4)->freqField()->isEnabled());
+}
+
+// A transfer closes the channel dialogs while a question is open; the yes that comes after
+// belongs to no dialog any more and changes nothing.
+void TestOutputEqDlg::answerAfterCloseWritesNothing_data()
+{
+    cancelledQuestionsWriteNothing_data();
+}
+
+void TestOutputEqDlg::answerAfterCloseWritesNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    {
+        QMutexLocker lock(&dataLock);
+        out(0).bands[4].gain = 660;
+        out(0).bands[4].freq = 77;
+    }
+    dlg = open(0);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    const Snapshot before = Snapshot::take();
+    OutputEQDlg *d = dlg.get();
+    boxes.whileShown = [d](QMsgBox &) { d->close(); };
+    boxes.queue(Answer::Next);
+    GuiTest::find<myPushButton>(d, button)->click();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.last().text, question);
+    QVERIFY(Snapshot::take() == before);
+    QCOMPARE(buttons.count(), 0);
 }
 
 void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
