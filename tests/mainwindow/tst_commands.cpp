@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstring>
@@ -123,6 +124,8 @@ private slots:
     void optionsEntriesAndLanguageRoundTrip();
     void optionsSignalsReachTheirDialogs();
     void channelMenuCopyEnablesPasteOfItsSideOnly();
+    void rightClickOnStripControlOpensChannelMenu_data();
+    void rightClickOnStripControlOpensChannelMenu();
     void pasteAcrossLinkGroupIsClamped();
     void mixerEntryOpensMixMatrix();
     void rightPressBesideFocusedStrip_data();
@@ -312,6 +315,70 @@ void TestCommands::channelMenuCopyEnablesPasteOfItsSideOnly()
     rightClick(w->outputStrip(2));
     QVERIFY(output.shown);
     QCOMPARE(output.enabled, (QList<bool>{true, false, true}));
+}
+
+// A right click as the window system delivers it: press and release through the window handle,
+// so the toolkit's own context-menu request takes part as it does for a user.
+void TestCommands::rightClickOnStripControlOpensChannelMenu_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("menu"); // the copy entry's data
+    for (const char *control : {"QEQButton", "QB_Delay", "QB_Phase", "QB_Mute", "QB_CH_TypeName", "QB_Link"})
+        QTest::newRow(qPrintable(QStringLiteral("output ") + control)) << int(OutputSide) << 6 << control << "0_4_6";
+    for (const char *control : {"QEQButton", "QB_Phase", "QB_Mute", "QB_CH_TypeName", "QB_Link"})
+        QTest::newRow(qPrintable(QStringLiteral("input ") + control)) << int(InputSide) << 5 << control << "0_3_5";
+}
+
+void TestCommands::rightClickOnStripControlOpensChannelMenu()
+{
+    QFETCH(int, side);
+    QFETCH(int, channel);
+    QFETCH(QString, control);
+    QFETCH(QString, menu);
+    {
+        QMutexLocker lock(&dataLock);
+        for (int a = 0; a < AnalogInputCount; ++a)
+            SystemBlock.inputPositions[a] = uint8_t(defaultPositions[a]);
+        for (int n = 0; n < OutputCount; ++n)
+            SystemBlock.outputPositions[n] = uint8_t(defaultPositions[n]);
+    }
+    w->RefreshAll();
+    w->SLOT_ResetInCtrl_Postion();
+    w->SLOT_ResetOutCtrl_Postion();
+    QWidget *strip = side == InputSide ? static_cast<QWidget *>(w->inputStrip(channel)) : w->outputStrip(channel);
+    auto *target = GuiTest::find<QWidget>(strip, control);
+    QVERIFY(target);
+    QTRY_VERIFY(target->isVisible() && target->isEnabled());
+    QWindow *handle = w->windowHandle();
+    QVERIFY(handle);
+    const QPoint at = target->mapTo(w, target->rect().center());
+    QCOMPARE(w->childAt(at), target);
+
+    // Every menu that opens is recorded and closed, whenever it opens.
+    MenuSeen seen;
+    int menus = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ++menus;
+            seen.shown = true;
+            for (QAction *a : open->actions()) {
+                seen.texts << a->text();
+                seen.data << a->data().toString();
+            }
+            open->close();
+        }
+    });
+    closer.start(10);
+    QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, at);
+    QTRY_VERIFY(seen.shown);
+    QTest::qWait(300); // past the link button's own menu delay: no second menu follows
+    QCOMPARE(menus, 1);
+    QCOMPARE(seen.texts, (QStringList{"复制(Ctrl+C)", "粘贴(Ctrl+V)", "合频"}));
+    QCOMPARE(seen.data.first(), menu);
 }
 
 void TestCommands::pasteAcrossLinkGroupIsClamped()
