@@ -536,6 +536,10 @@ bool Marlune::eventFilter(QObject *watched, QEvent *event)
 
 bool Marlune::HandleKeyPress(QKeyEvent *event)
 {
+    // An open popup menu or combo-box list keeps its keys: Return and Enter choose, Escape
+    // closes the popup alone, the arrows move in it (the focus box behind it is not stepped).
+    if (QApplication::activePopupWidget())
+        return false;
     for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
         const KeyNavigation::Registration &r = e.registration;
         if (r.keyHandler && r.keyHandler(event))
