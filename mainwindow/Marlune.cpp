@@ -1103,7 +1103,8 @@ void Marlune::ApplyBridgeView(int n)
 {
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(n);
-    outputStrips[n + 1]->UnlinkBridgePartner();
+    // The partner's link group follows the first output's while bridged and is 0 once released.
+    outputStrips[n + 1]->UpdateFromData();
     CloseBridgedPartnerDialogs(n);
 }
 
