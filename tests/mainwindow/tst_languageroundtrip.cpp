@@ -7,7 +7,9 @@
 #include "analysis/RTADlg.h"
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
+#include "app/GlobalConfig.h"
 #include "controls/CH_Map_Button.h"
+#include "controls/ComBoxBtn.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
@@ -29,6 +31,9 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -153,6 +158,8 @@ private slots:
     void paintedTextsRepaintAtOnce();
     void digitalPositionButtonsStayLocked_data();
     void digitalPositionButtonsStayLocked();
+    void textsFitAtMinimumSize_data();
+    void textsFitAtMinimumSize();
 
 private:
     void switchLanguage();
@@ -180,6 +187,7 @@ void TestLanguageRoundTrip::init()
     w->RefreshAll();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY(w->analyserWindow()); // built shortly after the start; not replaced later
 }
 
 void TestLanguageRoundTrip::cleanup()
@@ -332,6 +340,71 @@ void TestLanguageRoundTrip::digitalPositionButtonsStayLocked()
         QVERIFY(buttons[c]->isLocked());
         QCOMPARE(buttons[c]->text(), QString());
         QCOMPARE(buttons[c]->grab().toImage(), before[c]);
+    }
+}
+
+void TestLanguageRoundTrip::textsFitAtMinimumSize_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << int(LanguageChinese);
+    QTest::newRow("English") << int(LanguageEnglish);
+}
+
+// At each window's least size every list item fits the box that shows it, and the EQ dialogs'
+// command captions fit the button face they are painted on at the largest size that allows.
+void TestLanguageRoundTrip::textsFitAtMinimumSize()
+{
+    QFETCH(int, language);
+    if (language != currentLanguage)
+        switchLanguage();
+    QList<QPointer<QWidget>> open;
+    for (QWidget *window : openEveryWindow())
+        open << window;
+    QStringList clipped;
+    for (const QPointer<QWidget> &window : open) {
+        QVERIFY2(window, "a window went away while laid out");
+        window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+        QTest::qWait(20);
+        for (ComBoxBtn *box : window->findChildren<ComBoxBtn *>()) {
+            if (!box->isVisibleTo(window))
+                continue;
+            QLineEdit *edit = box->popupLineEdit();
+            // The text's room as the style lays it out (frame, style-sheet border and padding),
+            // less the 2 px the line edit keeps on either side of its text.
+            QStyleOptionFrame opt;
+            opt.initFrom(edit);
+            opt.rect = edit->rect();
+            opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+            const QMargins margins = edit->textMargins();
+            const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).width() - 4
+                             - margins.left() - margins.right();
+            for (int i = 0; i < box->count(); ++i)
+                if (edit->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+                    clipped << window->objectName() + QLatin1Char('/') + box->objectName() + QStringLiteral(": ") + box->itemText(i);
+        }
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+
+    // The face picture is narrower than none of the buttons it is drawn on but the widest: the
+    // caption has the face's width, less 3 px either side.
+    const int face = QPixmap(publicRoot + QStringLiteral("EQ/ByPass_Normal")).width();
+    QVERIFY(face > 0);
+    for (const QPointer<QWidget> &window : open) {
+        for (const char *name : {"QButton_ResetEQ", "QButton_AllBYPASS", "QBtn_PEQ_GEQ"}) {
+            auto *button = window->findChild<myPushButton *>(QLatin1String(name));
+            if (!button || !window->objectName().startsWith(QLatin1String("InputEQDlg")))
+                continue;
+            const int room = std::min(button->width(), face) - 6;
+            QFont font = QApplication::font();
+            font.setPointSize(button->fontPointSize());
+            QVERIFY2(QFontMetrics(font).horizontalAdvance(button->shownText()) <= room, name);
+            // Not smaller than it needs to be: one point more would not fit (9 is the largest).
+            // (The bypass button sizes for the longer of its two captions.)
+            if (button->fontPointSize() < 9 && qstrcmp(name, "QButton_AllBYPASS") != 0) {
+                font.setPointSize(button->fontPointSize() + 1);
+                QVERIFY2(QFontMetrics(font).horizontalAdvance(button->shownText()) > room, name);
+            }
+        }
     }
 }
 
