@@ -363,7 +363,9 @@ void TestLanguageRoundTrip::textsFitAtMinimumSize()
     QStringList clipped;
     for (const QPointer<QWidget> &window : open) {
         QVERIFY2(window, "a window went away while laid out");
-        window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        if (!least.isEmpty()) // a window without a layout keeps its one size
+            window->resize(least);
         QTest::qWait(20);
         for (ComBoxBtn *box : window->findChildren<ComBoxBtn *>()) {
             if (!box->isVisibleTo(window))
