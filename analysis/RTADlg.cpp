@@ -78,6 +78,7 @@ RTADlg::RTADlg(QWidget *parent)
         options.dragSideMargin = 2;
         options.resizable = true;
         options.maximisable = true;
+        options.maximiseBottom = 49; // a double-click toggles a little below the title band too
         options.minimumSize = QSize(725, 350);
         frame = FramelessWindow::install(this, options);
         connect(frame, &FramelessWindow::maximisedChanged, this, &RTADlg::onMaximisedChanged);

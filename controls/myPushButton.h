@@ -30,6 +30,7 @@ public:
     void setSelected(bool selected, bool emitEntered = false);
     bool isSelected() const { return m_selected; }
     void setFontPointSize(int size) { m_fontPointSize = size; }
+    int fontPointSize() const { return m_fontPointSize; }
     void setFrameY(int y) { m_frameY = y; }
     void setEnterOnlyWhenEnabled(bool on) { m_enterOnlyWhenEnabled = on; }
 

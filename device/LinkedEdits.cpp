@@ -216,6 +216,26 @@ void pasteInto(Channel *records, int side, const Channel &clip, int channel, Tou
 
 } // namespace
 
+// ---- Link groups
+
+TouchedChannels SetLinkGroup(int side, int ch, int group)
+{
+    TouchedChannels touched;
+    if (!editable(side, ch))
+        return touched;
+    if (side == InputSide) {
+        LinkTables.inputGroup[ch] = group;
+        editImage.inputs[ch].linkGroup = uint8_t(group);
+    } else {
+        LinkTables.outputGroup[ch] = group;
+        editImage.outputs[ch].linkGroup = uint8_t(group);
+    }
+    touched.append(ch);
+    if (side == OutputSide && SyncBridgedOutput(ch))
+        touched.append(ch + 1);
+    return touched;
+}
+
 // ---- Queries
 
 QList<int> LinkedChannels(int side, int ch)

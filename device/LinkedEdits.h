@@ -133,6 +133,13 @@ TouchedChannels SetDelay(int ch, int samples);
 // the position, while its record stays a copy of the first's.
 TouchedChannels SetSpeakerPosition(int side, int ch, int code);
 
+// ---- Link groups
+
+// Link group (0 = none) of a channel, in its record and in LinkTables. The second output of a
+// bridged pair is passed over (it follows its first output); the first output's partner takes
+// the new group with its copy.
+TouchedChannels SetLinkGroup(int side, int ch, int group);
+
 // ---- Paste
 
 // The part of PasteChannel that reaches the linked channels: the clipboard record of the side

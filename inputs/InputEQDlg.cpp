@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int FaceWidth = 51; // width of the command buttons' face picture
+constexpr int FaceWidth = 75; // width of the command buttons' face picture (Public/EQ/ByPass)
 
 // x of band column i: 54 + 115.5 i, truncated.
 int columnX(int i)

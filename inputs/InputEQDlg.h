@@ -6,6 +6,7 @@
 // into editImage through the link-group layer; UpdataEQButton tells the main window which
 // input changed so that the strips and the linked inputs' open dialogs follow.
 
+#include "app/LanguageFollower.h"
 #include "ui_InputEQDlg.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@
 
 class InEQControls;
 
-class InputEQDlg : public QDialog
+class InputEQDlg : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
     int Channel() const { return channel; }
     void UpdateFromData();
     void SetMapBypass(bool geq);
-    void Retranslate();
+    void Retranslate() override;
 
     int CurrentBand() const { return currentBand; }
     bool isGEQMode() const { return geqMode; }

@@ -4,6 +4,7 @@
 #include "analysis/SignalGenDlg.h"
 
 #include "app/GlobalConfig.h"
+#include "app/LanguageFollower.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
@@ -89,7 +90,8 @@ Marlune::Marlune(QWidget *parent)
 
     ReleaseDeviceClaim();
     LoadRegistrySettings();
-    connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
+    // The main window first (the channel names), then every other window of the program.
+    connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, [this] { RetranslateWindows(this); });
 
     // The file menu: its whole-machine entries follow the link; a load refreshes everything.
     connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
@@ -273,13 +275,10 @@ void Marlune::Retranslate()
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
-    RetranslateOutputDialogs();
-    if (analyser)
+    // Windows of their own (the dialogs, the large analyser) follow through RetranslateWindows.
+    if (analyser && !analyser->isWindow())
         analyser->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
-    ui.QBtn_USB_Connect->update();
-    if (signalGen)
-        signalGen->Retranslate();
     UpdateBridgeButtonTexts();
 }
 
@@ -553,6 +552,10 @@ bool Marlune::eventFilter(QObject *watched, QEvent *event)
 
 bool Marlune::HandleKeyPress(QKeyEvent *event)
 {
+    // An open popup menu or combo-box list keeps its keys: Return and Enter choose, Escape
+    // closes the popup alone, the arrows move in it (the focus box behind it is not stepped).
+    if (QApplication::activePopupWidget())
+        return false;
     for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
         const KeyNavigation::Registration &r = e.registration;
         if (r.keyHandler && r.keyHandler(event))
@@ -1117,7 +1120,8 @@ void Marlune::ApplyBridgeView(int n)
 {
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(n);
-    outputStrips[n + 1]->UnlinkBridgePartner();
+    // The partner's link group follows the first output's while bridged and is 0 once released.
+    outputStrips[n + 1]->UpdateFromData();
     CloseBridgedPartnerDialogs(n);
 }
 

@@ -240,8 +240,9 @@ void Marlune::SLOT_Show_InputTypeSelect_Dlg()
             ApplyOutputMixByPosition(a);
         }
     }
-    for (int c = FirstAnalogInput; c < InputCount; ++c)
-        inputStrips[size_t(c)]->UpdateFromData();
+    // All of them: the digital inputs have left their link groups too.
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,11 +46,8 @@ InputEQDlg *Marlune::inputEQDialog(int channel) const
 void Marlune::RetranslateInputs()
 {
     inputTitleBar->Retranslate(false);
-    for (int c = 0; c < InputCount; ++c) {
+    for (int c = 0; c < InputCount; ++c)
         inputStrips[size_t(c)]->Retranslate();
-        if (InputEQDlg *dialog = inputEQDialogs[size_t(c)])
-            dialog->Retranslate();
-    }
 }
 
 // The EQ dialogs are windows of their own: they go with the main window.

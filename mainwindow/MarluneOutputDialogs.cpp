@@ -302,18 +302,6 @@ void Marlune::RefreshOutputDialogs()
         dialog->UpdateFromData();
 }
 
-void Marlune::RetranslateOutputDialogs()
-{
-    for (int ch = 0; ch < OutputCount; ++ch) {
-        if (OutputEQDlg *dialog = outputEQDialogs[size_t(ch)])
-            dialog->Retranslate();
-        if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(ch)])
-            dialog->Retranslate();
-    }
-    if (DelayDlg *dialog = delayDialog)
-        dialog->Retranslate();
-}
-
 void Marlune::CloseBridgedPartnerDialogs(int n)
 {
     if (DelayDlg *dialog = delayDialog)

@@ -134,10 +134,6 @@ void Marlune::RetranslateSources()
 {
     if (gainPanel)
         gainPanel->Retranslate();
-    if (sourceDialog)
-        sourceDialog->Retranslate();
-    if (auxSourceDialog)
-        auxSourceDialog->Retranslate();
 }
 
 void Marlune::CloseSourceDialogs()

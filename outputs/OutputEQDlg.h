@@ -6,6 +6,7 @@
 // into editImage through the link-group layer; UpdataEQButton names each output whose strip
 // and open dialog must follow.
 
+#include "app/LanguageFollower.h"
 #include "ui_OutputEQDlg.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@
 
 class OutEQControls;
 
-class OutputEQDlg : public QDialog
+class OutputEQDlg : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 
@@ -34,7 +35,7 @@ public:
     int Channel() const { return channel; }
     void UpdateFromData();
     void SetMapBypass(bool geq);
-    void Retranslate();
+    void Retranslate() override;
 
     int CurrentBand() const { return currentBand; }
     bool isGEQMode() const { return geqMode; }

@@ -55,6 +55,8 @@ private slots:
     void frequencyLabelsUnderTheirBars();
     void constructionTakesProcessWideValues();
     void maximiseButtonAndDoubleClickToggle();
+    void doubleClickBand_data();
+    void doubleClickBand();
     void largeFormOpensOverMainWindow_data();
     void largeFormOpensOverMainWindow();
     void dragOutOfMaximisedRestoresAtMinimumSize();
@@ -472,6 +474,35 @@ void TestRtaDlg::maximiseButtonAndDoubleClickToggle()
     QVERIFY(!rta->isMaximised());
     QVERIFY(!button->isSelected());
     QCOMPARE(rta->geometry(), normal);
+}
+
+// A double-click toggles from y 3 to 49, below the 3..24 drag band too.
+void TestRtaDlg::doubleClickBand_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("y 2") << 2 << false;
+    QTest::newRow("y 3") << 3 << true;
+    QTest::newRow("y 24") << 24 << true;
+    QTest::newRow("y 25") << 25 << true;
+    QTest::newRow("y 49") << 49 << true;
+    QTest::newRow("y 50") << 50 << false;
+}
+
+void TestRtaDlg::doubleClickBand()
+{
+    QFETCH(int, y);
+    QFETCH(bool, toggles);
+    make(true);
+    QVERIFY(!rta->isMaximised());
+    const QPoint at(10, y); // left of the gain slider
+    QVERIFY(!find<QWidget>(rta.get(), "QSlider_RTADB")->geometry().contains(at));
+    mouse(rta.get(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(rta->isMaximised(), toggles);
+    if (toggles) {
+        mouse(rta.get(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(!rta->isMaximised());
+    }
 }
 
 void TestRtaDlg::largeFormOpensOverMainWindow_data()
