@@ -1,5 +1,7 @@
 #include "mainwindow/FileDialogs.h"
 
+#include "controls/ModalLoops.h"
+
 #include <QFileDialog>
 #include <QRegularExpression>
 
@@ -24,6 +26,7 @@ namespace {
 
 QString run(const FileDialogRequest &request)
 {
+    const ModalLoops::Scope loop;
     if (fileDialogTestRunner)
         return fileDialogTestRunner(request);
     if (request.save)
