@@ -730,6 +730,7 @@ void TestMarluneLink::replugWithRangeWarningOpen()
     NumSpin::setRangeWarningHandler(nullptr); // the real warning, as the user sees it
 
     int step = 0;
+    int quietTicks = 0;
     int mostShown = 0;
     QPointer<QWidget> opened;
     QTimer::singleShot(0, w, [&] {
@@ -759,11 +760,13 @@ void TestMarluneLink::replugWithRangeWarningOpen()
                 step = 3;
             break;
         case 3:
-            if (!shown.isEmpty()) {
-                if (QAbstractButton *yes = shown.first()->button(QMessageBox::Yes))
+            // The user answers what is shown until nothing is left.
+            for (QMessageBox *box : shown)
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                     yes->click();
-            }
-            step = 4;
+            quietTicks = shown.isEmpty() ? quietTicks + 1 : 0;
+            if (quietTicks >= 10)
+                step = 4;
             break;
         default:
             break;
@@ -816,9 +819,14 @@ void TestMarluneLink::hostileFlappingDeviceShowsOneWarningAtATime()
         const char here = 0;
         deepest = std::max(deepest, baseAddress - &here);
         deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
-        const int shown = shownRangeWarnings().size();
-        mostShown = std::max(mostShown, shown);
-        warningsSeen += shown > 0 ? 1 : 0;
+        const QList<QMessageBox *> boxes = shownRangeWarnings();
+        mostShown = std::max(mostShown, int(boxes.size()));
+        warningsSeen += boxes.isEmpty() ? 0 : 1;
+        // Inside a warning's own loop nothing returns until it is answered: answer it, so
+        // that the test ends and reports instead of hanging.
+        if (QThread::currentThread()->loopLevel() > 0)
+            for (QMessageBox *box : boxes)
+                box->close();
     });
     probe.start();
 
