@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -20,6 +21,46 @@ std::function<void(const QString &, const QString &)> &rangeWarningHandler()
 {
     static std::function<void(const QString &, const QString &)> handler;
     return handler;
+}
+
+QPointer<QMessageBox> &rangeWarningBox()
+{
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
+// Alive from the first out-of-range value of a refresh until control is back in the event
+// loop that ran it: a deferred delete ends exactly there (and test runners carry those out
+// between tests), so one refresh gives one warning however many values it finds.
+QPointer<QObject> &warningBatch()
+{
+    static QPointer<QObject> batch;
+    return batch;
+}
+
+// Shown without a loop of its own, so the refresh that found the value goes on and nothing
+// else runs inside it; one at a time: a later warning shows the same box again.
+void showRangeWarning(const QString &title, const QString &text)
+{
+    if (warningBatch())
+        return;
+    warningBatch() = new QObject;
+    warningBatch()->deleteLater();
+    if (rangeWarningHandler()) {
+        rangeWarningHandler()(title, text);
+        return;
+    }
+    QPointer<QMessageBox> &box = rangeWarningBox();
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Yes);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+    } else {
+        box->setWindowTitle(title);
+        box->setText(text);
+    }
+    box->show();
+    box->raise();
 }
 
 // Truncation toward zero that cannot overflow an int however large the typed number is.
@@ -83,6 +124,12 @@ bool NumSpin::isTypedText(const QString &text) const
 void NumSpin::setRangeWarningHandler(std::function<void(const QString &, const QString &)> handler)
 {
     rangeWarningHandler() = std::move(handler);
+}
+
+QWidget *NumSpin::rangeWarning()
+{
+    QMessageBox *box = rangeWarningBox();
+    return box && box->isVisible() ? box : nullptr;
 }
 
 void NumSpin::setType(int type, bool reapply)
@@ -218,12 +265,7 @@ void NumSpin::stepBy(int steps)
 void NumSpin::setValueChecked(int v)
 {
     if (v > m_maximum || v < m_minimum) {
-        const QString title = tr("警告");
-        const QString text = tr("Pos数据错误！");
-        if (rangeWarningHandler())
-            rangeWarningHandler()(title, text);
-        else
-            QMessageBox::warning(nullptr, title, text, QMessageBox::Yes);
+        showRangeWarning(tr("警告"), tr("Pos数据错误！"));
     }
     m_edited = false;
     m_stepped = false;

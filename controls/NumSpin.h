@@ -43,7 +43,9 @@ public:
     void setOffset(double offset);
     int offset() const { return m_offset; }
 
-    // Sets a value given by the program; one outside the range first shows a warning.
+    // Sets a value given by the program; one outside the range also shows a warning, a
+    // passing one: the call returns at once, one refresh warns once, and a later warning
+    // replaces the one still shown.
     void setValueChecked(int v);
     // Reads the editor's text, stores it and reports it with spinValue_Changed. A box the user
     // neither typed into nor stepped reports the value it was given, also one it shows bounded,
@@ -65,8 +67,11 @@ public:
     QValidator::State validate(QString &text, int &pos) const override;
     void stepBy(int steps) override;
 
-    // Replaces the range warning box; for tests, which cannot answer a modal box.
+    // Replaces the range warning box; for tests. Called once for each warning the user would
+    // see: for the first out-of-range value of a refresh, not for the others it finds.
     static void setRangeWarningHandler(std::function<void(const QString &title, const QString &text)> handler);
+    // The range warning on screen, or null.
+    static QWidget *rangeWarning();
 
     int channel = -1; // the owner's channel or row, sent with spinValue_Changed
 

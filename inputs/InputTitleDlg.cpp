@@ -1,5 +1,6 @@
 #include "inputs/InputTitleDlg.h"
 
+#include "controls/ModalLoops.h"
 #include "controls/NumLabel.h"
 #include "inputs/InputDlg.h"
 #include "device/DataModel.h"
@@ -91,7 +92,7 @@ void InputTitleDlg::On_CloseSetLink()
     linkDialog = nullptr;
     dialog->close();
     // These slots run inside the dialog's own signals.
-    dialog->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void InputTitleDlg::On_SubmitReg()

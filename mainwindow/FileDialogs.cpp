@@ -1,5 +1,7 @@
 #include "mainwindow/FileDialogs.h"
 
+#include "controls/ModalLoops.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -92,6 +94,7 @@ private:
 
 QString run(const FileDialogRequest &request)
 {
+    const ModalLoops::Scope loop;
     if (fileDialogTestRunner)
         return fileDialogTestRunner(request);
     if (!request.save)

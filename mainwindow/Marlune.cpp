@@ -10,6 +10,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/FramelessWindow.h"
+#include "controls/ModalLoops.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
@@ -94,7 +95,7 @@ Marlune::Marlune(QWidget *parent)
     connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, [this] { RetranslateWindows(this); });
 
     // The file menu: its whole-machine entries follow the link; a load refreshes everything.
-    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, &PresetFileBtn::LinkEnded);
     connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
     connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     connect(ui.QB_File_Menu, &PresetFileBtn::openCFP_Dlg, this, &Marlune::SLOT_Show_CFP_Dlg);
@@ -905,17 +906,10 @@ void Marlune::ShowTemperature(int t, bool forced)
 {
     if (temperatureGuard && !forced)
         return;
-    const bool outOfRange = t < 0 || t > 150;
-    // A range warning is a modal box; meter answers keep arriving while it is open.
-    if (outOfRange && temperatureWarningOpen)
-        return;
     // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
     QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
-    temperatureWarningOpen = outOfRange;
     ui.spinBox_temp->setValueChecked(t);
-    if (outOfRange)
-        temperatureWarningOpen = false;
     ui.spinBox_temp->setTextColor(t >= 60 ? QStringLiteral("#f00") : QStringLiteral("#14f433"));
 }
 
@@ -959,8 +953,11 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
 void Marlune::SLOT_Show_CFP_Dlg()
 {
     installationSheet = new ConfigPrint_Dlg(nullptr);
-    installationSheet->exec();
-    installationSheet->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        installationSheet->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(installationSheet);
     installationSheet = nullptr;
 }
 
@@ -1046,8 +1043,11 @@ void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
     });
     connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
     RegisterPhaseKeys(dialog);
-    dialog->exec();
-    dialog->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        dialog->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 // Clear or restore the speaker positions of all outputs, and everything derived from them.

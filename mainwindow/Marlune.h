@@ -328,7 +328,6 @@ private:
     QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
-    bool temperatureWarningOpen = false;
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released
     QPointer<QPropertyAnimation> fadeOut;

@@ -4,6 +4,7 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
@@ -89,8 +90,9 @@ void Marlune::SLOT_CloseInEQDlg(int ch)
     if (!dialog)
         return;
     dialog->close();
-    // The request may come from inside the dialog's own close button.
-    dialog->deleteLater();
+    // The request may come from inside the dialog's own close button, or from inside a loop
+    // that one of the dialog's own functions opened.
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void Marlune::refreshInputEQDialog(int ch, const QObject *sender)

@@ -4,6 +4,7 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "outputs/DelayDlg.h"
@@ -85,7 +86,9 @@ void Marlune::SLOT_CloseOutEQDlg(int ch)
     if (!dialog)
         return;
     dialog->close();
-    dialog->deleteLater(); // the request may come from the dialog's own close button
+    // The request may come from the dialog's own close button, or from inside a loop that
+    // one of the dialog's own functions opened.
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void Marlune::CloseOutputDialogs()
@@ -96,7 +99,10 @@ void Marlune::CloseOutputDialogs()
     }
     if (DelayDlg *dialog = delayDialog) {
         delayDialog = nullptr;
-        dialog->close(); // deletes itself
+        // Closed here, deleted once no modal loop is open: not by its close.
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->close();
+        ModalLoops::DeleteWhenUnwound(dialog);
     }
 }
 
@@ -188,7 +194,7 @@ void Marlune::SLOT_CloseOutHLPFDlg(int ch)
     if (!dialog)
         return;
     dialog->close();
-    dialog->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 QList<int> Marlune::crossoverLinkedOutputs(int ch) const

@@ -1,5 +1,6 @@
 #include "outputs/OutputTitleDlg.h"
 
+#include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/SetLinkDlg.h"
@@ -86,7 +87,7 @@ void OutputTitleDlg::On_CloseSetLink()
     m_linkDlg = nullptr;
     dlg->close();
     // The request may come from inside the dialog's own signal.
-    dlg->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dlg);
 }
 
 void OutputTitleDlg::On_SubmitReg()

@@ -6,6 +6,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/ThemeLoader.h"
+#include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "printing/CPFMenuItem.h"
@@ -362,6 +363,7 @@ void PrintForm::showPickMenu(const QString &rowName, int row, int column)
         const int available = screen ? screen->availableGeometry().height() : 1080;
         if (entries.size() * RowHeight > available - at.y())
             at.rx() += view->columnWidth(column);
+        const ModalLoops::Scope loop;
         menu->exec(at);
     }
     if (openMenu == menu)

@@ -4,6 +4,7 @@
 #include "printing/PrintForm.h"
 
 #include "app/GlobalConfig.h"
+#include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/FileDialogs.h"
@@ -276,7 +277,11 @@ void PrintForm::printSheet()
     const QPixmap one = pageImage(printPageOne());
     const QPixmap two = pageImage(printPageTwo());
     QPrintDialog dialog(&printer, this);
-    const int result = printDialogHook ? printDialogHook(dialog) : dialog.exec();
+    int result;
+    {
+        const ModalLoops::Scope loop;
+        result = printDialogHook ? printDialogHook(dialog) : dialog.exec();
+    }
     if (result != QDialog::Accepted)
         return;
     paintPages(printer, one, two, true, 15);

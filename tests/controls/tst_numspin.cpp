@@ -2,6 +2,8 @@
 #include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -466,6 +468,85 @@ private slots:
             QCOMPARE(seen, (QStringList{QString::fromUtf8("警告"), QString::fromUtf8("Pos数据错误！")}));
         else
             QVERIFY(seen.isEmpty());
+    }
+
+    // Values given by refreshes, each run by the event loop as the program runs one: a refresh
+    // warns once however many out-of-range values it finds.
+    void rangeWarningOncePerRefresh_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("refreshes");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("all in range") << QList<QList<int>>{{300, 20, 20000}} << 0;
+        QTest::newRow("one value") << QList<QList<int>>{{30000}} << 1;
+        QTest::newRow("many values in one refresh") << QList<QList<int>>{{30000, 0, 300, -5, 99999}} << 1;
+        QTest::newRow("one per refresh") << QList<QList<int>>{{30000}, {0, 1}, {300}, {25000, 7}} << 3;
+    }
+    void rangeWarningOncePerRefresh()
+    {
+        QFETCH(QList<QList<int>>, refreshes);
+        QFETCH(int, warnings);
+        int seen = 0;
+        NumSpin::setRangeWarningHandler([&](const QString &, const QString &) { ++seen; });
+        NumSpin first, second; // the boxes of one refresh share its warning
+        configure(first, freq);
+        configure(second, freq);
+        for (const QList<int> &values : refreshes) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                for (int k = 0; k < values.size(); ++k)
+                    (k % 2 ? second : first).setValueChecked(values[k]);
+            });
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QCOMPARE(seen, warnings);
+    }
+
+    // The box itself: shown without a loop of its own (the refresh goes on at once), one on
+    // screen however many refreshes warn, answered with its one Yes button.
+    void rangeWarningIsPassing()
+    {
+        const auto shown = [] {
+            QList<QMessageBox *> boxes;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                    boxes << box;
+            return boxes;
+        };
+        NumSpin::setRangeWarningHandler(nullptr);
+        NumSpin spin;
+        configure(spin, freq);
+        bool ranInside = false;
+        // Anything the event loop runs before the call returns runs inside a loop of the call.
+        QTimer::singleShot(0, &spin, [&] {
+            ranInside = true;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        spin.setValueChecked(30000);
+        QVERIFY(!ranInside);
+        QCOMPARE(spin.value(), 20000);
+        QCOMPARE(shown().size(), 1);
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            QTest::qWait(10);
+            spin.setValueChecked(refresh % 2 ? -1 : 20001);
+            QCOMPARE(shown().size(), 1);
+        }
+        QMessageBox *box = shown().first();
+        QCOMPARE(box->windowTitle(), QString::fromUtf8("警告"));
+        QCOMPARE(box->text(), QString::fromUtf8("Pos数据错误！"));
+        QCOMPARE(box->buttons().size(), 1);
+        QVERIFY(box->button(QMessageBox::Yes));
+        QVERIFY(!box->isModal() && box->windowModality() == Qt::NonModal);
+        QCOMPARE(NumSpin::rangeWarning(), box);
+        box->button(QMessageBox::Yes)->click();
+        QTRY_VERIFY(shown().isEmpty());
+        QVERIFY(!NumSpin::rangeWarning());
+        // A later refresh warns again.
+        QTest::qWait(10);
+        spin.setValueChecked(0);
+        QCOMPARE(shown().size(), 1);
+        shown().first()->close();
     }
 
     void focusInSelectsAllAndReports()
