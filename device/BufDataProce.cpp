@@ -186,6 +186,11 @@ int BufDataProce::detectLocked(Emission *out)
         return n;
     }
 
+    // A scene write asked for but not yet queued goes first: whatever is found now (the
+    // file's program name, say) would otherwise reach the device before the scene's records.
+    if (flags.writeAllChannels || flags.writeWholeMachine)
+        return 0;
+
     if (flags.readAllPrograms) {
         flags.readAllPrograms = 0;
         out[0] = {Request::AllPrograms, 0, 0};

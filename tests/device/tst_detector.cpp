@@ -227,6 +227,33 @@ private slots:
         QCOMPARE(RequestFlags.writeProgramName, uint8_t(0));
     }
 
+    // Between the scene request and its queueing, the next pass finds the program name the
+    // load set; it must wait so the name follows the records.
+    void sceneWriteBeforeAnythingElse_data()
+    {
+        QTest::addColumn<bool>("wholeMachine");
+        QTest::newRow("single scene") << false;
+        QTest::newRow("whole machine") << true;
+    }
+    void sceneWriteBeforeAnythingElse()
+    {
+        QFETCH(bool, wholeMachine);
+        RequestFlags.requestPending = 1;
+        (wholeMachine ? RequestFlags.writeWholeMachine : RequestFlags.writeAllChannels) = 1;
+        RequestFlags.writeProgramName = 1;
+        SystemBlock.masterVolume = 3;
+        BufDataProce detector;
+        Recorder r(detector);
+        detector.checkChanges();
+        detector.checkChanges();
+        QCOMPARE(r.log, QStringList{"preset file"});
+        QCOMPARE(RequestFlags.writeProgramName, uint8_t(1));
+        // Once the transfer has taken its flag, the name goes.
+        RequestFlags.writeAllChannels = RequestFlags.writeWholeMachine = 0;
+        detector.checkChanges();
+        QCOMPARE(r.log, (QStringList{"preset file", "sys 0"}));
+    }
+
     void nothingBeforeTheConnectRead()
     {
         connectReadDone = false;
