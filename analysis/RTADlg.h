@@ -11,6 +11,7 @@
 class FramelessWindow;
 class NumLabel;
 class RTA_ProgressBar;
+class QTimer;
 
 // The real-time analyser: 31 third-octave bars fed from the meter levels, in a small form
 // embedded in the main window or a large frameless window of its own. Switching forms only
@@ -65,6 +66,8 @@ protected:
 
 private:
     void UpdateModeTexts();
+    void scheduleBarRepaint();
+    void repaintBars();
     void onMaximisedChanged(bool maximised);
 
     Ui::RTADlg ui;
@@ -74,5 +77,6 @@ private:
     std::array<NumLabel *, 10> freqLabels{};
     QStringList bandNames;
     FramelessWindow *frame = nullptr;
+    QTimer *barRepaint = nullptr;
     bool busy = false;
 };
