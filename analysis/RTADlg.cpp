@@ -228,9 +228,9 @@ void RTADlg::scheduleBarRepaint()
         barRepaint->start(BarFrameMs);
 }
 
-// One rectangle from the first to the last bar that changed, gaps included: one paint pass and
-// one push to the screen, where a repaint per bar would push each bar on its own. The bars paint
-// themselves (the area's own update leaves them out, as they cover what is under them).
+// The bars from the first to the last that changed are repainted in the same pass: one paint
+// pass and one push to the screen per meter answer or batch of falls, and, the bars being
+// opaque, nothing under them is painted again.
 void RTADlg::repaintBars()
 {
     barRepaint->stop();
@@ -242,11 +242,8 @@ void RTADlg::repaintBars()
             last = i;
         }
     }
-    if (first < 0)
-        return;
-    for (int i = first; i <= last; ++i)
+    for (int i = first; first >= 0 && i <= last; ++i)
         bars[size_t(i)]->update();
-    ui.QWidget_RTABarRect->update(bars[size_t(first)]->geometry() | bars[size_t(last)]->geometry());
 }
 
 void RTADlg::UpdateChannelCombo()
