@@ -41,6 +41,13 @@ constexpr const char *bandNameTable[RTADlg::BandCount] = {
 // Offset of the meter level at which a bar starts to rise, at gain 0.
 constexpr int LevelFloor = 87;
 
+// The panel: its outline and its fill, which is also what lies under the bars.
+const QColor panelOutline(0x79, 0x79, 0x79);
+const QColor panelFill(0x5f, 0x5d, 0x5e);
+
+// Falls between meter answers are shown together, at most this long after they happen.
+constexpr int BarFrameMs = 10;
+
 // The shown main window, if any: the large analyser opens over it.
 QWidget *shownMainWindow()
 {
@@ -149,9 +156,17 @@ RTADlg::RTADlg(QWidget *parent)
         ui.QCom_LMD->hide();
     }
 
+    barRepaint = new QTimer(this);
+    barRepaint->setSingleShot(true);
+    barRepaint->setTimerType(Qt::PreciseTimer);
+    connect(barRepaint, &QTimer::timeout, this, &RTADlg::repaintBars);
+
     barLayout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < BandCount; ++i) {
         auto *bar = new RTA_ProgressBar(ui.QWidget_RTABarRect);
+        bar->setBackground(panelFill);
+        bar->setRepaintsBatched(true);
+        connect(bar, &RTA_ProgressBar::repaintWanted, this, &RTADlg::scheduleBarRepaint);
         bar->setMinimumWidth(2);
         bar->setToolTip(bandNames[i]);
         bar->show();
@@ -193,7 +208,8 @@ bool RTADlg::isMaximised() const
 
 void RTADlg::UpdateBars()
 {
-    // Runs on every meter answer: no allocation, no layout; each bar only schedules its repaint.
+    // Runs on every meter answer: no allocation, no layout; the bars that changed, and those
+    // that fell since the last answer, are repainted together.
     int levels[BandCount];
     {
         QMutexLocker lock(&dataLock);
@@ -205,6 +221,31 @@ void RTADlg::UpdateBars()
         if (v > 0)
             bars[size_t(i)]->setValue(v);
     }
+    repaintBars();
+}
+
+void RTADlg::scheduleBarRepaint()
+{
+    if (!barRepaint->isActive())
+        barRepaint->start(BarFrameMs);
+}
+
+// The bars from the first to the last that changed are repainted in the same pass: one paint
+// pass and one push to the screen per meter answer or batch of falls, and, the bars being
+// opaque, nothing under them is painted again.
+void RTADlg::repaintBars()
+{
+    barRepaint->stop();
+    int first = -1, last = -1;
+    for (int i = 0; i < BandCount; ++i) {
+        if (bars[size_t(i)]->takeRepaintWish()) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    for (int i = first; first >= 0 && i <= last; ++i)
+        bars[size_t(i)]->update();
 }
 
 void RTADlg::UpdateChannelCombo()
@@ -354,8 +395,8 @@ void RTADlg::resizeEvent(QResizeEvent *event)
 void RTADlg::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.setPen(QColor(QStringLiteral("#797979")));
-    painter.setBrush(QColor(QStringLiteral("#5f5d5e")));
+    painter.setPen(panelOutline);
+    painter.setBrush(panelFill);
     painter.drawRect(0, 0, width() - 1, height() - 1);
     QWidget::paintEvent(event);
 }

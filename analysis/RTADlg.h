@@ -12,6 +12,7 @@
 class FramelessWindow;
 class NumLabel;
 class RTA_ProgressBar;
+class QTimer;
 
 // The real-time analyser: 31 third-octave bars fed from the meter levels, in a small form
 // embedded in the main window or a large frameless window of its own. Switching forms only
@@ -66,6 +67,8 @@ protected:
 
 private:
     void UpdateModeTexts();
+    void scheduleBarRepaint();
+    void repaintBars();
     void onMaximisedChanged(bool maximised);
 
     Ui::RTADlg ui;
@@ -75,5 +78,6 @@ private:
     std::array<NumLabel *, 10> freqLabels{};
     QStringList bandNames;
     FramelessWindow *frame = nullptr;
+    QTimer *barRepaint = nullptr;
     bool busy = false;
 };

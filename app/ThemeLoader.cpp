@@ -1,6 +1,7 @@
 #include "app/ThemeLoader.h"
 
 #include "app/GlobalConfig.h"
+#include "controls/Pictures.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,7 +47,7 @@ void ThemeLoader::loadTheme(int &id)
         const int nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
-        qApp->setStyleSheet(QString::fromLatin1(bytes));
+        qApp->setStyleSheet(Pictures::withPictureFiles(QString::fromLatin1(bytes)));
         file.close();
     }
 

@@ -68,6 +68,30 @@ void BM_RecomputeInput10(benchmark::State &state)
 }
 BENCHMARK(BM_RecomputeInput10);
 
+// Peer of the recompute above, same channel: every part's own level (one logarithm per point
+// per band and filter) and their sum, the way the curve was built before it became one cascade.
+void BM_PartLevelsOutput31AllBandsActive(benchmark::State &state)
+{
+    prepareOutput(true);
+    EQFilter filter;
+    filter.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
+    double sum[EQFilter::GridPoints];
+    for (auto _ : state) {
+        filter.computeHighPass();
+        filter.computeLowPass();
+        for (int i = 0; i < filter.bandCount; ++i)
+            filter.computeBand(i);
+        for (int k = 0; k < EQFilter::GridPoints; ++k) {
+            double s = 0.0;
+            for (int i = 0; i < filter.bandCount; ++i)
+                s += filter.bandCurve[i][k];
+            sum[k] = s + filter.hpCurve[k] + filter.lpCurve[k];
+        }
+        benchmark::DoNotOptimize(sum[120]);
+    }
+}
+BENCHMARK(BM_PartLevelsOutput31AllBandsActive);
+
 // What a strip's button does on every paint: reload the channel, place the markers, recompute.
 void BM_SetViewOutput31(benchmark::State &state)
 {

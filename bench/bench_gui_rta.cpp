@@ -67,7 +67,10 @@ enum Form { Embedded, Large, Hidden };
 void BM_AnalyserGuiThread(benchmark::State &state)
 {
     const Form form = Form(state.range(0));
-    const int windowMs = 3000;
+    // QUORVEL_RTA_SECONDS lengthens the measuring window (a minute gives steadier figures on a
+    // loaded machine); the hidden analyser is the peer of the other two in the same run.
+    const int seconds = qEnvironmentVariableIntValue("QUORVEL_RTA_SECONDS");
+    const int windowMs = seconds > 0 ? seconds * 1000 : 3000;
     InitDataModel();
     devicePath.clear(); // each run has a bus of its own
     SimBus bus;
@@ -126,7 +129,9 @@ BENCHMARK(BM_AnalyserGuiThread)->Arg(Embedded)->Arg(Large)->Arg(Hidden)->Iterati
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless told otherwise: QT_QPA_PLATFORM=xcb under Xvfb counts the push to the screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The main window reads and writes its settings: keep them away from the user's.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));

@@ -2,7 +2,8 @@
 # Start-up benchmark of the application with the device simulator, under a virtual X server:
 # time from process start to the main window mapped, to the link's first request (the
 # identification, sent by the automatic connect 700 ms after the window is shown), to the end
-# of the connect read (the last request of the bulk read), and resident memory once connected.
+# of the connect read (the last request of the bulk read), and resident memory once connected;
+# then, in the same run, the same for its peer, a bare main window of the same size.
 #
 #   xvfb-run -a -s '-screen 0 1920x1080x24' bench/startup_bench.sh [build-dir] [runs]
 set -eu
@@ -12,6 +13,7 @@ build=${1:-"$here/build"}
 runs=${2:-7}
 app="$build/app/quorvel"
 sim="$build/tools/devsim/quorvel-devsim"
+peer="$build/bench/quorvel_bare_window"
 
 now_ms() { date +%s%3N; }
 
@@ -29,7 +31,7 @@ while [ $i -lt "$runs" ]; do
     sim_pid=$!
     while ! ls "$work/bus"/*.sock >/dev/null 2>&1; do sleep 0.02; done
 
-    start=$(now_ms)
+    app_start=$(now_ms)
     QUORVEL_HID_BUS="$work/bus" XDG_CONFIG_HOME="$work/config" "$app" > "$work/app.log" 2>&1 &
     app_pid=$!
     shown=
@@ -46,13 +48,32 @@ while [ $i -lt "$runs" ]; do
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
     kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
     kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
-    echo "$((shown - start)) $((read_done - start)) $rss $((linked - start))" >> "$results"
-    echo "run $i: shown $((shown - start)) ms, linked $((linked - start)) ms," \
-         "connect read done $((read_done - start)) ms, RSS ${rss} kB"
+    # The peer in the same run: a bare main window of the same size under the same style sheet.
+    start=$(now_ms)
+    XDG_CONFIG_HOME="$work/config" "$peer" > "$work/peer.log" 2>&1 &
+    peer_pid=$!
+    peer_shown=
+    while [ -z "$peer_shown" ]; do
+        if xwininfo -name "Quorvel peer" 2>/dev/null | grep -q IsViewable; then peer_shown=$(now_ms); fi
+    done
+    sleep 1
+    peer_rss=$(awk '/VmRSS/ {print $2}' "/proc/$peer_pid/status")
+    kill "$peer_pid"; wait "$peer_pid" 2>/dev/null || true
+    echo "$((shown - app_start)) $((read_done - app_start)) $rss $((linked - app_start)) $((peer_shown - start)) $peer_rss" >> "$results"
+    echo "run $i: shown $((shown - app_start)) ms, linked $((linked - app_start)) ms," \
+         "connect read done $((read_done - app_start)) ms, RSS ${rss} kB;" \
+         "peer shown $((peer_shown - start)) ms, RSS ${peer_rss} kB"
 done
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-echo "median: shown $(cut -d' ' -f1 "$results" | median) ms," \
+shown_ms=$(cut -d' ' -f1 "$results" | median)
+rss_kb=$(cut -d' ' -f3 "$results" | median)
+peer_ms=$(cut -d' ' -f5 "$results" | median)
+peer_kb=$(cut -d' ' -f6 "$results" | median)
+echo "median: shown ${shown_ms} ms," \
      "linked $(cut -d' ' -f4 "$results" | median) ms," \
      "connect read done $(cut -d' ' -f2 "$results" | median) ms," \
-     "RSS $(cut -d' ' -f3 "$results" | median) kB"
+     "RSS ${rss_kb} kB"
+echo "peer (bare main window): shown ${peer_ms} ms, RSS ${peer_kb} kB;" \
+     "ratios: shown $(awk -v a="$shown_ms" -v b="$peer_ms" 'BEGIN {printf "%.2f", a / b}')," \
+     "RSS $(awk -v a="$rss_kb" -v b="$peer_kb" 'BEGIN {printf "%.2f", a / b}')"

@@ -3,6 +3,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/Circlewidget.h"
 #include "controls/EQFilter.h"
+#include "controls/Pictures.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 
@@ -118,7 +119,7 @@ const QPixmap &CCFStatic::logo()
     const QString path = publicRoot + QStringLiteral("EQ_logo");
     if (path != logoPath) {
         logoPath = path;
-        logoPixmap = QPixmap(path);
+        logoPixmap = Pictures::get(path);
     }
     return logoPixmap;
 }

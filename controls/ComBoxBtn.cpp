@@ -1,5 +1,7 @@
 #include "controls/ComBoxBtn.h"
 
+#include "controls/Pictures.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -44,8 +46,8 @@ ComBoxBtn::ComBoxBtn(QWidget *parent)
 
 void ComBoxBtn::setPixmaps(const QString &background, const QString &hoverBackground)
 {
-    m_background = QPixmap(background);
-    m_hoverBackground = QPixmap(hoverBackground);
+    m_background = Pictures::get(background);
+    m_hoverBackground = Pictures::get(hoverBackground);
     setFixedSize(m_background.size());
     m_lineEdit->setFixedSize(m_background.width() - 10, m_background.height());
     setStyleSheet(QStringLiteral("QComboBox{background:transparent;padding:0;text-align:center;}"));

@@ -34,8 +34,9 @@ public:
     void setView(const QRect &plotArea, int channel, int mode);
     // Copies the bound channel from editImage into the working copy.
     void loadChannel();
-    // Recomputes every curve and outline from the working copy.
+    // Recomputes the total curve and every outline from the working copy.
     void recompute();
+    // One part's own level into bandCurve[i], hpCurve or lpCurve; recompute does not need them.
     void computeBand(int i);
     void computeHighPass();
     void computeLowPass();

@@ -1,5 +1,7 @@
 #include "controls/MuteButton.h"
 
+#include "controls/Pictures.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -17,12 +19,12 @@ MuteButton::MuteButton(QWidget *parent)
 void MuteButton::setPixmaps(const QString &normal, const QString &focus, const QString &sel,
                             const QString &normalMute, const QString &focusMute, const QString &selMute)
 {
-    m_normal = QPixmap(normal);
-    m_focus = QPixmap(focus);
-    m_sel = QPixmap(sel);
-    m_normalMute = QPixmap(normalMute);
-    m_focusMute = QPixmap(focusMute);
-    m_selMute = QPixmap(selMute);
+    m_normal = Pictures::get(normal);
+    m_focus = Pictures::get(focus);
+    m_sel = Pictures::get(sel);
+    m_normalMute = Pictures::get(normalMute);
+    m_focusMute = Pictures::get(focusMute);
+    m_selMute = Pictures::get(selMute);
     setFixedSize(m_normal.size());
 }
 

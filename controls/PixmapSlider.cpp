@@ -1,5 +1,7 @@
 #include "controls/PixmapSlider.h"
 
+#include "controls/Pictures.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -18,8 +20,8 @@ PixmapSlider::PixmapSlider(QWidget *parent)
 
 void PixmapSlider::setGroovePixmaps(const QString &groove, const QString &grooveFill)
 {
-    m_groove = QPixmap(groove);
-    m_grooveFill = QPixmap(grooveFill);
+    m_groove = Pictures::get(groove);
+    m_grooveFill = Pictures::get(grooveFill);
     m_grooveRect = QRect(QPoint(0, 0), m_groove.size());
     setFixedSize(m_groove.size());
     m_vertical = m_groove.width() <= m_groove.height();
@@ -28,8 +30,8 @@ void PixmapSlider::setGroovePixmaps(const QString &groove, const QString &groove
 
 void PixmapSlider::setHandlePixmaps(const QString &handle, const QString &activeHandle)
 {
-    m_handle = QPixmap(handle);
-    m_activeHandle = QPixmap(activeHandle);
+    m_handle = Pictures::get(handle);
+    m_activeHandle = Pictures::get(activeHandle);
     m_handleWidth = m_handle.width();
     m_handleHeight = m_handle.height();
     update();

@@ -2,6 +2,7 @@
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
+#include "controls/Pictures.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -74,7 +75,7 @@ const QPixmap &QCustomProgressbar::picture(QPixmap &cache, QString &cachedPath, 
 {
     const QString path = skinRoot + name;
     if (path != cachedPath) {
-        cache = QPixmap(path);
+        cache = Pictures::get(path);
         cachedPath = path;
     }
     return cache;

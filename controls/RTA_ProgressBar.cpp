@@ -15,6 +15,32 @@ RTA_ProgressBar::RTA_ProgressBar(QWidget *parent)
     connect(m_barTimer, &QTimer::timeout, this, &RTA_ProgressBar::RTALine_Buffer);
 }
 
+void RTA_ProgressBar::setBackground(const QColor &colour)
+{
+    m_background = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+    update();
+}
+
+void RTA_ProgressBar::changed()
+{
+    if (!m_batched) {
+        update();
+        return;
+    }
+    if (!m_wanted) {
+        m_wanted = true;
+        emit repaintWanted();
+    }
+}
+
+bool RTA_ProgressBar::takeRepaintWish()
+{
+    const bool wanted = m_wanted;
+    m_wanted = false;
+    return wanted;
+}
+
 void RTA_ProgressBar::setValue(int level)
 {
     m_value = qMax(qMin(level, m_maximum), m_minimum);
@@ -28,7 +54,7 @@ void RTA_ProgressBar::setValue(int level)
         if (m_value > 0)
             m_peakTimer->start(2 * m_base + 100);
     }
-    update();
+    changed();
 }
 
 void RTA_ProgressBar::setResponseMode(int mode)
@@ -48,7 +74,7 @@ void RTA_ProgressBar::RTALine_Buffer()
         --m_barLevel;
     if (m_barLevel <= 0)
         m_barTimer->stop();
-    update();
+    changed();
 }
 
 void RTA_ProgressBar::RTA_Buffer()
@@ -57,30 +83,35 @@ void RTA_ProgressBar::RTA_Buffer()
         --m_peakLevel;
     if (m_peakLevel <= 0)
         m_peakTimer->stop();
-    update();
+    changed();
+}
+
+void RTA_ProgressBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_barBrush = QBrush();
 }
 
 void RTA_ProgressBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-
     const int w = width();
     const int h = height();
+    if (m_barBrush.style() == Qt::NoBrush) {
+        QLinearGradient gradient(0, 0, 0, h);
+        gradient.setColorAt(0, QColor(0xf8, 0x00, 0x00));
+        gradient.setColorAt(0.5, QColor(0xf6, 0xff, 0x07));
+        gradient.setColorAt(1, QColor(0x01, 0xff, 0x00));
+        m_barBrush = QBrush(gradient);
+    }
     const double scale = double(h) / m_maximum;
     const int hb = int(m_barLevel * scale);
     const int hp = int(m_peakLevel * scale);
 
-    QLinearGradient gradient(0, 0, 0, h);
-    gradient.setColorAt(0, QColor("#f80000"));
-    gradient.setColorAt(0.5, QColor("#f6ff07"));
-    gradient.setColorAt(1, QColor("#01ff00"));
-    painter.setBrush(gradient);
-    painter.drawRect(QRect(0, h - hb, w, hb + 1));
-
-    if (h - hp < h - hb) {
-        painter.setBrush(QColor("#fff"));
-        painter.drawRect(QRect(0, h - hp, w, 2));
-    }
+    // Whole-pixel rectangles: the same pixels with or without antialiasing.
+    QPainter painter(this);
+    if (m_background.isValid())
+        painter.fillRect(QRect(0, 0, w, h - hb), m_background);
+    painter.fillRect(QRect(0, h - hb, w, hb + 1), m_barBrush);
+    if (h - hp < h - hb)
+        painter.fillRect(QRect(0, h - hp, w, 2), Qt::white);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QWidget>
 
 class QTimer;
@@ -16,6 +18,14 @@ public:
     void setValue(int level);
     void setResponseMode(int mode);
 
+    // Paints its whole area itself over this colour (the colour of what lies under it), so
+    // nothing under it is repainted with it.
+    void setBackground(const QColor &colour);
+    // Changes only ask for a repaint through repaintWanted(); the owner collects the wishes
+    // (takeRepaintWish) and repaints the bars together instead of one repaint per bar and step.
+    void setRepaintsBatched(bool batched) { m_batched = batched; }
+    bool takeRepaintWish();
+
     int value() const { return m_value; }
     int barLevel() const { return m_barLevel; }
     int peakLevel() const { return m_peakLevel; }
@@ -27,10 +37,16 @@ public slots:
     void RTALine_Buffer();
     void RTA_Buffer();
 
+signals:
+    void repaintWanted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void changed();
+
     QTimer *m_peakTimer;
     QTimer *m_barTimer;
     int m_value = 0;
@@ -39,4 +55,8 @@ private:
     int m_peakLevel = 0;
     int m_barLevel = 0;
     int m_base = 0;
+    QColor m_background;
+    QBrush m_barBrush; // the gradient for the current height
+    bool m_batched = false;
+    bool m_wanted = false;
 };

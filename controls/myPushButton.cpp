@@ -1,5 +1,7 @@
 #include "controls/myPushButton.h"
 
+#include "controls/Pictures.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,12 +22,12 @@ void myPushButton::setPixmapNames(const QString &normal, const QString &focus, c
                                   const QString &selFocus, const QString &disable,
                                   const QString &disableSel)
 {
-    m_normal = QPixmap(normal);
-    m_focus = QPixmap(focus);
-    m_sel = QPixmap(sel);
-    m_selFocus = selFocus.isEmpty() ? m_sel : QPixmap(selFocus);
-    m_disable = QPixmap(disable);
-    m_disableSel = QPixmap(disableSel);
+    m_normal = Pictures::get(normal);
+    m_focus = Pictures::get(focus);
+    m_sel = Pictures::get(sel);
+    m_selFocus = selFocus.isEmpty() ? m_sel : Pictures::get(selFocus);
+    m_disable = Pictures::get(disable);
+    m_disableSel = Pictures::get(disableSel);
     if (m_disableSel.isNull() && !m_disable.isNull())
         m_disableSel = m_disable;
     resize(m_normal.size());
@@ -35,8 +37,8 @@ void myPushButton::setPixmapNames(const QString &normal, const QString &focus, c
 
 void myPushButton::setFixedPixmaps(const QString &disable, const QString &disableSel)
 {
-    m_disable = QPixmap(disable);
-    m_disableSel = QPixmap(disableSel);
+    m_disable = Pictures::get(disable);
+    m_disableSel = Pictures::get(disableSel);
     if (m_disableSel.isNull())
         m_disableSel = m_disable;
     resize(m_disable.size());

@@ -2,6 +2,7 @@
 
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
+#include "controls/Pictures.h"
 
 #include "app/GlobalConfig.h"
 #include "app/LanguageFollower.h"
@@ -126,7 +127,7 @@ Marlune::Marlune(QWidget *parent)
                                     QString(), QString());
     const char *const pictureNames[5] = {"Optical_icon", "Coaxial_icon", "BLE_icon", "Hilevel_icon", "aux_icon"};
     for (int i = 0; i < 5; ++i)
-        sourcePictures[i] = QPixmap(inputRoot + pictureNames[i]);
+        sourcePictures[i] = Pictures::get(inputRoot + pictureNames[i]);
     ui.QBtn_USB_Connect->setPixmapNames(publicRoot + "USB_Link_Normal", publicRoot + "USB_Link_Focus",
                                          publicRoot + "USB_Link_Sel", publicRoot + "USB_Link_Sel",
                                          QString(), QString());

@@ -2,6 +2,7 @@
 
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
+#include "controls/Pictures.h"
 #include "mainwindow/ShowMsgBox.h"
 
 #include <QPixmap>
@@ -52,7 +53,7 @@ void QMsgBox::applyKind()
     }
     form.QWidget_Title_Label->setText(title);
     setWindowTitle(title);
-    form.QMsg_ICON->setPixmap(QPixmap(skinRoot + icon));
+    form.QMsg_ICON->setPixmap(Pictures::get(skinRoot + icon));
 }
 
 void QMsgBox::applyButtonSet()

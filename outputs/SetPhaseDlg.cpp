@@ -1,6 +1,7 @@
 #include "outputs/SetPhaseDlg.h"
 
 #include "controls/FramelessWindow.h"
+#include "controls/Pictures.h"
 
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
@@ -18,8 +19,8 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
     FramelessWindow::install(this, frame);
     ui.label_phase_pic->lower();
 
-    m_normalPicture = QPixmap(outputRoot + "SetPhase_Normal");
-    m_invertedPicture = QPixmap(outputRoot + "SetPhase_Focus");
+    m_normalPicture = Pictures::get(outputRoot + "SetPhase_Normal");
+    m_invertedPicture = Pictures::get(outputRoot + "SetPhase_Focus");
 
     ui.QBtn_Phase->setPixmapNames(publicRoot + "Phase_Normal", publicRoot + "Phase_Focus", publicRoot + "Phase_Sel",
                                   publicRoot + "Phase_Sel", QString(), QString());

@@ -3,6 +3,7 @@
 #include "app/GlobalConfig.h"
 #include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
+#include "controls/Pictures.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
@@ -106,7 +107,7 @@ CarForm::CarForm(QWidget *parent)
         ui.QEdit_prodcter->setText(stored);
     connect(ui.QEdit_prodcter, &QLineEdit::editingFinished, this, &CarForm::On_Save_CFP_Title);
 
-    carPicture.load(skinRoot + QStringLiteral("ConfigPrint/Page_One_Car"));
+    carPicture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/Page_One_Car"));
 }
 
 

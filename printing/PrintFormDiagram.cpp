@@ -5,6 +5,7 @@
 
 #include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
+#include "controls/Pictures.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "printing/AMP_Button.h"
@@ -249,8 +250,8 @@ void PrintForm::buildOutputDiagram()
         outputLines.append(segments);
     }
 
-    logoPicture.load(skinRoot + QStringLiteral("ConfigPrint/Print_Logo"));
-    devicePicture.load(skinRoot + QStringLiteral("ConfigPrint/MacPic"));
+    logoPicture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/Print_Logo"));
+    devicePicture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/MacPic"));
 }
 
 void PrintForm::paintEvent(QPaintEvent *)

@@ -16,7 +16,9 @@
 #include "tests/support/GuiTest.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMutexLocker>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -63,6 +65,8 @@ private slots:
     void gainSliderPressNeitherDragsNorMaximises();
     void smallFormSwallowsTheMouse();
     void retranslateTakesEnglishTexts();
+    void screenShowsEveryChange_data();
+    void screenShowsEveryChange();
 
 private:
     RTADlg *make(bool big);
@@ -627,6 +631,51 @@ void TestRtaDlg::retranslateTakesEnglishTexts()
     QVERIFY(find<PixmapSlider>(rta.get(), "QSlider_RTADB")->grab().toImage() != chineseGroove);
     SetLanguage::instance()->setLanguage(2);
     currentLanguage = 2;
+}
+
+// What reaches the screen after a meter answer, and after falls between answers, is what the
+// window paints from scratch: no bar is left showing an old level, nothing under the bars is
+// lost.
+void TestRtaDlg::screenShowsEveryChange_data()
+{
+    QTest::addColumn<bool>("big");
+    QTest::addColumn<int>("falls"); // fall steps after the answer, on every third bar
+    QTest::newRow("small, meter answer") << false << 0;
+    QTest::newRow("small, falls after it") << false << 4;
+    QTest::newRow("large, meter answer") << true << 0;
+    QTest::newRow("large, falls after it") << true << 4;
+}
+
+void TestRtaDlg::screenShowsEveryChange()
+{
+    QFETCH(bool, big);
+    QFETCH(int, falls);
+    RTADlg *dlg = make(big);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QTest::qWait(80);
+    {
+        QMutexLocker lock(&dataLock);
+        for (int b = 0; b < RTADlg::BandCount; ++b)
+            MeterData[size_t(MeterBands + b)] = 70 + (b * 7) % 40;
+    }
+    dlg->UpdateBars();
+    for (int b = 0; b < RTADlg::BandCount; ++b) {
+        RTA_ProgressBar *bar = dlg->bar(b);
+        for (int k = 0; k < falls && b % 3 == 0; ++k) {
+            bar->RTALine_Buffer();
+            bar->RTA_Buffer();
+        }
+        // Held still from here on, so that the two pictures can be compared.
+        bar->barTimer()->stop();
+        bar->peakTimer()->stop();
+    }
+    QVERIFY(dlg->bar(0)->barLevel() > 0);
+    const auto screenMatches = [dlg] {
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(dlg->winId()).toImage();
+        const QImage painted = dlg->grab().toImage();
+        return shown.convertToFormat(QImage::Format_RGB32) == painted.convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(screenMatches(), 2000);
 }
 
 QUORVEL_TEST_MAIN(TestRtaDlg)

@@ -167,6 +167,8 @@ private slots:
     void allPassBandFrequency();
     void factoryOutputChannel();
     void editedInputChannel();
+    void wholeChannel_data();
+    void wholeChannel();
     void outlineGeometry();
     void nonFiniteSumStaysOnZeroLine();
     void unboundModel();
@@ -206,6 +208,7 @@ void TestEQFilter::peakingBand()
     band.bwIndex = uint16_t(bwIndex);
     EQFilter filter;
     filter.setView(QRect(46, 10, 700, 240), 4, EQFilter::InputSide);
+    filter.computeBand(3);
 
     const int k = gridIndexOf(probe);
     QVERIFY(k >= 0);
@@ -237,9 +240,11 @@ void TestEQFilter::flatBandIsExactlyZero()
     setCrossover(editImage.outputs[2].crossover, 20, 0, 3, 20000, 0, 3);
     EQFilter filter;
     filter.setView(outputPlot, 2, EQFilter::OutputSide);
-    for (int i = 0; i < OutputBandCount; ++i)
+    for (int i = 0; i < OutputBandCount; ++i) {
+        filter.computeBand(i);
         for (int k = 0; k < FreqGridSize; ++k)
             QCOMPARE(filter.bandCurve[i][k], 0.0);
+    }
     for (int k = 0; k < FreqGridSize; ++k)
         QCOMPARE(filter.totalCurve[k], 0.0);
 }
@@ -253,6 +258,8 @@ void TestEQFilter::bandUsesNearestGridPoint()
     EQFilter a, b;
     a.setView(outputPlot, 0, EQFilter::InputSide);
     b.setView(outputPlot, 1, EQFilter::InputSide);
+    a.computeBand(0);
+    b.computeBand(0);
     for (int k = 0; k < FreqGridSize; ++k)
         QCOMPARE(a.bandCurve[0][k], b.bandCurve[0][k]);
 }
@@ -300,6 +307,8 @@ void TestEQFilter::crossoverAtCorner()
         setCrossover(x, 20, 0, 8, 1000, type, slope);
     EQFilter filter;
     filter.setView(outputPlot, 5, EQFilter::OutputSide);
+    filter.computeHighPass();
+    filter.computeLowPass();
 
     const double *curve = highPass ? filter.hpCurve : filter.lpCurve;
     const double *other = highPass ? filter.lpCurve : filter.hpCurve;
@@ -338,6 +347,8 @@ void TestEQFilter::crossoverOff()
     setCrossover(editImage.inputs[7].crossover, hp, 2, hpSlope, lp, 2, lpSlope);
     EQFilter filter;
     filter.setView(outputPlot, 7, EQFilter::InputSide);
+    filter.computeHighPass();
+    filter.computeLowPass();
     for (int k = 0; k < FreqGridSize; ++k) {
         QCOMPARE(filter.hpCurve[k], 0.0);
         QCOMPARE(filter.lpCurve[k], 0.0);
@@ -355,6 +366,7 @@ void TestEQFilter::allPassBandFrequency()
     EQFilter filter;
     filter.setView(outputPlot, 3, EQFilter::OutputSide);
     QCOMPARE(filter.freq[30], 20000);
+    filter.computeBand(30);
     for (int k = 0; k < FreqGridSize; ++k)
         QVERIFY(std::abs(filter.bandCurve[30][k] - refPeaking(20000, 700, 133, k)) < 1e-9);
 
@@ -404,6 +416,54 @@ void TestEQFilter::editedInputChannel()
         for (int i = 0; i < 10; ++i)
             ref += gains[i] == 600 ? 0 : refPeaking(rec.bands[i].freq, gains[i], 30 * i, k);
         QVERIFY(std::abs(filter.totalCurve[k] - ref) < 1e-8);
+    }
+}
+
+void TestEQFilter::wholeChannel_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("slope");
+    QTest::addColumn<int>("gain");      // code of every band, -1: 540 + 4 * band
+    QTest::addColumn<int>("loudBands"); // this many bands from the ninth on at 1 kHz, far above the range
+
+    // Every filter kind on both sides at once, with every band of the channel boosted or cut.
+    const char *types[3] = {"LR", "BW", "Bessel"};
+    for (int type = 0; type < 3; ++type)
+        for (int slope = 0; slope < 8; ++slope)
+            QTest::addRow("%s %d dB/oct, all bands", types[type], 6 * (slope + 1)) << type << slope << -1 << 0;
+    // Device values far out of range: the levels add up to thousands of dB, far beyond what a
+    // product of power gains holds in a double, and still have to come out as their sum.
+    QTest::newRow("every band +280 dB") << 0 << 8 << 3400 << 0;
+    QTest::newRow("seven bands +540 dB among +280 dB") << 0 << 8 << 3400 << 7;
+    QTest::newRow("seven bands +540 dB, both filters") << 2 << 7 << 600 << 7;
+    QTest::newRow("every band at the lowest code, both filters") << 1 << 7 << 0 << 0;
+}
+
+void TestEQFilter::wholeChannel()
+{
+    QFETCH(int, type);
+    QFETCH(int, slope);
+    QFETCH(int, gain);
+    QFETCH(int, loudBands);
+
+    OutputChannel &rec = editImage.outputs[1];
+    setCrossover(rec.crossover, 80, type, slope, 8000, type, slope);
+    for (int i = 0; i < OutputBandCount; ++i)
+        rec.bands[i].gain = uint16_t(gain >= 0 ? gain : 540 + 4 * i);
+    for (int i = 8; i < 8 + loudBands; ++i) {
+        rec.bands[i].gain = 6000;
+        rec.bands[i].freq = 1000; // all on top of each other
+    }
+    EQFilter filter;
+    filter.setView(outputPlot, 1, EQFilter::OutputSide);
+    for (int k = 0; k < FreqGridSize; ++k) {
+        double ref = refHighPass(80, type, slope, k) + refLowPass(8000, type, slope, k);
+        for (const EqBand &b : rec.bands)
+            if (b.gain != 600)
+                ref += refPeaking(b.freq, b.gain, b.bwIndex, k);
+        QVERIFY2(std::isfinite(ref), qPrintable(QString::number(k)));
+        QVERIFY2(std::abs(filter.totalCurve[k] - ref) < 1e-8,
+                 qPrintable(QStringLiteral("k=%1 got %2 want %3").arg(k).arg(filter.totalCurve[k], 0, 'g', 17).arg(ref, 0, 'g', 17)));
     }
 }
 

@@ -286,6 +286,7 @@ void TestEQGraph::dialogOperations()
     QCOMPARE(g->currentBand, 4);
     g->setAllBypass(true);
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 660);
+    g->filter->computeBand(4);
     QVERIFY(g->filter->bandCurve[4][FreqToGridIndex(50)] > 5);
     g->setBypass(true);
     QCOMPARE(g->filter->flatFlag, 1);
@@ -293,6 +294,7 @@ void TestEQGraph::dialogOperations()
     g->resetEQ();
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
     QCOMPARE(int(editImage.outputs[1].bands[4].gain), 600);
+    g->filter->computeBand(4);
     QCOMPARE(g->filter->bandCurve[4][FreqToGridIndex(50)], 0.0);
     editImage.outputs[0].bands[4].gain = 700;
     g->setGEQMode(true, true);

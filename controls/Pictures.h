@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// Every picture the program draws itself, loaded once per process and shared from then on.
+// The toolkit's own pixmap cache is kept tiny, so without this table every window and every
+// control would read and decode its pictures again.
+namespace Pictures {
+
+// The picture at path; a path without a suffix finds its file the way the toolkit's image
+// reader does, once. GUI thread only.
+QPixmap get(const QString &path);
+
+// The file the toolkit's image reader opens for path: path itself if it exists, else path with
+// the first readable format's suffix that names a file. Resolved once per path.
+QString fileOf(const QString &path);
+
+// The style sheet with every picture url() naming its file, suffix included, so that the
+// toolkit does not search the suffixes again each time it polishes a widget.
+QString withPictureFiles(const QString &styleSheet);
+
+} // namespace Pictures
