@@ -6,13 +6,14 @@
 // into editImage through the link-group layer; UpdataEQButton tells the main window which
 // input changed so that the strips and the linked inputs' open dialogs follow.
 
+#include "controls/EqEditor.h"
 #include "ui_InputEQDlg.h"
 
 #include <QDialog>
-#include <QRect>
 
 #include <array>
 
+class EqEditor;
 class InEQControls;
 
 class InputEQDlg : public QDialog
@@ -30,15 +31,15 @@ public:
     ~InputEQDlg() override;
 
     void SetChannel(int ch);
-    int Channel() const { return channel; }
-    void UpdateFromData();
-    void SetMapBypass(bool geq);
+    int Channel() const { return editor->channel(); }
+    void UpdateFromData() { editor->updateFromData(); }
+    void SetMapBypass(bool geq) { editor->setMapBypass(geq); }
     void Retranslate();
 
-    int CurrentBand() const { return currentBand; }
-    bool isGEQMode() const { return geqMode; }
-    bool isBypassAllEnabled() const { return bypassAllEnabled; }
-    bool isTypeComboGuarded() const { return typeComboGuard; }
+    int CurrentBand() const { return editor->currentBand(); }
+    bool isGEQMode() const { return editor->isGeqMode(); }
+    bool isBypassAllEnabled() const { return editor->canBypassAll(); }
+    bool isTypeComboGuarded() const { return editor->crossover()->isBusy(); }
     InEQControls *bandColumn(int band) const { return bandColumns[size_t(band)]; }
     const Ui::InputEQDlg &form() const { return ui; }
 
@@ -50,41 +51,27 @@ signals:
     void UpdateEQByPass(int ch, bool bypass);
 
 public slots:
-    void SLOT_EQ_Changed(int band);
-    void SLOT_UpdateEQData(int marker);
-    void SLOT_CheckEQByPass();
-    void HiFreqValueChanged(int v);
-    void LoFreqValueChanged(int v);
+    void SLOT_EQ_Changed(int band) { editor->bandEdited(band); }
+    void SLOT_UpdateEQData(int marker) { editor->graphEdited(marker); }
+    void SLOT_CheckEQByPass() { editor->checkBypass(); }
+    void HiFreqValueChanged(int v) { editor->crossover()->commitFrequency(true, v); }
+    void LoFreqValueChanged(int v) { editor->crossover()->commitFrequency(false, v); }
 
 private slots:
-    void on_QButton_ResetEQ_clicked();
-    void on_QButton_AllBYPASS_clicked();
-    void on_QBtn_PEQ_GEQ_clicked();
-    void on_QB_Mini_clicked();
+    void on_QButton_ResetEQ_clicked() { editor->resetEq(); }
+    void on_QButton_AllBYPASS_clicked() { editor->toggleAllBypass(); }
+    void on_QBtn_PEQ_GEQ_clicked() { editor->togglePeqGeq(); }
+    void on_QB_Mini_clicked() { showMinimized(); }
     void on_QB_Close_clicked();
-    void on_QCOM_HiType_currentIndexChanged(int index);
-    void on_QCOM_HiOct_currentIndexChanged(int index);
-    void on_QCOM_LoType_currentIndexChanged(int index);
-    void on_QCOM_LoOct_currentIndexChanged(int index);
+    void on_QCOM_HiType_currentIndexChanged(int index) { editor->crossover()->pick(true, false, index); }
+    void on_QCOM_HiOct_currentIndexChanged(int index) { editor->crossover()->pick(true, true, index); }
+    void on_QCOM_LoType_currentIndexChanged(int index) { editor->crossover()->pick(false, false, index); }
+    void on_QCOM_LoOct_currentIndexChanged(int index) { editor->crossover()->pick(false, true, index); }
 
 private:
-    bool ask(const QString &question, int buttons);
-    void setButtonTexts();
     void setChannelTexts();
-    void RefreshCrossover();
-    void RefreshTypeCombo(bool high);
-    void setFrequency(bool high, int v);
-    void pickCrossover(bool high, bool slope, int index);
-    void announceLinked(const QList<int> &touched);
-    void moveHighlight(int band);
-    void refreshColumns();
 
     Ui::InputEQDlg ui;
     std::array<InEQControls *, BandCount> bandColumns{};
-    QRect graphRect;
-    int currentBand = 0;
-    int channel = 0;
-    bool geqMode = false;
-    bool bypassAllEnabled = false;
-    bool typeComboGuard = false;
+    EqEditor *editor = nullptr;
 };

@@ -6,11 +6,10 @@
 // into editImage through the link-group layer; UpdataEQButton names each output whose strip
 // and open dialog must follow.
 
+#include "controls/EqEditor.h"
 #include "ui_OutputEQDlg.h"
 
 #include <QDialog>
-#include <QList>
-#include <QRect>
 
 #include <array>
 
@@ -31,15 +30,15 @@ public:
     ~OutputEQDlg() override;
 
     void SetChannel(int channel);
-    int Channel() const { return channel; }
-    void UpdateFromData();
-    void SetMapBypass(bool geq);
+    int Channel() const { return editor->channel(); }
+    void UpdateFromData() { editor->updateFromData(); }
+    void SetMapBypass(bool geq) { editor->setMapBypass(geq); }
     void Retranslate();
 
-    int CurrentBand() const { return currentBand; }
-    bool isGEQMode() const { return geqMode; }
-    bool canBypass() const { return canBypassAll; }
-    bool isBusy() const { return busy; }
+    int CurrentBand() const { return editor->currentBand(); }
+    bool isGEQMode() const { return editor->isGeqMode(); }
+    bool canBypass() const { return editor->canBypassAll(); }
+    bool isBusy() const { return editor->crossover()->isBusy(); }
     OutEQControls *bandColumn(int band) const { return columns[size_t(band)]; }
     const Ui::OutputEQDlg &form() const { return ui; }
 
@@ -51,43 +50,27 @@ signals:
     void UpdateEQByPass(int channel, bool bypass);
 
 public slots:
-    void SLOT_EQ_Changed(int band);
-    void SLOT_UpdateEQData(int point);
-    void SLOT_CheckEQByPass();
-    void HiFreqValueChanged(int f);
-    void LoFreqValueChanged(int f);
+    void SLOT_EQ_Changed(int band) { editor->bandEdited(band); }
+    void SLOT_UpdateEQData(int point) { editor->graphEdited(point); }
+    void SLOT_CheckEQByPass() { editor->checkBypass(); }
+    void HiFreqValueChanged(int f) { editor->crossover()->commitFrequency(true, f); }
+    void LoFreqValueChanged(int f) { editor->crossover()->commitFrequency(false, f); }
 
 private slots:
-    void on_QButton_ResetEQ_clicked();
-    void on_QButton_AllBYPASS_clicked();
-    void on_QBtn_PEQ_GEQ_clicked();
-    void on_QCOM_HiType_currentIndexChanged(int index);
-    void on_QCOM_HiOct_currentIndexChanged(int index);
-    void on_QCOM_LoType_currentIndexChanged(int index);
-    void on_QCOM_LoOct_currentIndexChanged(int index);
+    void on_QButton_ResetEQ_clicked() { editor->resetEq(); }
+    void on_QButton_AllBYPASS_clicked() { editor->toggleAllBypass(); }
+    void on_QBtn_PEQ_GEQ_clicked() { editor->togglePeqGeq(); }
+    void on_QCOM_HiType_currentIndexChanged(int index) { editor->crossover()->pick(true, false, index); }
+    void on_QCOM_HiOct_currentIndexChanged(int index) { editor->crossover()->pick(true, true, index); }
+    void on_QCOM_LoType_currentIndexChanged(int index) { editor->crossover()->pick(false, false, index); }
+    void on_QCOM_LoOct_currentIndexChanged(int index) { editor->crossover()->pick(false, true, index); }
     void on_QB_Close_clicked();
-    void on_QB_Mini_clicked();
+    void on_QB_Mini_clicked() { showMinimized(); }
 
 private:
-    void setButtonTexts();
     void setChannelTexts();
-    void ShowCrossover();
-    void ShowSlopeTypeState(int point);
-    void setHighlight(int band);
-    void refreshColumns();
-    void commitFrequency(bool high, int f);
-    void commitTypeOrSlope(bool high, bool slope, int index);
-    // UpdataEQButton for the outputs an edit reached besides this one; bridged partners are
-    // repainted by the main window with their first output.
-    void announceOthers(const QList<int> &touched);
-    QList<int> otherOutputs(const QList<int> &touched) const;
 
     Ui::OutputEQDlg ui;
     std::array<OutEQControls *, BandCount> columns{};
-    int channel = 0;
-    int currentBand = 0;
-    QRect graphRect;
-    bool canBypassAll = false;
-    bool geqMode = false;
-    bool busy = false;
+    EqEditor *editor = nullptr;
 };

@@ -6,6 +6,7 @@
 // it on brings back the frequency this dialog remembers. Resizable, maximisable, with a frame
 // of its own. Its main-window slot is wired, but no control of the program opens it.
 
+#include "controls/CrossoverGroup.h"
 #include "device/LinkedEdits.h"
 #include "ui_Output_HLPFDlg.h"
 
@@ -37,7 +38,7 @@ public:
 
     int rememberedHigh() const { return keptHigh; }
     int rememberedLow() const { return keptLow; }
-    bool isBusy() const { return busy; }
+    bool isBusy() const { return filters->isBusy(); }
     bool isMaximised() const;
     FramelessWindow *frame() const { return frameHelper; }
     const Ui::Output_HLPFDlg &form() const { return ui; }
@@ -70,11 +71,10 @@ protected:
 
 private:
     void setChannelTexts();
-    void ShowSlopeTypeState(int which);
     void UpdateSwitchStates(int which);
     void showMaximised(bool maximised);
-    void commitFrequency(bool high, int f);
-    void commitTypeOrSlope(bool high, bool slope, int index);
+    // After a pick or typed frequency: the kept frequency and switch follow a frequency.
+    void crossoverEdited(bool high, bool slope);
     void toggleSwitch(bool high);
     Crossover crossover() const;
 
@@ -83,5 +83,5 @@ private:
     int channel = 0;
     int keptHigh = FilterFreqMin;
     int keptLow = FilterFreqMax;
-    bool busy = false;
+    CrossoverGroup *filters = nullptr;
 };

@@ -70,6 +70,8 @@ private slots:
     void bypassAllWithNothingToDoAsksNothing();
     void cancelledQuestionsWriteNothing_data();
     void cancelledQuestionsWriteNothing();
+    void dialogClosedWhileAskingWritesNothing_data();
+    void dialogClosedWhileAskingWritesNothing();
     void peqToGeqResetsBandsAndGreysEntries();
     void allPassBand30();
     void highPassAboveLowPassIsClamped();
@@ -311,6 +313,37 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
     QCOMPARE(GuiTest::find<myPushButton>(dlg.get(), button)->isSelected(), selected);
     QVERIFY(!dlg->isGEQMode());
     QVERIFY(dlg->bandColumn(4)->freqField()->isEnabled());
+}
+
+void TestOutputEqDlg::dialogClosedWhileAskingWritesNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("reset") << "QButton_ResetEQ";
+    QTest::newRow("bypass all") << "QButton_AllBYPASS";
+    QTest::newRow("PEQ to GEQ") << "QBtn_PEQ_GEQ";
+}
+
+// A bulk transfer starting while the question is open closes the dialog: the "yes" that
+// follows writes nothing and tells the main window of no change.
+void TestOutputEqDlg::dialogClosedWhileAskingWritesNothing()
+{
+    QFETCH(QString, button);
+    linkOutputs({0, 1}, 2, {LinkEq});
+    {
+        QMutexLocker lock(&dataLock);
+        out(0).bands[4].gain = 660; // gives "bypass all" something to do
+    }
+    dlg = open(0);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    const Snapshot before = Snapshot::take();
+    boxes.whileShown = [this](QMsgBox &) { dlg->close(); };
+    boxes.queue(Answer::Next);
+    GuiTest::find<myPushButton>(dlg.get(), button)->click();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(Snapshot::take() == before);
+    QCOMPARE(buttons.count(), 0);
 }
 
 void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
