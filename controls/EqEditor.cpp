@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int FaceWidth = 51; // width of the command buttons' face picture
+constexpr int FaceWidth = 75; // width of the command buttons' face picture, drawn centred and clipped
 
 // The largest text size, 9 points down to 6, at which every text fits on the button's face
-// (the face picture is narrower than the wider buttons).
+// that shows (a button narrower than the face picture shows only its middle).
 void fitButtonText(myPushButton *button, const QStringList &texts)
 {
     const int face = std::min(button->width(), FaceWidth) - 6;
