@@ -176,8 +176,6 @@ const BesselLowPass besselLowPass[8] = {
 
 bool isOddOrder(int slope) { return (slope & 1) == 0; }
 
-int bounded(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 } // namespace
 
 EQFilter::EQFilter(QObject *parent)
