@@ -45,14 +45,17 @@ void fitButtonText(myPushButton *button, const QStringList &texts)
 
 } // namespace
 
-EqEditor::EqEditor(ChannelSide side, QWidget *dialog, const Widgets &widgets, const QVector<EqBandColumn *> &columns)
-    : QObject(dialog)
+EqEditor::EqEditor(ChannelSide side, QWidget *parent)
+    : QDialog(parent)
     , m_side(side)
-    , m_dialog(dialog)
-    , m_widgets(widgets)
-    , m_columns(columns)
-    , m_crossover(new CrossoverGroup(side, widgets.crossover, widgets.graph, this))
 {
+}
+
+void EqEditor::setUpEditor(const Widgets &widgets, const QVector<EqBandColumn *> &columns)
+{
+    m_widgets = widgets;
+    m_columns = columns;
+    m_crossover = new CrossoverGroup(m_side, widgets.crossover, widgets.graph, this);
     m_graphRect = widgets.graph->geometry();
 
     // "Bypass all" and "PEQ/GEQ" show their selected state in green.
@@ -68,11 +71,15 @@ EqEditor::EqEditor(ChannelSide side, QWidget *dialog, const Widgets &widgets, co
     }
     setButtonTexts();
 
-    for (int i = 0; i < bandCount(); ++i)
+    for (int i = 0; i < bandCount(); ++i) {
         m_columns[i]->setHighlight(i == m_currentBand);
+        connect(m_columns[i], &EqBandColumn::bandEdited, this, &EqEditor::SLOT_EQ_Changed);
+        connect(m_columns[i], &EqBandColumn::gainEdited, this, &EqEditor::SLOT_CheckEQByPass);
+    }
     connect(m_crossover, &CrossoverGroup::edited, this,
-            [this](bool high, bool, const TouchedChannels &touched) { crossoverEdited(high, touched); });
+            [this](bool, bool, const TouchedChannels &touched) { crossoverEdited(touched); });
     connect(m_crossover, &CrossoverGroup::pickRefused, m_crossover, &CrossoverGroup::show);
+    connect(widgets.graph, &CCFStatic::eqChanged, this, &EqEditor::SLOT_UpdateEQData);
     widgets.graph->setEQView(true);
 }
 
@@ -86,14 +93,14 @@ void EqEditor::setButtonTexts()
     fitButtonText(m_widgets.peqGeq, {tr("参量均衡"), tr("图示均衡")});
 }
 
-void EqEditor::setChannel(int ch)
+void EqEditor::setEditorChannel(int ch)
 {
     m_channel = qBound(0, ch, (m_side == OutputSide ? OutputCount : InputCount) - 1);
     m_crossover->setChannel(m_channel);
     for (EqBandColumn *column : m_columns)
         column->setChannel(m_channel);
     m_widgets.graph->initPlot(m_graphRect, m_side, m_channel);
-    updateFromData();
+    UpdateFromData();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +114,7 @@ void EqEditor::refreshColumns()
     }
 }
 
-void EqEditor::updateFromData()
+void EqEditor::UpdateFromData()
 {
     {
         QMutexLocker lock(&dataLock);
@@ -117,11 +124,11 @@ void EqEditor::updateFromData()
     m_widgets.peqGeq->setSelected(m_geqMode);
     refreshColumns();
     m_widgets.graph->setCurrentBand(-1);
-    checkBypass();
+    SLOT_CheckEQByPass();
     m_crossover->show();
 }
 
-void EqEditor::checkBypass()
+void EqEditor::SLOT_CheckEQByPass()
 {
     bool gain, kept;
     {
@@ -134,12 +141,12 @@ void EqEditor::checkBypass()
     m_canBypassAll = gain || kept;
 }
 
-void EqEditor::setMapBypass(bool geq)
+void EqEditor::SetMapBypass(bool geq)
 {
     m_widgets.graph->setGEQMode(geq, true);
 }
 
-void EqEditor::retranslate(int busyMs)
+void EqEditor::retranslateEditor(int busyMs)
 {
     setButtonTexts();
     m_crossover->startBusy(busyMs);
@@ -167,14 +174,14 @@ QList<int> EqEditor::others(const TouchedChannels &touched) const
 // ---------------------------------------------------------------------------------------------
 // Bands and graph
 
-void EqEditor::bandEdited(int band)
+void EqEditor::SLOT_EQ_Changed(int band)
 {
     moveHighlight(band);
     m_widgets.graph->setCurrentBand(band);
-    emit channelEdited(m_channel);
+    emit UpdataEQButton(m_channel);
 }
 
-void EqEditor::graphEdited(int marker)
+void EqEditor::SLOT_UpdateEQData(int marker)
 {
     if (marker < 0)
         return;
@@ -185,7 +192,7 @@ void EqEditor::graphEdited(int marker)
         EqBandColumn *column = m_columns[marker];
         column->updateFromData();
         column->focusGain();
-        checkBypass();
+        SLOT_CheckEQByPass();
     } else {
         if (marker == m_crossover->marker(true))
             m_widgets.crossover.hiFreq->setFocus(Qt::OtherFocusReason);
@@ -193,40 +200,40 @@ void EqEditor::graphEdited(int marker)
             m_widgets.crossover.loFreq->setFocus(Qt::OtherFocusReason);
         m_crossover->show();
     }
-    emit channelEdited(m_channel);
+    emit UpdataEQButton(m_channel);
 }
 
-void EqEditor::crossoverEdited(bool, const TouchedChannels &touched)
+void EqEditor::crossoverEdited(const TouchedChannels &touched)
 {
-    emit channelEdited(m_channel);
+    emit UpdataEQButton(m_channel);
     for (int i : others(touched))
-        emit channelEdited(i);
+        emit UpdataEQButton(i);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Whole-EQ commands
 
 // A question before a bulk command. The box runs its own event loop, in which a bulk transfer
-// may close the dialog (and delete it with this editor): a dialog closed meanwhile counts as a
-// declined question, and nothing of this editor is touched after the answer unless it lives.
+// may close the dialog and delete it: a dialog closed meanwhile counts as a declined question,
+// and nothing of the dialog is touched after the answer unless it lives.
 bool EqEditor::ask(const QString &question, int buttons)
 {
-    const QPointer<QWidget> dialog(m_dialog);
-    const bool shown = m_dialog->isVisible();
+    const QPointer<EqEditor> self(this);
+    const bool shown = isVisible();
     const int accepted = ShowMsgBox(question, MsgWarning, buttons, 0);
-    return accepted && dialog && (dialog->isVisible() || !shown);
+    return accepted && self && (isVisible() || !shown);
 }
 
 // After a command on the whole EQ: every column, the bypass state and the curve from the model.
 void EqEditor::showWholeEqEdit()
 {
     refreshColumns();
-    checkBypass();
-    emit channelEdited(m_channel);
+    SLOT_CheckEQByPass();
+    emit UpdataEQButton(m_channel);
     m_widgets.graph->setCurrentBand(-1);
 }
 
-void EqEditor::resetEq()
+void EqEditor::on_QButton_ResetEQ_clicked()
 {
     if (!ask(tr("确认重置所有均衡？"), ButtonsCancelOk))
         return;
@@ -238,7 +245,7 @@ void EqEditor::resetEq()
     showWholeEqEdit();
 }
 
-void EqEditor::toggleAllBypass()
+void EqEditor::on_QButton_AllBYPASS_clicked()
 {
     if (!m_canBypassAll)
         return;
@@ -252,7 +259,7 @@ void EqEditor::toggleAllBypass()
     showWholeEqEdit();
 }
 
-void EqEditor::togglePeqGeq()
+void EqEditor::on_QBtn_PEQ_GEQ_clicked()
 {
     const bool geq = !m_widgets.peqGeq->isSelected();
     if (!ask(geq ? tr("确认PEQ转GEQ模式？") : tr("确认GEQ转PEQ模式？"), ButtonsCancelOk))
@@ -265,9 +272,15 @@ void EqEditor::togglePeqGeq()
     m_geqMode = geq;
     m_widgets.graph->setGEQMode(geq, false);
     for (int i : others(touched)) {
-        emit modeChanged(i, geq);
-        emit channelEdited(i);
+        emit UpdateMapBypass(i, geq);
+        emit UpdataEQButton(i);
     }
     showWholeEqEdit();
     m_widgets.peqGeq->setSelected(geq);
+}
+
+void EqEditor::on_QB_Close_clicked()
+{
+    close();
+    emit closeDlg(m_channel);
 }

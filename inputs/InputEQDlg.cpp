@@ -19,7 +19,7 @@ int columnX(int i)
 int InputEQDlg::guardMs = 500;
 
 InputEQDlg::InputEQDlg(QWidget *parent)
-    : QDialog(parent)
+    : EqEditor(InputSide, parent)
 {
     ui.setupUi(this);
     FramelessWindow::install(this); // dragged by the top 24 px
@@ -29,16 +29,10 @@ InputEQDlg::InputEQDlg(QWidget *parent)
         auto *column = new InEQControls(this);
         column->SetBandIndex(i);
         column->setGeometry(columnX(i), 350, 35, 200);
-        connect(column, &InEQControls::eqChanged, this, &InputEQDlg::SLOT_EQ_Changed);
-        connect(column, &InEQControls::checkByPass, this, &InputEQDlg::SLOT_CheckEQByPass);
         bandColumns[size_t(i)] = column;
         columns << column;
     }
-    editor = new EqEditor(InputSide, this, EqEditor::widgetsOf(ui.QInputEQ_Map, ui), columns);
-    connect(editor, &EqEditor::channelEdited, this, &InputEQDlg::UpdataEQButton);
-    connect(editor, &EqEditor::modeChanged, this, &InputEQDlg::UpdateMapBypass);
-
-    connect(ui.QInputEQ_Map, &CCFStatic::eqChanged, this, &InputEQDlg::SLOT_UpdateEQData);
+    setUpEditor(widgetsOf(ui.QInputEQ_Map, ui), columns);
 }
 
 InputEQDlg::~InputEQDlg() = default;
@@ -51,7 +45,7 @@ void InputEQDlg::setChannelTexts()
 
 void InputEQDlg::SetChannel(int ch)
 {
-    editor->setChannel(ch);
+    setEditorChannel(ch);
     setChannelTexts();
 
     // Keys walk the band editors three per band (Q, frequency, gain); the wheel also steps a
@@ -71,16 +65,10 @@ void InputEQDlg::SetChannel(int ch)
     KeyNavigation::registerWindow(this, keys);
 }
 
-void InputEQDlg::on_QB_Close_clicked()
-{
-    close();
-    emit closeDlg(Channel());
-}
-
 void InputEQDlg::Retranslate()
 {
-    editor->retranslate(guardMs);
+    retranslateEditor(guardMs);
     ui.retranslateUi(this);
     setChannelTexts();
-    editor->crossover()->restoreAfterRetranslate();
+    crossover()->restoreAfterRetranslate();
 }

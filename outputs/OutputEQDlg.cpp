@@ -8,7 +8,7 @@
 int OutputEQDlg::busyMs = 500;
 
 OutputEQDlg::OutputEQDlg()
-    : QDialog(nullptr)
+    : EqEditor(OutputSide, nullptr)
 {
     ui.setupUi(this);
     FramelessWindow::install(this); // dragged by the top 24 px; not resizable
@@ -19,15 +19,10 @@ OutputEQDlg::OutputEQDlg()
         auto *column = new OutEQControls(this);
         column->SetBand(i);
         column->setGeometry(37 + 36 * i, 355, 35, 200);
-        connect(column, &OutEQControls::eqChanged, this, &OutputEQDlg::SLOT_EQ_Changed);
-        connect(column, &OutEQControls::submit_DB_Changed, this, &OutputEQDlg::SLOT_CheckEQByPass);
         columns[size_t(i)] = column;
         bandColumns << column;
     }
-    editor = new EqEditor(OutputSide, this, EqEditor::widgetsOf(ui.QOutputEQ_Map, ui), bandColumns);
-    connect(editor, &EqEditor::channelEdited, this, &OutputEQDlg::UpdataEQButton);
-    connect(editor, &EqEditor::modeChanged, this, &OutputEQDlg::UpdateMapBypass);
-    connect(ui.QOutputEQ_Map, &CCFStatic::eqChanged, this, &OutputEQDlg::SLOT_UpdateEQData);
+    setUpEditor(widgetsOf(ui.QOutputEQ_Map, ui), bandColumns);
 }
 
 OutputEQDlg::~OutputEQDlg() = default;
@@ -40,7 +35,7 @@ void OutputEQDlg::setChannelTexts()
 
 void OutputEQDlg::SetChannel(int ch)
 {
-    editor->setChannel(ch);
+    setEditorChannel(ch);
     setChannelTexts();
 
     // Keys: the three editors of each band, band after band.
@@ -58,14 +53,8 @@ void OutputEQDlg::SetChannel(int ch)
 
 void OutputEQDlg::Retranslate()
 {
-    editor->retranslate(busyMs);
+    retranslateEditor(busyMs);
     ui.retranslateUi(this);
     setChannelTexts();
-    editor->crossover()->restoreAfterRetranslate();
-}
-
-void OutputEQDlg::on_QB_Close_clicked()
-{
-    close();
-    emit closeDlg(Channel());
+    crossover()->restoreAfterRetranslate();
 }
