@@ -8,6 +8,7 @@
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
+#include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 
 #include <QApplication>
@@ -144,6 +145,26 @@ void EqEditor::SLOT_CheckEQByPass()
 void EqEditor::SetMapBypass(bool geq)
 {
     m_widgets.graph->setGEQMode(geq, true);
+}
+
+void EqEditor::registerKeys(int rank, const std::array<BandField, 3> &order, bool wheelStepsCrossover)
+{
+    KeyNavigation::Registration keys;
+    keys.rank = rank;
+    keys.style = KeyNavigation::Style::BandEditors;
+    keys.editors = [this, order] {
+        QList<NumSpin *> editors;
+        for (const EqBandColumn *column : m_columns)
+            for (BandField f : order)
+                editors << (f == BandField::Bandwidth ? column->bandwidthField()
+                                                      : f == BandField::Freq ? column->freqField() : column->gainField());
+        return editors;
+    };
+    if (wheelStepsCrossover)
+        keys.wheelHandler = [this](QWheelEvent *event) {
+            return KeyNavigation::StepFocusedEditor({m_widgets.crossover.hiFreq, m_widgets.crossover.loFreq}, event);
+        };
+    KeyNavigation::registerWindow(this, keys);
 }
 
 void EqEditor::retranslateEditor(int busyMs)

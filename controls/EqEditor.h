@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 class CCFStatic;
 class EqBandColumn;
 class myPushButton;
@@ -85,6 +87,10 @@ protected:
     void setEditorChannel(int ch);
     // The command texts in the current language, and the crossover picks refused for busyMs.
     void retranslateEditor(int busyMs);
+    // Keys walk the band editors band after band, each band's three fields in the given order;
+    // the wheel may also step a focused crossover frequency.
+    enum class BandField { Bandwidth, Freq, Gain };
+    void registerKeys(int rank, const std::array<BandField, 3> &order, bool wheelStepsCrossover);
 
 private:
     bool ask(const QString &question, int buttons);

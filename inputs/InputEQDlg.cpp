@@ -48,21 +48,9 @@ void InputEQDlg::SetChannel(int ch)
     setEditorChannel(ch);
     setChannelTexts();
 
-    // Keys walk the band editors three per band (Q, frequency, gain); the wheel also steps a
-    // focused crossover frequency.
-    KeyNavigation::Registration keys;
-    keys.rank = KeyNavigation::RankInputEQ + Channel();
-    keys.style = KeyNavigation::Style::BandEditors;
-    keys.editors = [this] {
-        QList<NumSpin *> editors;
-        for (InEQControls *column : bandColumns)
-            editors << column->qField() << column->freqField() << column->gainField();
-        return editors;
-    };
-    keys.wheelHandler = [this](QWheelEvent *event) {
-        return KeyNavigation::StepFocusedEditor({ui.QSP_HiFreq, ui.QSP_LoFreq}, event);
-    };
-    KeyNavigation::registerWindow(this, keys);
+    // Keys: Q, frequency and gain of each band; the wheel also steps a focused crossover frequency.
+    registerKeys(KeyNavigation::RankInputEQ + Channel(), {BandField::Bandwidth, BandField::Freq, BandField::Gain},
+                 true);
 }
 
 void InputEQDlg::Retranslate()

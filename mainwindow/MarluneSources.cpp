@@ -4,6 +4,8 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/FramelessWindow.h"
+
 #include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
@@ -25,16 +27,6 @@ namespace {
 constexpr int PairFlagInputs15And16 = 7;
 constexpr int FirstHighLevelInput = 17; // inputs 15 and 16 are channels 17 and 18
 constexpr int MixerRefreshMs = 200;
-
-// Shows an existing non-modal dialog again, restoring it when minimised.
-void raiseDialog(QWidget *dialog)
-{
-    dialog->show();
-    if (dialog->isMinimized())
-        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-    dialog->raise();
-    dialog->activateWindow();
-}
 
 int currentMainSource()
 {
@@ -161,7 +153,7 @@ void Marlune::CloseSourceDialogs()
 void Marlune::SLOT_OpenInputSourceDlg()
 {
     if (sourceDialog) {
-        raiseDialog(sourceDialog);
+        FramelessWindow::showOrRaise(sourceDialog);
         return;
     }
     auto *dialog = new AudioSetDlg;
@@ -200,7 +192,7 @@ void Marlune::SLOT_InputSource_Close()
 void Marlune::SLOT_OpenAudioMixDlg()
 {
     if (auxSourceDialog) {
-        raiseDialog(auxSourceDialog);
+        FramelessWindow::showOrRaise(auxSourceDialog);
         return;
     }
     auto *dialog = new AudioMix;

@@ -38,17 +38,9 @@ void OutputEQDlg::SetChannel(int ch)
     setEditorChannel(ch);
     setChannelTexts();
 
-    // Keys: the three editors of each band, band after band.
-    KeyNavigation::Registration keys;
-    keys.rank = KeyNavigation::RankOutputEQ + Channel();
-    keys.style = KeyNavigation::Style::BandEditors;
-    keys.editors = [this] {
-        QList<NumSpin *> editors;
-        for (OutEQControls *column : columns)
-            editors << column->bandwidthField() << column->gainField() << column->freqField();
-        return editors;
-    };
-    KeyNavigation::registerWindow(this, keys);
+    // Keys: bandwidth, gain and frequency of each band.
+    registerKeys(KeyNavigation::RankOutputEQ + Channel(), {BandField::Bandwidth, BandField::Gain, BandField::Freq},
+                 false);
 }
 
 void OutputEQDlg::Retranslate()
