@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/SkinnedButton.h"
+
 #include <QPixmap>
 #include <QPoint>
-
-#include "controls/SkinnedButton.h"
 
 // A speaker-position button of the delay dialog's car picture: six images by hover, selected
 // and muted state. The dialog sets the selected and muted looks; the button draws no text.
