@@ -1,5 +1,7 @@
 #include "inputs/InputEQDlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
@@ -16,7 +18,7 @@ int columnX(int i)
 
 } // namespace
 
-int InputEQDlg::guardMs = 500;
+int &InputEQDlg::guardMs = guiTimings.inputEqTypeGuardMs;
 
 InputEQDlg::InputEQDlg(QWidget *parent)
     : EqEditor(InputSide, parent)

@@ -20,7 +20,7 @@ public:
     static constexpr int HighPassMarker = BandCount;
     static constexpr int LowPassMarker = BandCount + 1;
     // Length of the type-combo guard after a language change; shortened by tests.
-    static int guardMs;
+    static int &guardMs;
 
     explicit InputEQDlg(QWidget *parent = nullptr);
     ~InputEQDlg() override;

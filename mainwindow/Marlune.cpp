@@ -1,5 +1,7 @@
 #include "mainwindow/Marlune.h"
 
+#include "controls/GuiTimings.h"
+
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
 
@@ -48,8 +50,8 @@
 
 Marlune *mainWindow = nullptr;
 
-int Marlune::closeFadeMs = 1000;
-int Marlune::temperatureGuardMs = 4000;
+int &Marlune::closeFadeMs = guiTimings.closeFadeMs;
+int &Marlune::temperatureGuardMs = guiTimings.temperatureGuardMs;
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The source side of the main window: the master panel, the main and auxiliary source dialogs
+
+#include "controls/GuiTimings.h"
 // with the guard that keeps the device's report from overriding a fresh pick, the first-run
 // guide, the switch of inputs 15/16 between high level and the AUX pair, and the mix matrix.
 
@@ -20,7 +22,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-int Marlune::sourceGuardMs = 3000;
+int &Marlune::sourceGuardMs = guiTimings.sourceGuardMs;
 
 namespace {
 

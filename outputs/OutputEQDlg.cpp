@@ -1,11 +1,13 @@
 #include "outputs/OutputEQDlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "mainwindow/KeyNavigation.h"
 #include "outputs/OutEQControls.h"
 
-int OutputEQDlg::busyMs = 500;
+int &OutputEQDlg::busyMs = guiTimings.outputEqBusyMs;
 
 OutputEQDlg::OutputEQDlg()
     : EqEditor(OutputSide, nullptr)

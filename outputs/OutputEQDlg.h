@@ -20,7 +20,7 @@ public:
     static constexpr int HighPassPoint = BandCount;
     static constexpr int LowPassPoint = BandCount + 1;
     // How long the type and slope boxes write nothing after a language change.
-    static int busyMs;
+    static int &busyMs;
 
     OutputEQDlg();
     ~OutputEQDlg() override;

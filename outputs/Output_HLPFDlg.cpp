@@ -1,5 +1,7 @@
 #include "outputs/Output_HLPFDlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "device/SpeakerPositions.h"
@@ -9,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-int Output_HLPFDlg::busyMs = 500;
+int &Output_HLPFDlg::busyMs = guiTimings.crossoverBusyMs;
 
 Output_HLPFDlg::Output_HLPFDlg()
     : QDialog(nullptr)

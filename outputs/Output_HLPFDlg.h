@@ -23,7 +23,7 @@ public:
     static constexpr int HighPassPoint = 31;
     static constexpr int LowPassPoint = 32;
     static constexpr int BothFilters = 4;
-    static int busyMs;
+    static int &busyMs;
 
     Output_HLPFDlg();
     ~Output_HLPFDlg() override;
