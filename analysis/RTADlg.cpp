@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTimer>
 
 int &RTADlg::busyMs = guiTimings.analyserBusyMs;
@@ -79,6 +80,7 @@ RTADlg::RTADlg(QWidget *parent)
         options.dragSideMargin = 2;
         options.resizable = true;
         options.maximisable = true;
+        options.maximiseBottom = 49; // a double-click toggles a little below the title band too
         options.minimumSize = QSize(725, 350);
         frame = FramelessWindow::install(this, options);
         connect(frame, &FramelessWindow::maximisedChanged, this, &RTADlg::onMaximisedChanged);
@@ -253,8 +255,14 @@ void RTADlg::Retranslate()
 
 void RTADlg::On_ComboBox_CH_Changed(int index)
 {
-    if (index < 0 || busy)
+    if (index < 0)
         return;
+    if (busy) {
+        // Refused: the list shows the stored channel again, never one that was not sent.
+        const QSignalBlocker block(ui.QComboBox_CH);
+        UpdateChannelCombo();
+        return;
+    }
     {
         QMutexLocker lock(&dataLock);
         if (index == SystemBlock.rtaChannel)
@@ -275,8 +283,14 @@ void RTADlg::on_QB_Binding_clicked()
 
 void RTADlg::on_QCom_LMD_currentIndexChanged(int index)
 {
-    if (index == rtaResponseMode || busy || index < 0)
+    if (index == rtaResponseMode || index < 0)
         return;
+    if (busy) {
+        // Refused: the list shows the mode in use again.
+        const QSignalBlocker block(ui.QCom_LMD);
+        ui.QCom_LMD->setCurrentIndex(rtaResponseMode < ui.QCom_LMD->count() ? rtaResponseMode : -1);
+        return;
+    }
     rtaResponseMode = index;
     SetResponseMode();
 }

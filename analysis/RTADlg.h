@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LanguageFollower.h"
 #include "ui_RTADlg.h"
 
 #include <QRect>
@@ -16,7 +17,7 @@ class RTA_ProgressBar;
 // embedded in the main window or a large frameless window of its own. Switching forms only
 // sets rtaBigWindow and asks the main window to build a new analyser; everything that must
 // survive lives in the process-wide values and in SystemBlock.rtaChannel.
-class RTADlg : public QWidget
+class RTADlg : public QWidget, public LanguageFollower
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
 
     void UpdateBars();
     void UpdateChannelCombo();
-    void Retranslate();
+    void Retranslate() override;
     void ToggleMaximized();
     void SetResponseMode();
 

@@ -189,6 +189,8 @@ void SignalGenDlg::On_GainSL_Changed(int value)
 
 void SignalGenDlg::On_GainSP_Changed(int value)
 {
+    if (ui.QSP_SignalGen_Vol->isCommittingUnedited())
+        return; // left without typing: the stored level stands, also one shown bounded
     {
         QMutexLocker lock(&dataLock);
         if (value == SystemBlock.sigGenLevel)
@@ -213,6 +215,8 @@ void SignalGenDlg::On_FreqSL_Changed(int index)
 
 void SignalGenDlg::On_FreqSP_Changed(int frequency)
 {
+    if (ui.QSP_SignalGen_Freq->isCommittingUnedited())
+        return; // left without typing: the stored frequency stands, also one shown bounded
     {
         QMutexLocker lock(&dataLock);
         if (frequency == SystemBlock.sigGenFreq)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LanguageFollower.h"
 #include "ui_SignalGenDlg.h"
 
 #include <QDialog>
@@ -13,7 +14,7 @@ class SignalCH_Form;
 // The test-signal generator: signal type, level, sine frequency, the outputs that carry the
 // signal and each output's on/off. It writes SystemBlock bytes 64..69 and the outputs'
 // channelOn; the change detector sends them (system id 10, output records).
-class SignalGenDlg : public QDialog
+class SignalGenDlg : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 
@@ -22,7 +23,7 @@ public:
 
     void UpdateFromData();
     void UpdateChannel(int output);
-    void Retranslate();
+    void Retranslate() override;
 
     SignalCH_Form *row(int output) const { return rows[size_t(output)]; }
     int frequencyIndex() const { return freqIndex; }

@@ -3,6 +3,7 @@
 #include "app/GlobalConfig.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
 
@@ -22,6 +23,8 @@ void InitLanguage()
     currentLanguage = LanguageFromSetting(settings.value(QString::fromLatin1(settingsKeyLang), 0).toInt());
     if (currentLanguage == LanguageEnglish)
         SetLanguage::instance()->setLanguage(LanguageEnglish);
+    else
+        SetLanguage::instance()->setToolkitLanguage(currentLanguage);
 }
 
 SetLanguage *SetLanguage::instance()
@@ -32,7 +35,20 @@ SetLanguage *SetLanguage::instance()
 
 SetLanguage::SetLanguage()
     : translator(new QTranslator)
+    , toolkitTranslator(new QTranslator)
 {
+}
+
+void SetLanguage::setToolkitLanguage(int lang)
+{
+    QCoreApplication::removeTranslator(toolkitTranslator);
+    if (lang == LanguageEnglish)
+        return;
+    // Installed with the system's toolkit; without it the toolkit's texts stay English.
+    if (toolkitTranslator->isEmpty()
+        && !toolkitTranslator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(toolkitTranslator);
 }
 
 void SetLanguage::setLanguage(int lang)
@@ -47,6 +63,7 @@ void SetLanguage::setLanguage(int lang)
     } else {
         QCoreApplication::removeTranslator(translator);
     }
+    setToolkitLanguage(lang);
     current = lang;
     emit LanguageChaned();
 }

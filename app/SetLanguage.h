@@ -16,7 +16,8 @@ extern int currentLanguage;
 int LanguageFromSetting(int stored, const QLocale &locale = QLocale());
 
 // Reads "Lang" from the settings group "Setting", resolves currentLanguage and installs the
-// English catalogue when it is 1. The resolved value is not written back.
+// English catalogue when it is 1, the toolkit's Chinese one otherwise. The resolved value is not
+// written back.
 void InitLanguage();
 
 // The run-time language switch: installs or removes the English catalogue.
@@ -32,6 +33,11 @@ public:
 
     int language() const { return current; }
 
+    // The toolkit's own texts (file and print dialogs, standard buttons): with English none is
+    // loaded, with any other language the toolkit's Chinese catalogue from the system. Leaves
+    // the program's catalogue and the current language alone.
+    void setToolkitLanguage(int lang);
+
 signals:
     void LanguageChaned();
 
@@ -39,5 +45,6 @@ private:
     SetLanguage();
 
     QTranslator *translator;
+    QTranslator *toolkitTranslator;
     int current = 0;
 };

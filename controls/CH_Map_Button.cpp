@@ -136,6 +136,9 @@ void CH_Map_Button::rebuildMenu()
         action = nullptr;
     buildMenu(false);
     updateText();
+    // updateText restyles and labels the button: a locked one stays empty and transparent.
+    if (locked)
+        setLocked(true);
 }
 
 QAction *CH_Map_Button::positionAction(int code) const

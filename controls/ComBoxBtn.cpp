@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 PopupLineEdit::PopupLineEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -30,6 +31,8 @@ ComBoxBtn::ComBoxBtn(QWidget *parent)
     : QComboBox(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // A wheel turn over the box must neither give it the focus nor change it.
+    setFocusPolicy(Qt::StrongFocus);
     m_lineEdit = new PopupLineEdit(this);
     m_lineEdit->setReadOnly(true);
     m_lineEdit->setAlignment(Qt::AlignCenter);
@@ -85,4 +88,12 @@ void ComBoxBtn::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_hovered ? m_hoverBackground : m_background);
+}
+
+void ComBoxBtn::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }

@@ -34,7 +34,8 @@ protected:
 };
 
 // The skinned drop-down list: its current entry in a centred read-only line edit over a
-// background image; the list opens only when there is something to choose.
+// background image; the list opens only when there is something to choose. The wheel changes
+// the entry only while the box has the keyboard focus; otherwise it passes to the parent.
 class ComBoxBtn : public QComboBox
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool m_hovered = false;

@@ -2,6 +2,7 @@
 
 #include "controls/MenuPicker.h"
 #include "device/DataModel.h"
+#include "device/LinkedEdits.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -83,15 +84,7 @@ void CustomButton::SLOT_Link_Changed(QAction *action)
     const int group = action->data().toInt();
     {
         QMutexLocker lock(&dataLock);
-        if (channelType == OutputSide) {
-            if (channel >= 0 && channel < OutputCount) {
-                LinkTables.outputGroup[channel] = group;
-                editImage.outputs[channel].linkGroup = uint8_t(group);
-            }
-        } else if (channel >= 0 && channel < InputCount) {
-            LinkTables.inputGroup[channel] = group;
-            editImage.inputs[channel].linkGroup = uint8_t(group);
-        }
+        SetLinkGroup(channelType, channel, group);
     }
     updateLinkText();
     emit mouseClicked();

@@ -19,7 +19,10 @@ DelayArrowWidget::DelayArrowWidget(QWidget *parent)
 void DelayArrowWidget::Retranslate()
 {
     for (int code = 0; code < SpeakerPositionCount; ++code)
-        m_positionNames[code] = QCoreApplication::translate("DelayArrowWidget", speakerPositionTable[code].name);
+        // The names are written for menus and buttons, where "&&" shows one ampersand; the
+        // painter draws the text as it is.
+        m_positionNames[code] = QCoreApplication::translate("DelayArrowWidget", speakerPositionTable[code].name)
+                                    .replace(QLatin1String("&&"), QLatin1String("&"));
     m_unitNames[0] = tr("毫秒");
     m_unitNames[1] = tr("厘米");
     m_unitNames[2] = tr("英寸");

@@ -7,6 +7,7 @@
 // UpdataEQButton names each channel whose strip and open dialog must follow. A frameless
 // top-level window, one per channel, created and disposed of by the main window.
 
+#include "app/LanguageFollower.h"
 #include "controls/CrossoverGroup.h"
 #include "device/DataModel.h"
 
@@ -22,7 +23,7 @@ class CCFStatic;
 class EqBandColumn;
 class myPushButton;
 
-class EqEditor : public QDialog
+class EqEditor : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 

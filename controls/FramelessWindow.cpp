@@ -228,7 +228,8 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const int y = qRound(mouse->localPos().y());
-        if (opts.maximisable && mouse->button() == Qt::LeftButton && y >= opts.dragTop && y <= opts.dragBottom)
+        const int bottom = opts.maximiseBottom >= 0 ? opts.maximiseBottom : opts.dragBottom;
+        if (opts.maximisable && mouse->button() == Qt::LeftButton && y >= opts.dragTop && y <= bottom)
             toggleMaximised();
         return false;
     }

@@ -21,6 +21,8 @@ struct FramelessOptions
     // A double-click in the drag band and a drag to the top of the screen toggle the maximised
     // state; dragging a maximised window pulls it out at its minimum size under the pointer.
     bool maximisable = false;
+    // The double-click band may reach lower than the drag band: its last y, -1 = dragBottom.
+    int maximiseBottom = -1;
     // Applied to the window when valid.
     QSize minimumSize;
 };

@@ -1,5 +1,7 @@
 #include "controls/MenuPicker.h"
 
+#include "controls/ModalLoops.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -20,6 +22,8 @@ void set(Picker picker)
 
 QAction *exec(QMenu *menu, const QPoint &globalPos)
 {
+    // The pick's own slots run inside the menu's loop, the picker's as the menu's would.
+    const ModalLoops::Scope loop;
     if (!current())
         return menu->exec(globalPos);
     QAction *action = current()(menu, globalPos);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -20,6 +21,46 @@ std::function<void(const QString &, const QString &)> &rangeWarningHandler()
 {
     static std::function<void(const QString &, const QString &)> handler;
     return handler;
+}
+
+QPointer<QMessageBox> &rangeWarningBox()
+{
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
+// Alive from the first out-of-range value of a refresh until control is back in the event
+// loop that ran it: a deferred delete ends exactly there (and test runners carry those out
+// between tests), so one refresh gives one warning however many values it finds.
+QPointer<QObject> &warningBatch()
+{
+    static QPointer<QObject> batch;
+    return batch;
+}
+
+// Shown without a loop of its own, so the refresh that found the value goes on and nothing
+// else runs inside it; one at a time: a later warning shows the same box again.
+void showRangeWarning(const QString &title, const QString &text)
+{
+    if (warningBatch())
+        return;
+    warningBatch() = new QObject;
+    warningBatch()->deleteLater();
+    if (rangeWarningHandler()) {
+        rangeWarningHandler()(title, text);
+        return;
+    }
+    QPointer<QMessageBox> &box = rangeWarningBox();
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Yes);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+    } else {
+        box->setWindowTitle(title);
+        box->setText(text);
+    }
+    box->show();
+    box->raise();
 }
 
 // Truncation toward zero that cannot overflow an int however large the typed number is.
@@ -65,6 +106,13 @@ NumSpin::NumSpin(QWidget *parent)
         m_edited = true;
         m_typedText = text;
     });
+    // Any other value than the one given (set by the program or stepped) replaces it.
+    connect(this, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!m_hasGiven || v != qBound(m_minimum, m_given, m_maximum)) {
+            m_hasGiven = false;
+            m_valueMoved = true;
+        }
+    });
 }
 
 bool NumSpin::isTypedText(const QString &text) const
@@ -76,6 +124,12 @@ bool NumSpin::isTypedText(const QString &text) const
 void NumSpin::setRangeWarningHandler(std::function<void(const QString &, const QString &)> handler)
 {
     rangeWarningHandler() = std::move(handler);
+}
+
+QWidget *NumSpin::rangeWarning()
+{
+    QMessageBox *box = rangeWarningBox();
+    return box && box->isVisible() ? box : nullptr;
 }
 
 void NumSpin::setType(int type, bool reapply)
@@ -201,35 +255,42 @@ void NumSpin::stepBy(int steps)
 {
     // The standard keys and the wheel read any typed text first; what they leave is the
     // display of the held value, no longer an edit.
+    const int before = value();
     QSpinBox::stepBy(steps);
     m_edited = false;
+    if (value() != before)
+        m_stepped = true;
 }
 
 void NumSpin::setValueChecked(int v)
 {
     if (v > m_maximum || v < m_minimum) {
-        const QString title = tr("警告");
-        const QString text = tr("Pos数据错误！");
-        if (rangeWarningHandler())
-            rangeWarningHandler()(title, text);
-        else
-            QMessageBox::warning(nullptr, title, text, QMessageBox::Yes);
+        showRangeWarning(tr("警告"), tr("Pos数据错误！"));
     }
     m_edited = false;
+    m_stepped = false;
     setValue(v);
+    m_given = v;
+    m_hasGiven = true;
+    m_valueMoved = false;
 }
 
 void NumSpin::commitText()
 {
     const QString text = lineEdit()->text();
     const bool typed = isTypedText(text);
+    const bool untouched = !typed && !m_stepped && !m_valueMoved;
     m_edited = false;
-    if (typed)
+    m_stepped = false;
+    m_valueMoved = false;
+    if (typed) {
         setValue(typedValue(text));
+        m_hasGiven = false;
+    }
     // Show the held value in the unit again, also when the typed text was clamped.
     setValue(value());
-    m_committingUnedited = !typed;
-    emit spinValue_Changed(value(), channel);
+    m_committingUnedited = untouched;
+    emit spinValue_Changed(untouched ? givenValue() : value(), channel);
     m_committingUnedited = false;
 }
 
@@ -266,7 +327,10 @@ void NumSpin::stepUpTyped()
         break;
     }
     m_edited = false;
+    m_stepped = false;
+    m_hasGiven = false;
     setValue(next);
+    m_valueMoved = false;
     emit spinValue_Changed(value(), channel);
 }
 
@@ -290,7 +354,10 @@ void NumSpin::stepDownTyped()
         break;
     }
     m_edited = false;
+    m_stepped = false;
+    m_hasGiven = false;
     setValue(next);
+    m_valueMoved = false;
     emit spinValue_Changed(value(), channel);
 }
 
@@ -303,6 +370,8 @@ void NumSpin::focusInEvent(QFocusEvent *event)
 {
     if (hasFocus()) {
         m_edited = false;
+        m_stepped = false;
+        m_valueMoved = false;
         QTimer::singleShot(20, this, [this] {
             if (hasFocus())
                 selectAll();

@@ -43,14 +43,20 @@ public:
     void setOffset(double offset);
     int offset() const { return m_offset; }
 
-    // Sets a value given by the program; one outside the range first shows a warning.
+    // Sets a value given by the program; one outside the range also shows a warning, a
+    // passing one: the call returns at once, one refresh warns once, and a later warning
+    // replaces the one still shown.
     void setValueChecked(int v);
-    // Reads the editor's text, stores it and reports it with spinValue_Changed.
+    // Reads the editor's text, stores it and reports it with spinValue_Changed. A box the user
+    // neither typed into nor stepped reports the value it was given, also one it shows bounded,
+    // so a receiver that stores what it is told leaves the stored value as it was.
     void commitText();
-    // True while spinValue_Changed reports a commit of text the user did not edit: the box
-    // shows the value it was given (bounded when that lay outside the range), so a receiver
-    // that stores it would only write back its own bounded copy.
+    // True while spinValue_Changed reports such an untouched commit; receivers that do more
+    // than store the value (derived writes, program state) do nothing then.
     bool isCommittingUnedited() const { return m_committingUnedited; }
+    // The value last given by setValueChecked, as given (not bounded to the range), while the
+    // box still holds it.
+    int givenValue() const { return m_hasGiven ? m_given : value(); }
     void stepUpTyped();
     void stepDownTyped();
     void setTextColor(const QString &color);
@@ -61,8 +67,11 @@ public:
     QValidator::State validate(QString &text, int &pos) const override;
     void stepBy(int steps) override;
 
-    // Replaces the range warning box; for tests, which cannot answer a modal box.
+    // Replaces the range warning box; for tests. Called once for each warning the user would
+    // see: for the first out-of-range value of a refresh, not for the others it finds.
     static void setRangeWarningHandler(std::function<void(const QString &title, const QString &text)> handler);
+    // The range warning on screen, or null.
+    static QWidget *rangeWarning();
 
     int channel = -1; // the owner's channel or row, sent with spinValue_Changed
 
@@ -93,4 +102,8 @@ private:
     bool m_edited = false; // the user typed since the box took focus or since the last commit
     QString m_typedText;   // the editor's text after the user's last change
     bool m_committingUnedited = false;
+    bool m_stepped = false;  // stepped by the standard keys or the wheel since the last commit
+    bool m_valueMoved = false; // set to another value by the program since focus or the last commit
+    int m_given = 0;         // see givenValue()
+    bool m_hasGiven = false;
 };

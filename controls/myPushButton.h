@@ -31,6 +31,7 @@ public:
     void setSelected(bool selected, bool emitEntered = false);
     bool isSelected() const { return m_selected; }
     void setFontPointSize(int size) { m_fontPointSize = size; }
+    int fontPointSize() const { return m_fontPointSize; }
     void setFrameY(int y) { m_frameY = y; }
     // mouseEntered only while enabled (by default also over a disabled button).
     void setEnterOnlyWhenEnabled(bool on) { setEnterReport(on ? EnterReport::WhenEnabled : EnterReport::Always); }

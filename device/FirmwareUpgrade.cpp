@@ -1,6 +1,7 @@
 #include "device/FirmwareUpgrade.h"
 
 #include "device/DataModel.h"
+#include "device/RegularFile.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -39,7 +40,7 @@ FirmwareFileCheck LoadFirmwareFile(const QString &path)
         UpgradeState.currentCommand = lastCommand;
     }
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file, path))
         return FirmwareFileCheck::Unreadable;
     // Sized before it is read: nothing larger than a DSP part and the largest MCU part.
     if (file.size() > FirmwareMaxSize)

@@ -120,8 +120,19 @@ void resetBands(int side, int ch)
     }
 }
 
-void applyBassPhase(int ch, int value)
+// The bass phase an output has now: its all-pass frequency, or off.
+int bassPhaseOf(int ch)
 {
+    const EqBand &b = editImage.outputs[ch].bands[BassPhaseBand];
+    return b.bandType == BandAllPass ? int(b.freq) : BassPhaseOff;
+}
+
+// False when the output already has that bass phase: its band, bandwidth included, stays as
+// it is (a peaking band of the user's is no bass phase to switch off).
+bool applyBassPhase(int ch, int value)
+{
+    if (bassPhaseOf(ch) == value)
+        return false;
     EqBand &b = editImage.outputs[ch].bands[BassPhaseBand];
     if (value == BassPhaseOff) {
         b.bandType = BandPeaking;
@@ -131,6 +142,7 @@ void applyBassPhase(int ch, int value)
         b.freq = uint16_t(value);
         b.bwIndex = uint16_t(BassPhaseBwIndex);
     }
+    return true;
 }
 
 // Sets one byte of the channel and of the linked channels under the option.
@@ -202,6 +214,26 @@ void pasteInto(Channel *records, int side, const Channel &clip, int channel, Tou
 
 } // namespace
 
+// ---- Link groups
+
+TouchedChannels SetLinkGroup(int side, int ch, int group)
+{
+    TouchedChannels touched;
+    if (!editable(side, ch))
+        return touched;
+    if (side == InputSide) {
+        LinkTables.inputGroup[ch] = group;
+        editImage.inputs[ch].linkGroup = uint8_t(group);
+    } else {
+        LinkTables.outputGroup[ch] = group;
+        editImage.outputs[ch].linkGroup = uint8_t(group);
+    }
+    touched.append(ch);
+    if (side == OutputSide && SyncBridgedOutput(ch))
+        touched.append(ch + 1);
+    return touched;
+}
+
 // ---- Queries
 
 QList<int> LinkedChannels(int side, int ch)
@@ -267,11 +299,12 @@ TouchedChannels SetBassPhase(int ch, int value)
 {
     if (!editable(OutputSide, ch) || value < BassPhaseOff || value > BassPhaseMax)
         return {};
+    if (!applyBassPhase(ch, value))
+        return {};
     Touched touched(OutputSide, ch);
-    applyBassPhase(ch, value);
     for (int k : LinkedChannels(OutputSide, ch, LinkPhase)) {
-        applyBassPhase(k, value);
-        touched.add(k);
+        if (applyBassPhase(k, value))
+            touched.add(k);
     }
     return touched.finish();
 }

@@ -66,6 +66,8 @@ TouchedChannels SetChannelPhase(int side, int ch, bool inverted);
 // Outputs only: bass phase value 20..200 (out of range: nothing). 20 makes band 30 peaking at
 // its factory frequency; 21..200 makes it all-pass at that frequency with bwIndex 249. Its gain
 // is never touched. Phase-linked outputs get the same, each with its own factory frequency.
+// An output that already has that bass phase is left as it is; when the edited one has it,
+// nothing is written.
 TouchedChannels SetBassPhase(int ch, int value);
 
 // ---- EQ bands (EQ link option)
@@ -130,6 +132,13 @@ TouchedChannels SetDelay(int ch, int samples);
 // levels. Positions are not carried to linked channels. The second output of a bridged pair takes
 // the position, while its record stays a copy of the first's.
 TouchedChannels SetSpeakerPosition(int side, int ch, int code);
+
+// ---- Link groups
+
+// Link group (0 = none) of a channel, in its record and in LinkTables. The second output of a
+// bridged pair is passed over (it follows its first output); the first output's partner takes
+// the new group with its copy.
+TouchedChannels SetLinkGroup(int side, int ch, int group);
 
 // ---- Paste
 

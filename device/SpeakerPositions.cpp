@@ -348,10 +348,13 @@ void SetOutputBridged(int n, bool on)
         bit = 0x02;
     else
         return;
-    if (on)
+    if (on) {
         SystemBlock.bridge |= bit;
-    else
+    } else if (SystemBlock.bridge & bit) {
         SystemBlock.bridge &= uint8_t(~bit);
+        editImage.outputs[n + 1].linkGroup = 0;
+        LinkTables.outputGroup[n + 1] = 0;
+    }
 }
 
 bool SyncBridgedOutput(int n)
@@ -359,6 +362,7 @@ bool SyncBridgedOutput(int n)
     if (!IsOutputBridged(n))
         return false;
     editImage.outputs[n + 1] = editImage.outputs[n];
+    LinkTables.outputGroup[n + 1] = editImage.outputs[n].linkGroup;
     return true;
 }
 

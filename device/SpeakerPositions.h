@@ -92,7 +92,11 @@ void SyncAllBridgedOutputs();
 // Bridged pairs: outputs 12+13 (bridge bit 0) and 14+15 (bit 1); the second follows the first.
 bool IsOutputBridged(int n);
 bool IsBridgedPartner(int n); // 13 or 15 with its pair bridged
+// Releasing a bridged pair takes the second output out of the link group it followed, in its
+// record and in LinkTables; a pair that was not bridged keeps its groups.
 void SetOutputBridged(int n, bool on);
+// While n's pair is bridged: output n + 1's record becomes a byte copy of n's, link group
+// included, and its LinkTables entry takes that group, so record and table agree.
 bool SyncBridgedOutput(int n);
 bool IsOutputPositionEmpty(int n);
 

@@ -124,6 +124,8 @@ void AudioMix::On_Source_Clicked()
 
 void AudioMix::SLOT_MainSourceDec(int value)
 {
+    if (ui.QSpin_MainSourceDec->isCommittingUnedited())
+        return; // left without typing: the stored attenuation stands, also one shown bounded
     int stored;
     {
         QMutexLocker lock(&dataLock);

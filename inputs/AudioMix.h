@@ -4,6 +4,7 @@
 // of the main source. It writes auxSource and mainSourceLevel itself and tells the main window
 // only that the auxiliary source changed.
 
+#include "app/LanguageFollower.h"
 #include "ui_AudioMix.h"
 
 #include <QDialog>
@@ -11,14 +12,14 @@
 
 class QPushButton;
 
-class AudioMix : public QDialog
+class AudioMix : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 public:
     explicit AudioMix(QWidget *parent = nullptr);
 
     void UpdateFromData();
-    void Retranslate();
+    void Retranslate() override;
     // Length of the busy guard after a language change; the close guard is twice as long.
     static int &busyMs;
 

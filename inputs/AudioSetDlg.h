@@ -5,6 +5,7 @@
 // main source. The same class is the first-run guide (guide mode), which shakes whenever it
 // loses activation.
 
+#include "app/LanguageFollower.h"
 #include "ui_AudioSetDlg.h"
 
 #include <QDialog>
@@ -12,7 +13,7 @@
 
 class QPushButton;
 
-class AudioSetDlg : public QDialog
+class AudioSetDlg : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
     void UpdateFromData();
     // Checks the button of a source code; a code outside 0..4 unchecks all five.
     void CheckSourceButton(int code);
-    void Retranslate();
+    void Retranslate() override;
 
     const QList<QPushButton *> &sourceButtons() const { return buttons; }
     const Ui::AudioSetDlg &form() const { return ui; }

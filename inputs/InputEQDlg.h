@@ -26,7 +26,7 @@ public:
     ~InputEQDlg() override;
 
     void SetChannel(int ch);
-    void Retranslate();
+    void Retranslate() override;
 
     bool isBypassAllEnabled() const { return canBypassAll(); }
     bool isTypeComboGuarded() const { return crossover()->isBusy(); }

@@ -146,7 +146,8 @@ void MixControl::On_SPMIXEdit_Changed(int value)
 {
     // A commit of the text the field was given (a stored level above 100 shows as 100) is
     // no edit: the stored value stays as it is.
-    if (!ui.QSP_MixEdit->property("typed").toBool() && value == ui.QSlider_Mix->value())
+    if (ui.QSP_MixEdit->isCommittingUnedited()
+        || (!ui.QSP_MixEdit->property("typed").toBool() && value == ui.QSlider_Mix->value()))
         return;
     ui.QSP_MixEdit->setProperty("typed", false);
     store(value);

@@ -29,7 +29,13 @@ QString FilterSuffix(const QString &filter);
 // so that a name typed without it still gets the file kind the dialog offers. "" stays "".
 QString WithFilterSuffix(const QString &path, const QString &filter);
 
+// Where a dialog opens: folder (a folder, or a proposed file in one) as it is, unless that
+// folder is missing, empty or the file-system root; then the user's documents folder (created
+// when missing), with the proposed file name kept.
+QString DialogStartFolder(const QString &folder);
+
 // The standard open dialog; "" when cancelled.
 QString GetOpenFilePath(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
-// The standard save dialog; the chosen path carries the filter's suffix. "" when cancelled.
+// The save dialog; the chosen path carries the filter's suffix, and an existing file of that
+// name is replaced only after the user agreed. "" when cancelled.
 QString GetSaveFilePath(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);

@@ -3,11 +3,15 @@
 #include "controls/NumSpin.h"
 
 #include <QAbstractPrintDialog>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -193,6 +197,15 @@ bool wheelStepsUp(const QWheelEvent *event)
 {
     const QPoint angle = event->angleDelta();
     return (angle.y() != 0 ? angle.y() : angle.x()) > 0;
+}
+
+bool isValueControl(const QWidget *widget)
+{
+    // Scroll bars belong to the scroll areas, which the wheel is meant to scroll.
+    if (qobject_cast<const QScrollBar *>(widget))
+        return false;
+    return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QAbstractSlider *>(widget);
 }
 
 bool inToolkitDialog(const QWidget *widget)

@@ -98,6 +98,10 @@ bool wheelStepsUp(const QWheelEvent *event);
 // The index of the box of the list that holds the keyboard focus, or -1.
 int focusedIndex(const QList<NumSpin *> &editors);
 
+// Whether a widget is one of the toolkit's value controls (combo box, spin box, slider; not a
+// scroll bar), which the wheel must change only while it has the keyboard focus.
+bool isValueControl(const QWidget *widget);
+
 // Whether a widget belongs to one of the toolkit's own file or print dialogs, which keep
 // their keys.
 bool inToolkitDialog(const QWidget *widget);

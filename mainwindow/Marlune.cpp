@@ -6,11 +6,13 @@
 #include "analysis/SignalGenDlg.h"
 
 #include "app/GlobalConfig.h"
+#include "app/LanguageFollower.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/FramelessWindow.h"
+#include "controls/ModalLoops.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
@@ -91,10 +93,11 @@ Marlune::Marlune(QWidget *parent)
 
     ReleaseDeviceClaim();
     LoadRegistrySettings();
-    connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Marlune::Retranslate);
+    // The main window first (the channel names), then every other window of the program.
+    connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, [this] { RetranslateWindows(this); });
 
     // The file menu: its whole-machine entries follow the link; a load refreshes everything.
-    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, [this] { ui.QB_File_Menu->setLocked(true); });
+    connect(link, &DeviceLink::deviceClosed, ui.QB_File_Menu, &PresetFileBtn::LinkEnded);
     connect(ui.QB_File_Menu, &PresetFileBtn::updateControls, this, qOverload<bool>(&Marlune::SLOT_ReDataOver));
     connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     connect(ui.QB_File_Menu, &PresetFileBtn::openCFP_Dlg, this, &Marlune::SLOT_Show_CFP_Dlg);
@@ -243,13 +246,10 @@ void Marlune::Retranslate()
     outputTitleBar->Retranslate();
     for (OutputDlg *strip : outputStrips)
         strip->Retranslate();
-    RetranslateOutputDialogs();
-    if (analyser)
+    // Windows of their own (the dialogs, the large analyser) follow through RetranslateWindows.
+    if (analyser && !analyser->isWindow())
         analyser->Retranslate();
     ui.QBtn_USB_Connect->setTexts(tr("未连接"), tr("已连接"));
-    ui.QBtn_USB_Connect->update();
-    if (signalGen)
-        signalGen->Retranslate();
     UpdateBridgeButtonTexts();
 }
 
@@ -489,8 +489,25 @@ bool Marlune::eventFilter(QObject *watched, QEvent *event)
         // and a press acts once.
         if (event->type() == QEvent::KeyPress)
             return HandleKeyPress(static_cast<QKeyEvent *>(event));
-        return HandleWheel(static_cast<QWheelEvent *>(event));
+        if (HandleWheel(static_cast<QWheelEvent *>(event)))
+            return true;
+        // A value control without the focus never takes the wheel (the toolkit would change the
+        // one under the pointer): refused here, the wheel goes on to its parents, so the strip
+        // list scrolls.
+        if (auto *control = qobject_cast<QWidget *>(watched);
+            control && KeyNavigation::isValueControl(control) && !control->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return false;
     }
+    case QEvent::Polish:
+        // Nor does the wheel give a value control the focus on its way (the toolkit's default
+        // for combo and spin boxes): clicks and the keys still do.
+        if (auto *control = qobject_cast<QWidget *>(watched);
+            control && KeyNavigation::isValueControl(control) && control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
             for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
@@ -506,6 +523,10 @@ bool Marlune::eventFilter(QObject *watched, QEvent *event)
 
 bool Marlune::HandleKeyPress(QKeyEvent *event)
 {
+    // An open popup menu or combo-box list keeps its keys: Return and Enter choose, Escape
+    // closes the popup alone, the arrows move in it (the focus box behind it is not stepped).
+    if (QApplication::activePopupWidget())
+        return false;
     for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
         const KeyNavigation::Registration &r = e.registration;
         if (r.keyHandler && r.keyHandler(event))
@@ -855,17 +876,10 @@ void Marlune::ShowTemperature(int t, bool forced)
 {
     if (temperatureGuard && !forced)
         return;
-    const bool outOfRange = t < 0 || t > 150;
-    // A range warning is a modal box; meter answers keep arriving while it is open.
-    if (outOfRange && temperatureWarningOpen)
-        return;
     // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
     QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
-    temperatureWarningOpen = outOfRange;
     ui.spinBox_temp->setValueChecked(t);
-    if (outOfRange)
-        temperatureWarningOpen = false;
     ui.spinBox_temp->setTextColor(t >= 60 ? QStringLiteral("#f00") : QStringLiteral("#14f433"));
 }
 
@@ -909,8 +923,11 @@ void Marlune::SLOT_PresetFile_Func(bool refresh)
 void Marlune::SLOT_Show_CFP_Dlg()
 {
     installationSheet = new ConfigPrint_Dlg(nullptr);
-    installationSheet->exec();
-    installationSheet->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        installationSheet->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(installationSheet);
     installationSheet = nullptr;
 }
 

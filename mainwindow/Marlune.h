@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LanguageFollower.h"
 #include "app/StartupSettings.h"
 #include "device/DataModel.h"
 
@@ -48,7 +49,7 @@ class QMenu;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
-class Marlune : public QDialog
+class Marlune : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 public:
@@ -84,7 +85,7 @@ public:
     // Layout
     void LayoutMasterPanel();
     void PlaceEmbeddedAnalyser();
-    void Retranslate();
+    void Retranslate() override;
     void BuildChannelNames();
 
     // Device link (delegated to the link controller)
@@ -289,7 +290,6 @@ private:
     QList<int> crossoverLinkedOutputs(int ch) const;
     void CloseOutputDialogs();
     void RefreshOutputDialogs();
-    void RetranslateOutputDialogs();
     void CloseBridgedPartnerDialogs(int n);
 
     Ui::Marlune ui;
@@ -328,7 +328,6 @@ private:
     QList<NumSpin *> numericEditors;
 
     bool temperatureGuard = false;
-    bool temperatureWarningOpen = false;
     bool closing = false;      // the fade-out has started
     bool shutDown = false;     // the link and the claim have been released
     QPointer<QPropertyAnimation> fadeOut;

@@ -8,6 +8,7 @@
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
 #include "app/SharedGlobals.h"
+#include "controls/ModalLoops.h"
 #include "mainwindow/LoadDisplayDlg.h"
 
 #include <QMutexLocker>
@@ -18,7 +19,7 @@ void Marlune::SLOT_Build_RTA_Windows()
     // is back in the event loop.
     if (analyser) {
         analyser->close();
-        analyser->deleteLater();
+        ModalLoops::DeleteWhenUnwound(analyser);
         analyser = nullptr;
     }
     auto *rta = new RTADlg(rtaBigWindow ? nullptr : this);
@@ -52,7 +53,9 @@ void Marlune::SLOT_Show_SignalGenDlg()
 
 void Marlune::SLOT_CloseSignalGenDlg()
 {
-    if (signalGen)
-        signalGen->deleteLater();
-    signalGen = nullptr;
+    if (SignalGenDlg *dialog = signalGen) {
+        signalGen = nullptr;
+        dialog->hide();
+        ModalLoops::DeleteWhenUnwound(dialog);
+    }
 }

@@ -7,6 +7,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SharedGlobals.h"
 #include "controls/MenuPicker.h"
+#include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
@@ -111,7 +112,7 @@ void Marlune::ShowCopyPasteMenu(int kind, int ch, QPoint pos)
     channelMenu = menu;
     MenuPicker::exec(menu, pos);
     channelMenu = nullptr;
-    menu->deleteLater();
+    ModalLoops::DeleteWhenUnwound(menu);
 }
 
 void Marlune::ChannelMenuFromPress(QMouseEvent *event)
@@ -240,8 +241,9 @@ void Marlune::SLOT_Show_InputTypeSelect_Dlg()
             ApplyOutputMixByPosition(a);
         }
     }
-    for (int c = FirstAnalogInput; c < InputCount; ++c)
-        inputStrips[size_t(c)]->UpdateFromData();
+    // All of them: the digital inputs have left their link groups too.
+    for (InputDlg *strip : inputStrips)
+        strip->UpdateFromData();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,8 +313,11 @@ void Marlune::ResetFactory()
 void Marlune::SLOT_Show_Advanced_Dlg()
 {
     advancedDialog = new Advanced_Dlg(nullptr);
-    advancedDialog->exec();
-    advancedDialog->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        advancedDialog->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(advancedDialog);
     advancedDialog = nullptr;
 }
 

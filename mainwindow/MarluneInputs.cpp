@@ -5,7 +5,7 @@
 #include "mainwindow/Marlune.h"
 
 #include "controls/FramelessWindow.h"
-
+#include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
@@ -48,11 +48,8 @@ InputEQDlg *Marlune::inputEQDialog(int channel) const
 void Marlune::RetranslateInputs()
 {
     inputTitleBar->Retranslate(false);
-    for (int c = 0; c < InputCount; ++c) {
+    for (int c = 0; c < InputCount; ++c)
         inputStrips[size_t(c)]->Retranslate();
-        if (InputEQDlg *dialog = inputEQDialogs[size_t(c)])
-            dialog->Retranslate();
-    }
 }
 
 // The EQ dialogs are windows of their own: they go with the main window.
@@ -90,8 +87,9 @@ void Marlune::SLOT_CloseInEQDlg(int ch)
     if (!dialog)
         return;
     dialog->close();
-    // The request may come from inside the dialog's own close button.
-    dialog->deleteLater();
+    // The request may come from inside the dialog's own close button, or from inside a loop
+    // that one of the dialog's own functions opened.
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void Marlune::refreshInputEQDialog(int ch, const QObject *sender)

@@ -5,7 +5,7 @@
 #include "mainwindow/Marlune.h"
 
 #include "controls/FramelessWindow.h"
-
+#include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "outputs/DelayDlg.h"
@@ -77,7 +77,9 @@ void Marlune::SLOT_CloseOutEQDlg(int ch)
     if (!dialog)
         return;
     dialog->close();
-    dialog->deleteLater(); // the request may come from the dialog's own close button
+    // The request may come from the dialog's own close button, or from inside a loop that
+    // one of the dialog's own functions opened.
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void Marlune::CloseOutputDialogs()
@@ -88,7 +90,10 @@ void Marlune::CloseOutputDialogs()
     }
     if (DelayDlg *dialog = delayDialog) {
         delayDialog = nullptr;
-        dialog->close(); // deletes itself
+        // Closed here, deleted once no modal loop is open: not by its close.
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->close();
+        ModalLoops::DeleteWhenUnwound(dialog);
     }
 }
 
@@ -180,7 +185,7 @@ void Marlune::SLOT_CloseOutHLPFDlg(int ch)
     if (!dialog)
         return;
     dialog->close();
-    dialog->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 QList<int> Marlune::crossoverLinkedOutputs(int ch) const
@@ -292,18 +297,6 @@ void Marlune::RefreshOutputDialogs()
     }
     if (DelayDlg *dialog = delayDialog)
         dialog->UpdateFromData();
-}
-
-void Marlune::RetranslateOutputDialogs()
-{
-    for (int ch = 0; ch < OutputCount; ++ch) {
-        if (OutputEQDlg *dialog = outputEQDialogs[size_t(ch)])
-            dialog->Retranslate();
-        if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(ch)])
-            dialog->Retranslate();
-    }
-    if (DelayDlg *dialog = delayDialog)
-        dialog->Retranslate();
 }
 
 void Marlune::CloseBridgedPartnerDialogs(int n)

@@ -7,6 +7,7 @@
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
 #include "app/SharedGlobals.h"
+#include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "mainwindow/ShowMsgBox.h"
@@ -132,8 +133,11 @@ void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
     });
     connect(dialog, &SetPhaseDlg::Update_OutControls, this, &Marlune::UpdateOutLink_Ctrl);
     RegisterPhaseKeys(dialog);
-    dialog->exec();
-    dialog->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        dialog->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 // Clear or restore the speaker positions of all outputs, and everything derived from them.
@@ -206,7 +210,8 @@ void Marlune::ApplyBridgeView(int n)
 {
     UpdateBridgeButtonTexts();
     UpdateBridgeOverlays(n);
-    outputStrips[n + 1]->UnlinkBridgePartner();
+    // The partner's link group follows the first output's while bridged and is 0 once released.
+    outputStrips[n + 1]->UpdateFromData();
     CloseBridgedPartnerDialogs(n);
 }
 

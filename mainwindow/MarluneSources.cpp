@@ -11,6 +11,7 @@
 #include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
+#include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/SpeakerPositions.h"
 #include "inputs/AudioMix.h"
@@ -128,10 +129,6 @@ void Marlune::RetranslateSources()
 {
     if (gainPanel)
         gainPanel->Retranslate();
-    if (sourceDialog)
-        sourceDialog->Retranslate();
-    if (auxSourceDialog)
-        auxSourceDialog->Retranslate();
 }
 
 void Marlune::CloseSourceDialogs()
@@ -141,12 +138,12 @@ void Marlune::CloseSourceDialogs()
     if (AudioMix *dialog = auxSourceDialog) {
         auxSourceDialog = nullptr;
         dialog->close();
-        dialog->deleteLater();
+        ModalLoops::DeleteWhenUnwound(dialog);
     }
     if (AudioSetDlg *dialog = sourceDialog) {
         sourceDialog = nullptr;
         dialog->close();
-        dialog->deleteLater();
+        ModalLoops::DeleteWhenUnwound(dialog);
     }
 }
 
@@ -185,7 +182,7 @@ void Marlune::SLOT_InputSource_Close()
     // Reported from inside the dialog's own close button: deleted from the event loop.
     if (AudioSetDlg *dialog = sourceDialog) {
         sourceDialog = nullptr;
-        dialog->deleteLater();
+        ModalLoops::DeleteWhenUnwound(dialog);
     }
 }
 
@@ -213,7 +210,7 @@ void Marlune::SLOT_AudioMix_Close()
 {
     if (AudioMix *dialog = auxSourceDialog) {
         auxSourceDialog = nullptr;
-        dialog->deleteLater();
+        ModalLoops::DeleteWhenUnwound(dialog);
     }
 }
 
@@ -239,9 +236,12 @@ void Marlune::SLOT_Show_First_GuideDlg()
     guideDialog = guide;
     guide->SetGuideMode(true);
     guide->CheckSourceButton(currentMainSource());
-    guide->exec();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        guide->exec();
+    }
     guideDialog = nullptr;
-    guide->deleteLater();
+    ModalLoops::DeleteWhenUnwound(guide);
     // The guide hid the window; it comes back with the guide's end.
     if (hidWindow)
         show();
@@ -341,7 +341,10 @@ void Marlune::SLOT_Show_MixIput_Dlg()
         return; // one modal run at a time
     auto *mixer = new MixInputDlg;
     mixerDialog = mixer;
-    mixer->exec();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        mixer->exec();
+    }
     mixerDialog = nullptr;
-    mixer->deleteLater();
+    ModalLoops::DeleteWhenUnwound(mixer);
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/ModalLoops.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "device/FirmwareUpgrade.h"
@@ -24,8 +25,11 @@ void Marlune::SLOT_Show_Upgrade_Dlg()
     connect(dialog, &UpgradeDlg::updateUSB, this, &Marlune::SLOT_UpData_Usb_ForUpgrade, Qt::DirectConnection);
     // Queued: the progress runs once the upgrade dialog has closed.
     connect(dialog, &UpgradeDlg::openProcess, this, &Marlune::SLOT_Show_UpgradeProcess_Dlg, Qt::QueuedConnection);
-    dialog->exec();
-    dialog->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        dialog->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void Marlune::SLOT_Show_UpgradeProcess_Dlg()
@@ -34,9 +38,12 @@ void Marlune::SLOT_Show_UpgradeProcess_Dlg()
     auto *dialog = new UpgradeProcessDlg;
     connect(dialog, &UpgradeProcessDlg::closeUSB, this, qOverload<bool>(&Marlune::SLOT_USB_UnLink));
     progressDlg = dialog;
-    dialog->exec();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        dialog->exec();
+    }
     progressDlg = nullptr;
-    dialog->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void Marlune::CloseUpgradeProgress()

@@ -5,6 +5,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "controls/MenuPicker.h"
+#include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/Marlune.h"
@@ -135,6 +136,9 @@ void OptionsMenuBtn::ShowAboutDlg()
 {
     // Built afresh each time: its device lines show the data of this moment.
     auto *about = new AboutDlg(nullptr);
-    about->exec();
-    about->deleteLater();
+    {
+        const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+        about->exec();
+    }
+    ModalLoops::DeleteWhenUnwound(about);
 }

@@ -57,7 +57,8 @@ extern std::function<void(QMsgBox &)> noticeTestObserver;
 
 // True while ShowMsgBox runs a box.
 bool modalBoxRunning();
-// Runs `action` now or, while ShowMsgBox runs a box, once the last such box has closed (from
-// the event loop, in the order asked). An action asked again under the same key while it
-// waits runs once. Nothing runs once `context` is gone.
+// Runs `action` now or, while a box, menu or file dialog of the program is the innermost modal
+// loop, once none is (ModalLoops::RunOutsideBriefLoops): from the event loop, in the order
+// asked. An action asked again under the same key while it waits runs once. Nothing runs once
+// `context` is gone.
 void RunOutsideModalBoxes(QObject *context, const QString &key, std::function<void()> action);

@@ -251,6 +251,10 @@ void DelayDlg::DelaySpinChanged(int value, int channel)
 {
     if (channel < 0 || channel >= OutputCount)
         return;
+    // A box left without typing (the dialog focuses the selected one itself) keeps the stored
+    // delay, and the linked outputs keep theirs.
+    if (auto *box = qobject_cast<NumSpin *>(sender()); box && box->isCommittingUnedited())
+        return;
     TouchedChannels touched;
     QList<int> stored;
     QList<bool> partner;

@@ -6,6 +6,7 @@
 // and shown in the unit of delayUnit; delay-linked outputs follow by the same difference, the
 // second output of a bridged pair follows its first and cannot be edited on its own.
 
+#include "app/LanguageFollower.h"
 #include "ui_DelayDlg.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ class DelayArrowWidget;
 // keyboard handling moves the focus along them.
 extern QList<int> delaySpinOrder;
 
-class DelayDlg : public QDialog
+class DelayDlg : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
     void UpdateFromData();
     void SetChannelMute();
     void UpdateBridgeSpins();
-    void Retranslate();
+    void Retranslate() override;
 
     int CurrentChannel() const { return currentChannel; }
     // Place of an output (index into allSpins), or -1 when it is not shown.

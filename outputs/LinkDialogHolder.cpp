@@ -1,6 +1,7 @@
 #include "outputs/LinkDialogHolder.h"
 
 #include "controls/FramelessWindow.h"
+#include "controls/ModalLoops.h"
 #include "outputs/SetLinkDlg.h"
 
 LinkDialogHolder::LinkDialogHolder(ChannelSide side, QObject *parent)
@@ -35,5 +36,5 @@ void LinkDialogHolder::close()
     m_dialog = nullptr;
     dialog->close();
     // The request may come from inside the dialog's own signal.
-    dialog->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dialog);
 }

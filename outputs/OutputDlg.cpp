@@ -257,22 +257,6 @@ void OutputDlg::ResizeBridgeOverlay()
         m_bridgeOverlay->setGeometry(0, 0, width(), height());
 }
 
-void OutputDlg::UnlinkBridgePartner()
-{
-    if (m_channel != 13 && m_channel != 15)
-        return;
-    {
-        QMutexLocker lock(&dataLock);
-        if (LinkTables.outputGroup[m_channel] == 0)
-            return;
-        LinkTables.outputGroup[m_channel] = 0;
-        editImage.outputs[m_channel].linkGroup = 0;
-    }
-    ui.QB_Link->setChecked(false);
-    ui.QB_Link->updateLinkText();
-    ui.QB_CH_TypeName->setBlocked(false);
-}
-
 // --- Layout and painting ------------------------------------------------------------------------
 
 void OutputDlg::MeasureColumnPositions()

@@ -33,7 +33,6 @@ public:
     // Bridged pairs 12+13 and 14+15: the second strip of a pair is covered while bridged.
     void ShowBridgeOverlay(bool on);
     void ResizeBridgeOverlay();
-    void UnlinkBridgePartner();
     bool isOverlayShown() const { return m_overlayShown; }
     QLabel *bridgeOverlay() const { return m_bridgeOverlay; }
 

@@ -26,7 +26,7 @@ public:
     ~OutputEQDlg() override;
 
     void SetChannel(int channel);
-    void Retranslate();
+    void Retranslate() override;
 
     bool canBypass() const { return canBypassAll(); }
     bool isBusy() const { return crossover()->isBusy(); }

@@ -6,6 +6,7 @@
 // it on brings back the frequency this dialog remembers. Resizable, maximisable, with a frame
 // of its own. Its main-window slot is wired, but no control of the program opens it.
 
+#include "app/LanguageFollower.h"
 #include "controls/CrossoverGroup.h"
 #include "device/LinkedEdits.h"
 #include "ui_Output_HLPFDlg.h"
@@ -15,7 +16,7 @@
 
 class FramelessWindow;
 
-class Output_HLPFDlg : public QDialog
+class Output_HLPFDlg : public QDialog, public LanguageFollower
 {
     Q_OBJECT
 
@@ -34,7 +35,7 @@ public:
     void SetHiFreqSwitch(bool off);
     void SetLoFreqSwitch(bool off);
     void RedrawCurve();
-    void Retranslate();
+    void Retranslate() override;
 
     int rememberedHigh() const { return keptHigh; }
     int rememberedLow() const { return keptLow; }

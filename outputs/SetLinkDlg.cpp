@@ -22,7 +22,6 @@ SetLinkDlg::SetLinkDlg(QWidget *parent)
 void SetLinkDlg::SetMode(int mode)
 {
     m_mode = mode;
-    const QString title = mode == InputSide ? tr("输入联调设置") : tr("输出联调设置");
     uint8_t options[LinkOptionCount];
     {
         QMutexLocker lock(&dataLock);
@@ -42,8 +41,21 @@ void SetLinkDlg::SetMode(int mode)
         ui.QCB_Config2->move(volumePos);
         ui.QCB_Config5->hide();
     }
+    showTitle();
+}
+
+void SetLinkDlg::showTitle()
+{
+    const QString title = m_mode == InputSide ? tr("输入联调设置") : tr("输出联调设置");
     ui.QWidget_Title_Label->setText(title);
     setWindowTitle(title);
+}
+
+// The texts only: the boxes keep their ticks and places, nothing is confirmed.
+void SetLinkDlg::Retranslate()
+{
+    ui.retranslateUi(this);
+    showTitle();
 }
 
 void SetLinkDlg::on_QB_next_clicked()

@@ -99,6 +99,8 @@ void SetPhaseDlg::ApplyBassPhase(int v)
 
 void SetPhaseDlg::Slot_PhaseChanged(int v)
 {
+    if (ui.spinBox_phase->isCommittingUnedited())
+        return; // left without typing: the band stands as stored
     ui.QSlider_phase->setValue(v, false);
     ApplyBassPhase(v);
 }

@@ -43,9 +43,21 @@ void CPFMenuItem::On_Del_Item_Func()
     emit delItem(m_text);
 }
 
-void CPFMenuItem::mouseReleaseEvent(QMouseEvent *event)
+void CPFMenuItem::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
+        pressed = true;
+    // Accepted, so the menu under the item does not take the press as its own.
+    event->accept();
+}
+
+void CPFMenuItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool chosen = pressed;
+    pressed = false;
+    if (chosen)
         emit clicked(m_text);
 }
 

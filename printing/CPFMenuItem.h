@@ -30,6 +30,7 @@ public slots:
     void On_Del_Item_Func();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -41,4 +42,7 @@ private:
     QPushButton *delButton = nullptr;
     QHBoxLayout *layout = nullptr;
     bool hovered = false;
+    // A left press reached this item: only such a click chooses it. The click that opened the
+    // menu under the pointer ends here with a release alone.
+    bool pressed = false;
 };

@@ -84,12 +84,16 @@ void ConfigPrint_Dlg::On_SaveRegDataOver()
 
 void ConfigPrint_Dlg::on_QBtn_Print_Submit_clicked()
 {
+    // The cell being typed into counts: on paper and in the pick lists.
+    printForm->commitOpenEditor();
     printForm->savePickLists(false);
     printForm->printSheet();
 }
 
 void ConfigPrint_Dlg::on_QBtn_OutputPDF_clicked()
 {
+    // The cell being typed into counts: on paper and in the pick lists.
+    printForm->commitOpenEditor();
     printForm->savePickLists(false);
     printForm->exportPdf();
 }

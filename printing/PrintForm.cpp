@@ -6,6 +6,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/ThemeLoader.h"
+#include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "printing/CPFMenuItem.h"
@@ -20,6 +21,8 @@
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QWidgetAction>
+
+#include <cmath>
 
 namespace {
 
@@ -99,6 +102,10 @@ PrintForm::PrintForm(QWidget *parent)
     view->verticalHeader()->setMinimumSectionSize(RowHeight);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->setContextMenuPolicy(Qt::NoContextMenu);
+    // One line per 30-pixel row: a long text ends in an ellipsis instead of wrapped lines
+    // cut at the cell's top and bottom edges.
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
     equipment = new QStandardItemModel(0, 6, view);
     for (int c = 0; c < 6; ++c)
         equipment->setHeaderData(c, Qt::Horizontal, columnTitles[c], Qt::EditRole);
@@ -255,19 +262,33 @@ double PrintForm::cellNumber(int row, int column) const
         return 0;
     bool ok = false;
     const double value = digits.toDouble(&ok);
-    return ok ? value : 0;
+    return ok && std::isfinite(value) ? value : 0;
 }
 
 void PrintForm::On_Model_Data_Changed(const QModelIndex &topLeft, const QModelIndex &, const QVector<int> &)
 {
+    // A subtotal changed by anything else than its row's arithmetic is put right again.
     const int column = topLeft.column();
-    if (column != 2 && column != 3)
+    if (column != 2 && column != 3 && column != SubtotalColumn)
         return;
-    const int row = topLeft.row();
+    updateSubtotal(topLeft.row());
+    updateTotal();
+}
+
+void PrintForm::updateSubtotal(int row)
+{
     const double price = cellNumber(row, 3);
     const double quantity = cellNumber(row, 2); // a fractional quantity keeps its fraction
-    equipment->setData(equipment->index(row, SubtotalColumn), QString::number(quantity * price, 'f', 2), Qt::EditRole);
-    updateTotal();
+    const double product = quantity * price;
+    const QString subtotal = QString::number(std::isfinite(product) ? product : 0.0, 'f', 2);
+    QStandardItem *item = equipment->item(row, SubtotalColumn);
+    if (!item) {
+        // A stored row too short to carry one still gets its computed subtotal.
+        equipment->setItem(row, SubtotalColumn, subtotalItem(subtotal));
+        return;
+    }
+    if (item->text() != subtotal)
+        equipment->setData(equipment->index(row, SubtotalColumn), subtotal, Qt::EditRole);
 }
 
 void PrintForm::updateTotal()
@@ -277,8 +298,12 @@ void PrintForm::updateTotal()
         const QVariant value = equipment->index(r, SubtotalColumn).data(Qt::DisplayRole);
         if (!value.isValid())
             continue;
-        sum += value.toString().toDouble(); // text that is not a number gives 0
+        const double subtotal = value.toString().toDouble(); // text that is not a number gives 0
+        if (std::isfinite(subtotal))
+            sum += subtotal;
     }
+    if (!std::isfinite(sum))
+        sum = 0;
     ui.QlineEdit_TotalPice->setText(QString::number(sum, 'f', 2) + QLatin1Char(' ') + currency);
 }
 
@@ -299,7 +324,10 @@ void PrintForm::showPickMenu(const QString &rowName, int row, int column)
     menuRowName = rowName;
 
     QStringList entries;
-    if (column == 0) {
+    if (column == SubtotalColumn) {
+        // Computed from quantity and price: nothing to pick.
+        menuColumnTitle.clear();
+    } else if (column == 0) {
         entries = QSettings(QLatin1String(settingsOrganisation), regTable).childGroups();
     } else {
         menuColumnTitle = column >= 0 && column < 6 ? columnTitles[column] : QString();
@@ -335,6 +363,7 @@ void PrintForm::showPickMenu(const QString &rowName, int row, int column)
         const int available = screen ? screen->availableGeometry().height() : 1080;
         if (entries.size() * RowHeight > available - at.y())
             at.rx() += view->columnWidth(column);
+        const ModalLoops::Scope loop;
         menu->exec(at);
     }
     if (openMenu == menu)
@@ -350,7 +379,8 @@ void PrintForm::On_Model_Clicked(const QModelIndex &index)
 
 void PrintForm::On_PresetMenu_Selected(const QString &text)
 {
-    equipment->setData(equipment->index(menuRow, menuColumn), text, Qt::EditRole);
+    if (menuColumn != SubtotalColumn)
+        equipment->setData(equipment->index(menuRow, menuColumn), text, Qt::EditRole);
     closeOpenMenu();
 }
 

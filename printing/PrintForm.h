@@ -49,7 +49,12 @@ public:
     void exportPdf();
 
     double cellNumber(int row, int column) const;
+    // The row's subtotal := quantity x unit price, the only way column 4 changes.
+    void updateSubtotal(int row);
     void updateTotal();
+    // Ends an edit in progress in either table, its text taken into the cell, and takes the
+    // keyboard focus off the cells.
+    void commitOpenEditor();
     void showPickMenu(const QString &rowName, int row, int column);
 
     // Sheet lines of each page image; the printed second page starts lower than the PDF's.

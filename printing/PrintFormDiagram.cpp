@@ -17,6 +17,13 @@
 
 namespace {
 
+// A speaker position the diagram draws: codes 1..36 (a device or file may hold more; the car
+// page shows nothing for them either).
+bool isPlacedPosition(int code)
+{
+    return code > 0 && code < SpeakerPositionCount;
+}
+
 // Pins of the device picture where the line of input j ends (E to F).
 QPointF inputPinE(int j)
 {
@@ -81,7 +88,7 @@ void PrintForm::collectShownOutputs()
     QMutexLocker lock(&dataLock);
     outputsDrawn.clear();
     for (int k : shownOutputs) {
-        if (k >= 0 && k < OutputCount && SystemBlock.outputPositions[k] != 0)
+        if (k >= 0 && k < OutputCount && isPlacedPosition(SystemBlock.outputPositions[k]))
             outputsDrawn.append(k);
     }
 }
@@ -93,7 +100,7 @@ void PrintForm::collectShownInputs()
     for (int j : shownInputs) {
         if (j < 0 || j >= InputCount)
             continue;
-        if (j < FirstAnalogInput || SystemBlock.inputPositions[j - FirstAnalogInput] != 0)
+        if (j < FirstAnalogInput || isPlacedPosition(SystemBlock.inputPositions[j - FirstAnalogInput]))
             inputsDrawn.append(j);
     }
 }

@@ -4,6 +4,7 @@
 #include "printing/PrintForm.h"
 
 #include "app/GlobalConfig.h"
+#include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/FileDialogs.h"
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -27,6 +30,8 @@ namespace {
 const QString separator = QStringLiteral("###");
 constexpr int CentredCell = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr int ColumnCount = 6;
+constexpr int SubtotalColumn = 4;
+constexpr int MaxRows = 20;
 // Page images are rendered at this multiple of the screen resolution, so that the paper
 // gets sharp text; their logical size stays in sheet pixels.
 constexpr int PaperScale = 2;
@@ -57,7 +62,9 @@ bool PrintForm::restoreRows()
         return false;
     // Numeric order: "2" comes before "10".
     std::stable_sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
-    for (int row = 0; row < keys.size(); ++row) {
+    // The sheet holds 20 rows; more would run off the page (a hand-edited store).
+    const int rows = std::min(int(keys.size()), MaxRows);
+    for (int row = 0; row < rows; ++row) {
         const QStringList texts = store.value(keys[row]).toStringList();
         for (int c = 0; c < texts.size() && c < ColumnCount; ++c) { // extra strings of a hand-edited store
             auto *item = new QStandardItem(texts[c]);
@@ -69,6 +76,8 @@ bool PrintForm::restoreRows()
         }
         if (texts.isEmpty())
             equipment->setRowCount(std::max(equipment->rowCount(), row + 1));
+        // The stored subtotal is not trusted: it is quantity x price, whatever the store says.
+        updateSubtotal(row);
     }
     return true;
 }
@@ -124,6 +133,8 @@ void PrintForm::savePickLists(bool notify)
     QString rowName;
     for (int r = 0; r < equipment->rowCount(); ++r) {
         for (int c = 0; c < 6; ++c) {
+            if (c == SubtotalColumn)
+                continue; // computed, never picked
             const QString t = equipment->index(r, c).data(Qt::DisplayRole).toString();
             if (t.isEmpty())
                 continue;
@@ -145,13 +156,27 @@ void PrintForm::savePickLists(bool notify)
         ShowMsgBox(tr("配置信息已保存！"), MsgWarning, ButtonsOk, 2200);
 }
 
+void PrintForm::commitOpenEditor()
+{
+    // Both tables: the customer header is printed too. Only the cell editors (line edits) are
+    // ended; the intention box and the car page are cell widgets of their own.
+    for (QTableView *view : {ui.CFP_tableView_Customer, ui.CFP_tableView}) {
+        if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()))) {
+            emit view->itemDelegate()->commitData(editor);
+            emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    // The keyboard focus goes to the sheet itself: a table taking it without a current cell
+    // would make its first cell current and open an editor there.
+    if (QWidget *focus = focusWidget(); focus && focus != this)
+        setFocus(Qt::OtherFocusReason);
+}
+
 void PrintForm::saveCurrentData()
 {
     // A cell still being edited is committed first.
-    QTableView *view = ui.CFP_tableView;
-    view->setFocus();
-    if (QWidget *editor = view->indexWidget(view->currentIndex()))
-        emit view->itemDelegate()->commitData(editor);
+    commitOpenEditor();
+    ui.CFP_tableView->setFocus();
 
     QSettings store(QLatin1String(settingsOrganisation), regCurrent);
     store.clear();
@@ -197,7 +222,21 @@ QPixmap PrintForm::pageImage(const QRect &r)
     rowButtons << ui.QBtn_AddRow;
     for (QWidget *w : rowButtons)
         w->setVisible(false);
+    // Nor is the current cell's mark. The views are not told (their signals are held), so no
+    // editor opens when the current cells come back.
+    QTableView *const views[] = {ui.CFP_tableView, ui.CFP_tableView_Customer};
+    QPersistentModelIndex current[2];
+    for (int i = 0; i < 2; ++i) {
+        QItemSelectionModel *selection = views[i]->selectionModel();
+        current[i] = selection->currentIndex();
+        const QSignalBlocker quiet(selection);
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
     render(&image, QPoint(), QRegion(area), RenderFlags(DrawWindowBackground | DrawChildren));
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker quiet(views[i]->selectionModel());
+        views[i]->selectionModel()->setCurrentIndex(current[i], QItemSelectionModel::NoUpdate);
+    }
     for (QWidget *w : rowButtons)
         w->setVisible(true);
     return image;
@@ -233,11 +272,16 @@ void PrintForm::paintPages(QPagedPaintDevice &device, const QPixmap &one, const 
 
 void PrintForm::printSheet()
 {
+    commitOpenEditor();
     QPrinter printer(QPrinter::ScreenResolution);
     const QPixmap one = pageImage(printPageOne());
     const QPixmap two = pageImage(printPageTwo());
     QPrintDialog dialog(&printer, this);
-    const int result = printDialogHook ? printDialogHook(dialog) : dialog.exec();
+    int result;
+    {
+        const ModalLoops::Scope loop;
+        result = printDialogHook ? printDialogHook(dialog) : dialog.exec();
+    }
     if (result != QDialog::Accepted)
         return;
     paintPages(printer, one, two, true, 15);
@@ -245,6 +289,7 @@ void PrintForm::printSheet()
 
 void PrintForm::exportPdf()
 {
+    commitOpenEditor();
     QSettings store(QLatin1String(settingsOrganisation), regTable);
     const QString folder = store.value(regPdfPath).toString();
     const QString title = ui.CFP_Edit_Title->text();

@@ -1,5 +1,7 @@
 #include "scenes/MCUPresetDlg.h"
 
+#include "controls/ModalLoops.h"
+
 #include "scenes/MCUPreset_Load_Save_Dlg.h"
 
 MCUPresetDlg::MCUPresetDlg(QWidget *parent)
@@ -21,7 +23,7 @@ void MCUPresetDlg::CloseSlotDialog()
     MCUPreset_Load_Save_Dlg *dialog = slotDialog;
     slotDialog = nullptr;
     dialog->close();
-    dialog->deleteLater();
+    ModalLoops::DeleteWhenUnwound(dialog);
 }
 
 void MCUPresetDlg::openSlotDialog(bool recall)
@@ -47,7 +49,8 @@ void MCUPresetDlg::SLOT_DeleteDlg()
 {
     if (!slotDialog)
         return;
-    slotDialog->deleteLater();
+    slotDialog->hide();
+    ModalLoops::DeleteWhenUnwound(slotDialog);
     slotDialog = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
+#include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
@@ -115,9 +116,14 @@ void MCUPreset_Load_Save_Dlg::StoreProgram(int n)
     QString name;
     {
         // The name dialog lives for this one store.
-        std::unique_ptr<SaveDlg, void (*)(SaveDlg *)> dialog(new SaveDlg, [](SaveDlg *d) { d->deleteLater(); });
+        std::unique_ptr<SaveDlg, void (*)(SaveDlg *)> dialog(new SaveDlg, [](SaveDlg *d) { ModalLoops::DeleteWhenUnwound(d); });
         dialog->SetProgram(n);
-        if (dialog->exec() != QDialog::Accepted)
+        int result;
+        {
+            const ModalLoops::Scope loop(ModalLoops::Kind::Window);
+            result = dialog->exec();
+        }
+        if (result != QDialog::Accepted)
             return;
         name = dialog->name();
     }

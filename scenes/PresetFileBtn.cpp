@@ -2,9 +2,11 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SharedGlobals.h"
+#include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "mainwindow/FileDialogs.h"
+#include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
 
@@ -16,6 +18,9 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QShortcut>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -83,6 +88,7 @@ void PresetFileBtn::setLocked(bool locked)
 
 void PresetFileBtn::popupmenu()
 {
+    const ModalLoops::Scope loop;
     fileMenu->exec(mapToGlobal(QPoint(0, height())));
 }
 
@@ -182,9 +188,38 @@ void PresetFileBtn::OnSaveAllPreset()
 
 void PresetFileBtn::SaveAllPresetFile()
 {
-    // Only the read this button asked for writes a file.
+    // Only the read this button asked for writes a file, and only once.
     if (!machineSavePath.isEmpty())
-        savePreset(machineSavePath, false);
+        savePreset(std::exchange(machineSavePath, QString()), false);
+}
+
+void PresetFileBtn::LinkEnded()
+{
+    setLocked(true);
+    if (machineSavePath.isEmpty())
+        return;
+    // The read of the stored programs was cut off: no file is written, and the user must not
+    // take the lost-link notice for the whole story. The error follows once that notice is gone.
+    machineSavePath.clear();
+    cutOffSaveUnreported = true;
+    QTimer::singleShot(0, this, &PresetFileBtn::reportCutOffSave);
+}
+
+void PresetFileBtn::reportCutOffSave()
+{
+    if (!cutOffSaveUnreported)
+        return;
+    if (QMsgBox *shown = currentNotice()) {
+        connect(shown, &QObject::destroyed, this, &PresetFileBtn::reportCutOffSave, Qt::QueuedConnection);
+        connect(shown, &QDialog::finished, this, &PresetFileBtn::reportCutOffSave, Qt::QueuedConnection);
+        return;
+    }
+    RunOutsideModalBoxes(this, QStringLiteral("cut-off save"),
+                         [this] {
+                             if (!std::exchange(cutOffSaveUnreported, false))
+                                 return;
+                             ShowMsgBox(tr("保存整机场景错误！"), 3, 0, messageMs);
+                         });
 }
 
 void PresetFileBtn::savePreset(const QString &path, bool single)

@@ -43,6 +43,9 @@ public slots:
     void OnSaveAllPreset();
     // Writes the whole-machine file once the stored programs have been read.
     void SaveAllPresetFile();
+    // The device link has ended: locks the whole-machine entries and reports a whole-machine
+    // save that the end cut off, once the link's own notice has gone.
+    void LinkEnded();
     void On_Open_ConfigPrint_Dlg();
 
 signals:
@@ -59,8 +62,10 @@ private:
     // Names the current program after the file (without its five-character suffix) and has the
     // name sent; only while a device link is up.
     void nameProgramFromFile(const QString &path, bool machine);
+    void reportCutOffSave();
 
     QString machineSavePath;
+    bool cutOffSaveUnreported = false;
     QString presetPathKey;
     QString presetFolder;
     QMenu *fileMenu = nullptr;

@@ -1,6 +1,7 @@
 #include "scenes/PresetFileInfo.h"
 
 #include "app/GlobalConfig.h"
+#include "device/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -545,7 +546,7 @@ bool PresetFileInfo::load(const QString &path, bool single)
 {
     QFile file(path);
     QByteArray bytes;
-    bool readable = file.size() <= maxFileSize && file.open(QIODevice::ReadOnly);
+    bool readable = file.size() <= maxFileSize && OpenRegularFile(file, path);
     // Read in chunks up to the limit: a file may grow, and a device file reports no size.
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     while (readable) {

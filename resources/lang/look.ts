@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>确定</source>
-        <translation>Yes</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取消</source>

@@ -174,7 +174,7 @@ Choose how:</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>Yes</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取消</source>

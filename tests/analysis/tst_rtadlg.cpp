@@ -47,12 +47,16 @@ private slots:
     void channelBeyondShownOutputsIsReset();
     void channelComboOutOfRangeWritesNothing();
     void sensitivityIgnoredWhileBusy();
+    void refusedPickIsTakenBack_data();
+    void refusedPickIsTakenBack();
     void formButtonAsksForRebuild();
     void smallMaximiseButtonAsksForMaximisedLargeForm();
     void formsDiffer();
     void frequencyLabelsUnderTheirBars();
     void constructionTakesProcessWideValues();
     void maximiseButtonAndDoubleClickToggle();
+    void doubleClickBand_data();
+    void doubleClickBand();
     void largeFormOpensOverMainWindow_data();
     void largeFormOpensOverMainWindow();
     void dragOutOfMaximisedRestoresAtMinimumSize();
@@ -333,6 +337,39 @@ void TestRtaDlg::sensitivityIgnoredWhileBusy()
     QCOMPARE(rta->bar(0)->baseInterval(), 100);
 }
 
+// A pick refused while the window is busy is taken back on screen, so the list never shows a
+// value that was neither stored nor sent, and picking the same entry later is a real choice.
+void TestRtaDlg::refusedPickIsTakenBack_data()
+{
+    QTest::addColumn<bool>("channel");
+    QTest::newRow("channel list") << true;
+    QTest::newRow("sensitivity list") << false;
+}
+
+void TestRtaDlg::refusedPickIsTakenBack()
+{
+    QFETCH(bool, channel);
+    RTADlg::busyMs = 150;
+    make(true);
+    setRtaChannel(2);
+    rtaResponseMode = 1;
+    rta->Retranslate();
+    QVERIFY(rta->isBusy());
+    QComboBox *list = channel ? channelList() : sensitivityList();
+    QCOMPARE(list->currentIndex(), channel ? 2 : 1);
+    auto stored = [&] { return channel ? rtaChannel() : rtaResponseMode; };
+    const int pick = channel ? 5 : 2;
+
+    list->setCurrentIndex(pick);
+    QCOMPARE(stored(), channel ? 2 : 1);
+    QCOMPARE(list->currentIndex(), channel ? 2 : 1);
+
+    QTRY_VERIFY(!rta->isBusy());
+    list->setCurrentIndex(pick);
+    QCOMPARE(stored(), pick);
+    QCOMPARE(list->currentIndex(), pick);
+}
+
 void TestRtaDlg::formButtonAsksForRebuild()
 {
     make(false);
@@ -437,6 +474,35 @@ void TestRtaDlg::maximiseButtonAndDoubleClickToggle()
     QVERIFY(!rta->isMaximised());
     QVERIFY(!button->isSelected());
     QCOMPARE(rta->geometry(), normal);
+}
+
+// A double-click toggles from y 3 to 49, below the 3..24 drag band too.
+void TestRtaDlg::doubleClickBand_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("y 2") << 2 << false;
+    QTest::newRow("y 3") << 3 << true;
+    QTest::newRow("y 24") << 24 << true;
+    QTest::newRow("y 25") << 25 << true;
+    QTest::newRow("y 49") << 49 << true;
+    QTest::newRow("y 50") << 50 << false;
+}
+
+void TestRtaDlg::doubleClickBand()
+{
+    QFETCH(int, y);
+    QFETCH(bool, toggles);
+    make(true);
+    QVERIFY(!rta->isMaximised());
+    const QPoint at(10, y); // left of the gain slider
+    QVERIFY(!find<QWidget>(rta.get(), "QSlider_RTADB")->geometry().contains(at));
+    mouse(rta.get(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(rta->isMaximised(), toggles);
+    if (toggles) {
+        mouse(rta.get(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(!rta->isMaximised());
+    }
 }
 
 void TestRtaDlg::largeFormOpensOverMainWindow_data()

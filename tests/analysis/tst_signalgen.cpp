@@ -297,7 +297,8 @@ void TestSignalGen::refreshChangesNoData()
     }
     make();
     dlg->UpdateFromData();
-    QCOMPARE(GuiTest::RangeWarnings::texts().size(), 2 * warnings);
+    // Built and refreshed in one go, before the event loop runs again: one warning at most.
+    QCOMPARE(GuiTest::RangeWarnings::texts().size(), warnings);
     {
         QMutexLocker lock(&dataLock);
         QVERIFY(std::memcmp(&before, &SystemBlock, sizeof before) == 0);

@@ -156,8 +156,11 @@ private slots:
 
         SetLanguage::instance()->setLanguage(1);
         w.Retranslate();
+        // Drawn as shown on the buttons and menus: one ampersand.
         SystemBlock.outputPositions[3] = 10;
-        QCOMPARE(w.positionText(), QStringLiteral("FR-M && T"));
+        QCOMPARE(w.positionText(), QStringLiteral("FR-M & T"));
+        SystemBlock.outputPositions[3] = 35;
+        QCOMPARE(w.positionText(), QStringLiteral("S&L-Surround"));
         SystemBlock.outputPositions[3] = 1;
         QCOMPARE(w.positionText(), QStringLiteral("FL-Tweeter"));
         SystemBlock.outputPositions[3] = 0;

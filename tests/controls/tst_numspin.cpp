@@ -2,6 +2,8 @@
 #include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -251,6 +253,69 @@ private slots:
         QCOMPARE(valueChanged.count(), 0);
     }
 
+    // A box the user neither typed into nor stepped tells its receivers the value it was given,
+    // also one it shows bounded, and flags the commit as untouched; anything the user did is a
+    // commit of what the box holds.
+    void commitReportsGivenValueUntilTouched_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<bool>("untouched");
+        QTest::newRow("above range, left") << 30000 << "leave" << 30000 << true;
+        QTest::newRow("below range, left") << 5 << "leave" << 5 << true;
+        QTest::newRow("above range, Return") << 30000 << "return" << 30000 << true;
+        QTest::newRow("in range, Return") << 1000 << "return" << 1000 << true;
+        QTest::newRow("above range, wheel up at the bound") << 30000 << "wheel up" << 30000 << true;
+        QTest::newRow("above range, wheel down") << 30000 << "wheel down" << 19999 << false;
+        QTest::newRow("in range, wheel up") << 1000 << "wheel up" << 1001 << false;
+        QTest::newRow("above range, typed") << 30000 << "type 500" << 500 << false;
+        QTest::newRow("above range, typed the shown text") << 30000 << "type 20000" << 20000 << false;
+        QTest::newRow("above range, program value") << 30000 << "program 1500" << 1500 << false;
+    }
+    void commitReportsGivenValueUntilTouched()
+    {
+        QFETCH(int, given);
+        QFETCH(QString, action);
+        QFETCH(int, reported);
+        QFETCH(bool, untouched);
+        NumSpin::setRangeWarningHandler([](const QString &, const QString &) {});
+        QList<int> values; // outlive the window, whose box may still commit as it goes
+        QList<bool> flags;
+        Window w;
+        configure(*w.spin, freq);
+        w.spin->setValueChecked(given);
+        connect(w.spin, qOverload<int, int>(&NumSpin::spinValue_Changed), w.spin, [&](int v, int) {
+            values << v;
+            flags << w.spin->isCommittingUnedited();
+        });
+
+        w.focusBox();
+        if (action.startsWith(QLatin1String("type ")))
+            w.type(action.mid(5));
+        else if (action == QLatin1String("wheel up"))
+            GuiTest::wheel(w.spin, 120, w.spin->rect().center());
+        else if (action == QLatin1String("wheel down"))
+            GuiTest::wheel(w.spin, -120, w.spin->rect().center());
+        else if (action.startsWith(QLatin1String("program ")))
+            w.spin->setValue(action.mid(8).toInt());
+        if (action == QLatin1String("return"))
+            QTest::keyClick(w.spin, Qt::Key_Return);
+        else
+            w.leaveBox();
+        QCOMPARE(values, QList<int>{reported});
+        QCOMPARE(flags, QList<bool>{untouched});
+        QCOMPARE(w.spin->isCommittingUnedited(), false); // only while the signal runs
+
+        // The next visit without a touch reports what the box then holds, untouched.
+        values.clear();
+        flags.clear();
+        w.focusBox();
+        w.leaveBox();
+        QCOMPARE(values, QList<int>{reported});
+        QCOMPARE(flags, QList<bool>{true});
+    }
+
     // A value the program sets while the user is typing replaces the typed text; leaving the box
     // then keeps that value instead of reading its rounded display back.
     void programValueReplacesTypedText_data()
@@ -403,6 +468,85 @@ private slots:
             QCOMPARE(seen, (QStringList{QString::fromUtf8("警告"), QString::fromUtf8("Pos数据错误！")}));
         else
             QVERIFY(seen.isEmpty());
+    }
+
+    // Values given by refreshes, each run by the event loop as the program runs one: a refresh
+    // warns once however many out-of-range values it finds.
+    void rangeWarningOncePerRefresh_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("refreshes");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("all in range") << QList<QList<int>>{{300, 20, 20000}} << 0;
+        QTest::newRow("one value") << QList<QList<int>>{{30000}} << 1;
+        QTest::newRow("many values in one refresh") << QList<QList<int>>{{30000, 0, 300, -5, 99999}} << 1;
+        QTest::newRow("one per refresh") << QList<QList<int>>{{30000}, {0, 1}, {300}, {25000, 7}} << 3;
+    }
+    void rangeWarningOncePerRefresh()
+    {
+        QFETCH(QList<QList<int>>, refreshes);
+        QFETCH(int, warnings);
+        int seen = 0;
+        NumSpin::setRangeWarningHandler([&](const QString &, const QString &) { ++seen; });
+        NumSpin first, second; // the boxes of one refresh share its warning
+        configure(first, freq);
+        configure(second, freq);
+        for (const QList<int> &values : refreshes) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                for (int k = 0; k < values.size(); ++k)
+                    (k % 2 ? second : first).setValueChecked(values[k]);
+            });
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QCOMPARE(seen, warnings);
+    }
+
+    // The box itself: shown without a loop of its own (the refresh goes on at once), one on
+    // screen however many refreshes warn, answered with its one Yes button.
+    void rangeWarningIsPassing()
+    {
+        const auto shown = [] {
+            QList<QMessageBox *> boxes;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                    boxes << box;
+            return boxes;
+        };
+        NumSpin::setRangeWarningHandler(nullptr);
+        NumSpin spin;
+        configure(spin, freq);
+        bool ranInside = false;
+        // Anything the event loop runs before the call returns runs inside a loop of the call.
+        QTimer::singleShot(0, &spin, [&] {
+            ranInside = true;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        spin.setValueChecked(30000);
+        QVERIFY(!ranInside);
+        QCOMPARE(spin.value(), 20000);
+        QCOMPARE(shown().size(), 1);
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            QTest::qWait(10);
+            spin.setValueChecked(refresh % 2 ? -1 : 20001);
+            QCOMPARE(shown().size(), 1);
+        }
+        QMessageBox *box = shown().first();
+        QCOMPARE(box->windowTitle(), QString::fromUtf8("警告"));
+        QCOMPARE(box->text(), QString::fromUtf8("Pos数据错误！"));
+        QCOMPARE(box->buttons().size(), 1);
+        QVERIFY(box->button(QMessageBox::Yes));
+        QVERIFY(!box->isModal() && box->windowModality() == Qt::NonModal);
+        QCOMPARE(NumSpin::rangeWarning(), box);
+        box->button(QMessageBox::Yes)->click();
+        QTRY_VERIFY(shown().isEmpty());
+        QVERIFY(!NumSpin::rangeWarning());
+        // A later refresh warns again.
+        QTest::qWait(10);
+        spin.setValueChecked(0);
+        QCOMPARE(shown().size(), 1);
+        shown().first()->close();
     }
 
     void focusInSelectsAllAndReports()

@@ -12,14 +12,42 @@
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QWidgetAction>
 #include <QtTest>
 
 #include <cstring>
 
+// The window-system entry of Qt's platform layer (exported by QtGui, not in its installed
+// headers): a wheel turn put in here takes the path of a user's, focus policy and parents
+// included, as a sent event does not.
+class QWindowSystemInterface
+{
+public:
+    static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global, QPoint pixelDelta,
+                                 QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
+                                 Qt::MouseEventSource source);
+    static bool flushWindowSystemEvents(QEventLoop::ProcessEventsFlags flags);
+};
+
 namespace {
+
+// Counts the wheel turns that reach it.
+class WheelCatcher : public QWidget
+{
+public:
+    int turns = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        ++turns;
+        event->accept();
+    }
+};
 
 // Codes of a menu's entries in order: -1 for a title row, -2 for a submenu.
 QList<int> codesOf(QMenu *menu)
@@ -136,6 +164,55 @@ private slots:
         QCOMPARE(box.currentIndex(), -1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(box.count(), 2);
+    }
+
+    // The wheel changes the list's entry only while it has the keyboard focus; a turn over it
+    // otherwise neither gives it the focus nor changes it, and reaches its parent (which
+    // scrolls), whichever way it turns and wherever on the box the pointer rests.
+    void comboWheelOnlyWithFocus_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("overText");
+        QTest::newRow("up over the text") << 120 << true;
+        QTest::newRow("down over the text") << -120 << true;
+        QTest::newRow("down over the edge") << -120 << false;
+    }
+    void comboWheelOnlyWithFocus()
+    {
+        QFETCH(int, delta);
+        QFETCH(bool, overText);
+        WheelCatcher parent;
+        parent.resize(200, 100);
+        auto *box = new ComBoxBtn(&parent);
+        box->setGeometry(10, 10, 120, 30);
+        box->addItems({"50", "32", "28"});
+        box->setCurrentIndex(1);
+        auto *other = new QLineEdit(&parent); // holds the focus meanwhile
+        other->setGeometry(10, 60, 120, 30);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        other->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QSignalSpy changed(box, SIGNAL(currentIndexChanged(int)));
+        const QPoint at = overText ? box->geometry().center() : box->geometry().topRight() + QPoint(-1, 1);
+        auto turn = [&] {
+            QWindowSystemInterface::handleWheelEvent(parent.windowHandle(), QPointF(at), QPointF(parent.mapToGlobal(at)),
+                                                     QPoint(), QPoint(0, delta), Qt::NoModifier, Qt::NoScrollPhase,
+                                                     Qt::MouseEventNotSynthesized);
+            QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::AllEvents);
+        };
+        turn();
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(parent.turns, 1);
+
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        turn();
+        QCOMPARE(box->currentIndex(), delta > 0 ? 0 : 2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(parent.turns, 1);
     }
 
     // --- clickable label ---

@@ -5,15 +5,19 @@
 #include "device/DataModel.h"
 #include "device/FirmwareUpgrade.h"
 #include "device/LinkQueues.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TestIsolation.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -145,22 +149,35 @@ void TestFirmware::unreadableFiles_data()
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a path that vanished") << "vanished";
     QTest::newRow("no path") << "empty";
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("a device") << "device";
 }
 
 // The tests run as root, so permissions cannot make a file unreadable: a folder and a path
-// that is gone can.
+// that is gone can. Only a regular file is read: a named pipe nobody writes to is refused at
+// once instead of blocking the program, a device file too.
 void TestFirmware::unreadableFiles()
 {
     QFETCH(QString, kind);
     QString path;
-    if (kind == QLatin1String("folder")) {
+    std::unique_ptr<NamedPipe> pipe;
+    if (kind == QLatin1String("pipe")) {
+        path = dir.filePath(QStringLiteral("pipe.bin"));
+        pipe = std::make_unique<NamedPipe>(path);
+        QVERIFY(pipe->isValid());
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("folder")) {
         path = dir.filePath(QStringLiteral("folder.bin"));
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("vanished")) {
         path = write(QStringLiteral("gone.bin"), firmwareBytes("WMCU", 100));
         QVERIFY(QFile::remove(path));
     }
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(LoadFirmwareFile(path), FirmwareFileCheck::Unreadable);
+    QVERIFY(clock.elapsed() < 1000);
     QMutexLocker lock(&dataLock);
     QVERIFY(UpgradeState.mcuImage.isEmpty());
     QCOMPARE(UpgradeState.packetTotal, 0);

@@ -85,6 +85,8 @@ private slots:
     void muteAndPhase_data();
     void muteAndPhase();
     void bassPhase();
+    void bassPhaseUnchangedWritesNothing_data();
+    void bassPhaseUnchangedWritesNothing();
     void bandFrequency_data();
     void bandFrequency();
     void bandBandwidth();
@@ -227,6 +229,35 @@ void TestLinkedEdits::bassPhase()
     QCOMPARE(SetBassPhase(4, 201), Channels{});
     QCOMPARE(SetBassPhase(4, 19), Channels{});
     QCOMPARE(int(out(4).bands[30].freq), 110);
+}
+
+// Setting the bass phase an output already has writes nothing: an all-pass band keeps its own
+// bandwidth, a peaking band of the user's is no bass phase to switch off, and the linked
+// outputs are not reached through an unchanged one.
+void TestLinkedEdits::bassPhaseUnchangedWritesNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("freq");
+    QTest::addColumn<int>("value");
+    QTest::newRow("all-pass at 101, same frequency") << int(BandAllPass) << 101 << 101;
+    QTest::newRow("peaking user band, off") << int(BandPeaking) << 8000 << 20;
+    QTest::newRow("other type, off") << 5 << 300 << 20;
+}
+
+void TestLinkedEdits::bassPhaseUnchangedWritesNothing()
+{
+    QFETCH(int, type);
+    QFETCH(int, freq);
+    QFETCH(int, value);
+    link(OutputSide, {4, 6});
+    setOption(OutputSide, LinkPhase, true);
+    out(4).bands[30].bandType = uint8_t(type);
+    out(4).bands[30].freq = uint16_t(freq);
+    out(4).bands[30].bwIndex = 134;
+    const OutputChannel before4 = out(4), before6 = out(6);
+    QCOMPARE(SetBassPhase(4, value), Channels{});
+    QCOMPARE(std::memcmp(&out(4), &before4, sizeof before4), 0);
+    QCOMPARE(std::memcmp(&out(6), &before6, sizeof before6), 0);
 }
 
 // ---- EQ bands

@@ -181,6 +181,12 @@ void TestMsgBox::englishTitles()
     QMsgBox tips(nullptr, QString(), 2, 5, 0);
     QCOMPARE(tips.windowTitle(), QStringLiteral("Tips"));
     QCOMPARE(tips.findChild<QPushButton *>("QB_skip")->text(), QStringLiteral("Clear"));
+    // "确定" confirms: "OK", where "是" answers a question with "Yes".
+    QMsgBox confirm(nullptr, QString(), 1, 1, 0);
+    QCOMPARE(confirm.findChild<QPushButton *>("QB_next")->text(), QStringLiteral("OK"));
+    QCOMPARE(confirm.findChild<QPushButton *>("QB_cancel")->text(), QStringLiteral("Cancel"));
+    QMsgBox notice(nullptr, QString(), 2, 0, 0);
+    QCOMPARE(notice.findChild<QPushButton *>("QB_next")->text(), QStringLiteral("OK"));
 }
 
 void TestMsgBox::buttonSets_data()

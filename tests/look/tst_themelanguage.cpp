@@ -5,6 +5,8 @@
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +22,8 @@ private slots:
     void missingStyleSheetStillSetsRoots();
     void languageSwitch();
     void missingCatalogueChangesNothing();
+    void toolkitTextsFollowLanguage_data();
+    void toolkitTextsFollowLanguage();
     void languageFromSetting_data();
     void languageFromSetting();
     void initLanguageFromSettings_data();
@@ -135,6 +139,35 @@ void TestThemeLanguage::missingCatalogueChangesNothing()
     lang->setLanguage(2);
 }
 
+// The toolkit's own dialogs speak the program's language: its Chinese catalogue comes from the
+// system (installed by the set-up) with Chinese, and none is loaded with English.
+void TestThemeLanguage::toolkitTextsFollowLanguage_data()
+{
+    QTest::addColumn<QList<int>>("switches");
+    QTest::addColumn<QString>("cancel"); // a standard button's caption afterwards
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("warning"); // the program's own text
+    QTest::newRow("Chinese") << QList<int>{1, 2} << "取消" << "打开" << "警告";
+    QTest::newRow("English") << QList<int>{2, 1} << "Cancel" << "Open" << "Warning";
+    QTest::newRow("Chinese, English, Chinese") << QList<int>{2, 1, 2} << "取消" << "打开" << "警告";
+    QTest::newRow("any other value is Chinese") << QList<int>{1, 7} << "取消" << "打开" << "警告";
+}
+
+void TestThemeLanguage::toolkitTextsFollowLanguage()
+{
+    QFETCH(QList<int>, switches);
+    QFETCH(QString, cancel);
+    QFETCH(QString, open);
+    QFETCH(QString, warning);
+    for (int lang : switches)
+        SetLanguage::instance()->setLanguage(lang);
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')), open);
+    QCOMPARE(QCoreApplication::translate("QMsgBox", "警告"), warning);
+    SetLanguage::instance()->setLanguage(2);
+}
+
 void TestThemeLanguage::languageFromSetting_data()
 {
     QTest::addColumn<int>("stored");
@@ -162,7 +195,7 @@ void TestThemeLanguage::initLanguageFromSettings_data()
     QTest::addColumn<QVariant>("stored"); // invalid = key missing
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("expected");
-    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("english"); // the program's and the toolkit's texts
     QTest::newRow("missing, Chinese system") << QVariant() << "zh_CN" << 2 << false;
     QTest::newRow("missing, English system") << QVariant() << "en_GB" << 1 << true;
     QTest::newRow("2, English system") << QVariant(2) << "en_US" << 2 << false;
@@ -177,6 +210,7 @@ void TestThemeLanguage::initLanguageFromSettings()
     QFETCH(bool, english);
 
     SetLanguage::instance()->setLanguage(2); // start from Chinese
+    SetLanguage::instance()->setToolkitLanguage(1); // as a fresh start: no toolkit catalogue yet
     {
         QSettings settings(QStringLiteral("Calvorn Quorvel"), QStringLiteral("Setting"));
         if (stored.isValid())
@@ -191,6 +225,8 @@ void TestThemeLanguage::initLanguageFromSettings()
 
     QCOMPARE(currentLanguage, expected);
     QCOMPARE(QCoreApplication::translate("QMsgBox", "警告") == QLatin1String("Warning"), english);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+             english ? QStringLiteral("Cancel") : QStringLiteral("取消"));
     // The resolved value is never written back.
     QSettings settings(QStringLiteral("Calvorn Quorvel"), QStringLiteral("Setting"));
     QCOMPARE(settings.value(QStringLiteral("Lang")), stored);

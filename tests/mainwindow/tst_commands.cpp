@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstring>
@@ -123,6 +124,8 @@ private slots:
     void optionsEntriesAndLanguageRoundTrip();
     void optionsSignalsReachTheirDialogs();
     void channelMenuCopyEnablesPasteOfItsSideOnly();
+    void rightClickOnStripControlOpensChannelMenu_data();
+    void rightClickOnStripControlOpensChannelMenu();
     void pasteAcrossLinkGroupIsClamped();
     void mixerEntryOpensMixMatrix();
     void rightPressBesideFocusedStrip_data();
@@ -144,6 +147,7 @@ private slots:
     void advancedBoundsSwitchAndWheel();
     void pressOnWindowDropsLinkDialogs();
     void muteAndEqFollowLinkedOutputs();
+    void bridgeCopiesLinkGroupAndReleaseClearsIt();
 
 private:
     Fixture fx;
@@ -312,6 +316,70 @@ void TestCommands::channelMenuCopyEnablesPasteOfItsSideOnly()
     rightClick(w->outputStrip(2));
     QVERIFY(output.shown);
     QCOMPARE(output.enabled, (QList<bool>{true, false, true}));
+}
+
+// A right click as the window system delivers it: press and release through the window handle,
+// so the toolkit's own context-menu request takes part as it does for a user.
+void TestCommands::rightClickOnStripControlOpensChannelMenu_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("menu"); // the copy entry's data
+    for (const char *control : {"QEQButton", "QB_Delay", "QB_Phase", "QB_Mute", "QB_CH_TypeName", "QB_Link"})
+        QTest::newRow(qPrintable(QStringLiteral("output ") + control)) << int(OutputSide) << 6 << control << "0_4_6";
+    for (const char *control : {"QEQButton", "QB_Phase", "QB_Mute", "QB_CH_TypeName", "QB_Link"})
+        QTest::newRow(qPrintable(QStringLiteral("input ") + control)) << int(InputSide) << 5 << control << "0_3_5";
+}
+
+void TestCommands::rightClickOnStripControlOpensChannelMenu()
+{
+    QFETCH(int, side);
+    QFETCH(int, channel);
+    QFETCH(QString, control);
+    QFETCH(QString, menu);
+    {
+        QMutexLocker lock(&dataLock);
+        for (int a = 0; a < AnalogInputCount; ++a)
+            SystemBlock.inputPositions[a] = uint8_t(defaultPositions[a]);
+        for (int n = 0; n < OutputCount; ++n)
+            SystemBlock.outputPositions[n] = uint8_t(defaultPositions[n]);
+    }
+    w->RefreshAll();
+    w->SLOT_ResetInCtrl_Postion();
+    w->SLOT_ResetOutCtrl_Postion();
+    QWidget *strip = side == InputSide ? static_cast<QWidget *>(w->inputStrip(channel)) : w->outputStrip(channel);
+    auto *target = GuiTest::find<QWidget>(strip, control);
+    QVERIFY(target);
+    QTRY_VERIFY(target->isVisible() && target->isEnabled());
+    QWindow *handle = w->windowHandle();
+    QVERIFY(handle);
+    const QPoint at = target->mapTo(w, target->rect().center());
+    QCOMPARE(w->childAt(at), target);
+
+    // Every menu that opens is recorded and closed, whenever it opens.
+    MenuSeen seen;
+    int menus = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ++menus;
+            seen.shown = true;
+            for (QAction *a : open->actions()) {
+                seen.texts << a->text();
+                seen.data << a->data().toString();
+            }
+            open->close();
+        }
+    });
+    closer.start(10);
+    QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, at);
+    QTRY_VERIFY(seen.shown);
+    QTest::qWait(300); // past the link button's own menu delay: no second menu follows
+    QCOMPARE(menus, 1);
+    QCOMPARE(seen.texts, (QStringList{"复制(Ctrl+C)", "粘贴(Ctrl+V)", "合频"}));
+    QCOMPARE(seen.data.first(), menu);
 }
 
 void TestCommands::pasteAcrossLinkGroupIsClamped()
@@ -535,8 +603,13 @@ void TestCommands::inputTypeMenu()
             SystemBlock.outputPositions[n] = defaultPositions[n];
         editImage.inputs[4].linkGroup = editImage.inputs[6].linkGroup = 3;
         editImage.inputs[4].crossover.hpFreq = 300;
+        // Optical and Bluetooth linked too: every strip must show them leaving the group.
+        editImage.inputs[0].linkGroup = editImage.inputs[2].linkGroup = 1;
+        LinkTables.inputGroup[0] = LinkTables.inputGroup[2] = 1;
+        LinkTables.inputGroup[4] = LinkTables.inputGroup[6] = 3;
     }
     w->RefreshAll();
+    QCOMPARE(GuiTest::find<QPushButton>(w->inputStrip(2), QStringLiteral("QB_Link"))->text(), QStringLiteral("1"));
     w->ShowInputEQDlg(4);
     QVERIFY(fx.settle());
     const QByteArray before = recordBytes(&SystemBlock, sizeof(SystemBlockData));
@@ -562,8 +635,13 @@ void TestCommands::inputTypeMenu()
         QCOMPARE((QList<int>{x.hpFreq, x.hpType, x.hpSlope, x.lpFreq, x.lpType, x.lpSlope}),
                  (QList<int>{20, 0, 1, 20000, 0, 1}));
     }
-    for (int c = 0; c < InputCount; ++c)
+    for (int c = 0; c < InputCount; ++c) {
         QCOMPARE(int(editImage.inputs[c].linkGroup), 0);
+        QCOMPARE(LinkTables.inputGroup[c], 0);
+        // Every strip, the digital ones included, shows what the model now holds.
+        auto *linkButton = GuiTest::find<QPushButton>(w->inputStrip(c), QStringLiteral("QB_Link"));
+        QVERIFY2(linkButton->text().isEmpty() && !linkButton->isChecked(), qPrintable(QString::number(c)));
+    }
     QVERIFY(!w->inputEQDialog(4));
     // Output 0 (front left) takes analog input 1 only while input 1 has its factory position.
     QCOMPARE(int(editImage.outputs[0].mixLevels[8]), clear ? 0 : 100);
@@ -572,6 +650,8 @@ void TestCommands::inputTypeMenu()
     QVERIFY(fx.settle());
     const DevSim::Model device = fx.server->snapshot();
     QCOMPARE(device.systemBlock().mid(32, 16), recordBytes(SystemBlock.inputPositions, 16));
+    for (int c : {0, 2, 4, 6})
+        QCOMPARE(int(uint8_t(device.input(0, c).at(int(offsetof(InputChannel, linkGroup))))), 0);
     QVERIFY(deviceHoldsRecords(device, 0, modelImage()));
 }
 
@@ -887,6 +967,70 @@ void TestCommands::muteAndEqFollowLinkedOutputs()
     for (NumSpin *box : d->findChildren<NumSpin *>())
         shown = shown || box->value() == 660;
     QVERIFY(shown);
+}
+
+
+// The second output of a bridged pair is a byte copy of the first, its link group included, and
+// the link table says the same; on release it leaves the group in the table, the record and on
+// the device.
+void TestCommands::bridgeCopiesLinkGroupAndReleaseClearsIt()
+{
+    QVERIFY(linkUp());
+    const int linkByte = int(offsetof(OutputChannel, linkGroup));
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n = 0; n < OutputCount; ++n)
+            SystemBlock.outputPositions[n] = uint8_t(defaultPositions[n]);
+        SetLinkGroup(OutputSide, 12, 2);
+        SetLinkGroup(OutputSide, 4, 2);
+        LinkTables.outputOptions[LinkGain] = 1;
+    }
+    w->RefreshAll();
+    QVERIFY(fx.settle());
+    auto *bridge = GuiTest::find<QPushButton>(w, QStringLiteral("QBtn_BTL_one"));
+    auto *partnerLink = GuiTest::find<QPushButton>(w->outputStrip(13), QStringLiteral("QB_Link"));
+    bridge->click();
+    QVERIFY(fx.settle());
+    {
+        const DevSim::Model device = fx.server->snapshot();
+        QCOMPARE(device.output(0, 13), device.output(0, 12));
+        QCOMPARE(int(uint8_t(device.output(0, 13).at(linkByte))), 2);
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(LinkTables.outputGroup[13], 2);
+        QCOMPARE(recordBytes(&editImage.outputs[13], sizeof(OutputChannel)),
+                 recordBytes(&editImage.outputs[12], sizeof(OutputChannel)));
+    }
+    QCOMPARE(partnerLink->text(), QStringLiteral("2"));
+
+    // A gain edit on a linked output reaches the first output and, through the copy, its partner.
+    GuiTest::find<NumSpin>(w->outputStrip(4), QStringLiteral("QCHGain"))->stepUpTyped();
+    // A link edit passes over the partner: it keeps following the first output.
+    {
+        QMutexLocker lock(&dataLock);
+        QVERIFY(SetLinkGroup(OutputSide, 13, 5).isEmpty());
+        QCOMPARE(SetLinkGroup(OutputSide, 12, 3), (TouchedChannels{12, 13}));
+        QCOMPARE(LinkTables.outputGroup[13], 3);
+    }
+    QVERIFY(fx.settle());
+    {
+        const DevSim::Model device = fx.server->snapshot();
+        QCOMPARE(device.output(0, 13), device.output(0, 12));
+        QCOMPARE(int(uint8_t(device.output(0, 13).at(linkByte))), 3);
+    }
+
+    bridge->click(); // released
+    QVERIFY(fx.settle());
+    {
+        const DevSim::Model device = fx.server->snapshot();
+        QCOMPARE(int(uint8_t(device.output(0, 13).at(linkByte))), 0);
+        QCOMPARE(int(uint8_t(device.output(0, 12).at(linkByte))), 3);
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(LinkTables.outputGroup[13], 0);
+        QCOMPARE(int(editImage.outputs[13].linkGroup), 0);
+        QCOMPARE(LinkTables.outputGroup[12], 3);
+    }
+    QVERIFY(partnerLink->text().isEmpty());
+    QVERIFY(!partnerLink->isChecked());
 }
 
 QUORVEL_TEST_MAIN(TestCommands)

@@ -5,10 +5,12 @@
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
+#include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
 #include "controls/QCustomProgressbar.h"
 #include "controls/myPushButton.h"
 #include "device/DataCommunication.h"
+#include "device/DataModel.h"
 #include "device/HidDevice.h"
 #include "device/DeviceLink.h"
 #include "mainwindow/LoadDisplayDlg.h"
@@ -16,6 +18,11 @@
 #include "outputs/OutputDlg.h"
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
+#include "inputs/InputEQDlg.h"
+#include "outputs/DelayDlg.h"
+#include "outputs/OutputEQDlg.h"
+#include "outputs/Output_HLPFDlg.h"
+#include "analysis/SignalGenDlg.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
@@ -26,11 +33,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstddef>
 #include <cstring>
 #include <unistd.h>
 #include <functional>
@@ -76,6 +87,71 @@ bool isLinked()
     return RequestFlags.linked != 0;
 }
 
+// The range warnings on screen, whether shown as passing notices or (before) as modal boxes.
+QList<QMessageBox *> shownRangeWarnings()
+{
+    QList<QMessageBox *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(top);
+        if (box && box->isVisible() && box->text() == QStringLiteral("Pos数据错误！"))
+            shown << box;
+    }
+    return shown;
+}
+
+// The channel dialogs that a re-link closes, opened on channel 0 and looked up again.
+enum class ChannelDialog { InputEq, OutputEq, Crossover, Delay };
+
+void openDialog(Marlune *w, ChannelDialog which)
+{
+    switch (which) {
+    case ChannelDialog::InputEq: w->ShowInputEQDlg(0); break;
+    case ChannelDialog::OutputEq: w->SLOT_ShowOutputEQDlg(0); break;
+    case ChannelDialog::Crossover: w->SLOT_ShowOutputHLPFDlg(0); break;
+    case ChannelDialog::Delay: w->SLOT_ShowDelayDlg(0); break;
+    }
+}
+
+QWidget *openedDialog(Marlune *w, ChannelDialog which)
+{
+    switch (which) {
+    case ChannelDialog::InputEq: return w->inputEQDialog(0);
+    case ChannelDialog::OutputEq: return w->outputEQDialog(0);
+    case ChannelDialog::Crossover: return w->outputCrossoverDialog(0);
+    case ChannelDialog::Delay: return w->delayDlg();
+    }
+    return nullptr;
+}
+
+void addDialogRows(const char *suffix = "")
+{
+    const std::pair<const char *, ChannelDialog> dialogs[] = {{"input EQ", ChannelDialog::InputEq},
+                                                             {"output EQ", ChannelDialog::OutputEq},
+                                                             {"crossover", ChannelDialog::Crossover},
+                                                             {"delay", ChannelDialog::Delay}};
+    for (const auto &d : dialogs)
+        QTest::newRow(qPrintable(QString::fromLatin1(d.first) + QString::fromLatin1(suffix))) << int(d.second);
+}
+
+// Every byte of the device's settings 0xFF: every value out of every range. With `placed` the
+// outputs keep speaker positions 1..16, so that the delay dialog shows their delays too.
+void makeHostile(DevSim::Server *server, bool placed = false)
+{
+    server->withModel([placed](DevSim::Model &m) {
+        QByteArray system(DevSim::SystemBlockSize, '\xff');
+        if (placed) {
+            system[int(offsetof(SystemBlockData, outputCount))] = char(OutputCount);
+            for (int p = 0; p < OutputCount; ++p)
+                system[int(offsetof(SystemBlockData, outputPositions)) + p] = char(p + 1);
+        }
+        m.setSystemBlock(system);
+        for (int c = 0; c < DevSim::InputChannels; ++c)
+            m.setInput(0, c, QByteArray(DevSim::InputRecordSize, '\xff'));
+        for (int c = 0; c < DevSim::OutputChannels; ++c)
+            m.setOutput(0, c, QByteArray(DevSim::OutputRecordSize, '\xff'));
+    });
+}
+
 } // namespace
 
 class TestMarluneLink : public QObject
@@ -103,6 +179,13 @@ private slots:
     void removalOfAnotherDeviceChangesNothing();
     void deviceBackWhileRemovalIsReportedKeepsItsPath();
     void lifecycleWaitsForQuestionBox();
+    void lifecycleWaitsForEveryBriefLoop_data();
+    void lifecycleWaitsForEveryBriefLoop();
+    void closedDialogOutlivesLoopItWasClosedIn_data();
+    void closedDialogOutlivesLoopItWasClosedIn();
+    void replugWithRangeWarningOpen_data();
+    void replugWithRangeWarningOpen();
+    void hostileFlappingDeviceShowsOneWarningAtATime();
     void flappingDeviceLeavesMemoryAndStackFlat();
     void deviceThatDiedIsLinkedAgainWhenBack();
     void arrivalConnects();
@@ -536,6 +619,256 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
     QTRY_VERIFY(isLinked()); // then the arrival links again
     QCOMPARE(devicePath, path);
     QCOMPARE(boxes.size(), 2);
+}
+
+// Not only message boxes: a link event that arrives while any brief loop of the program is the
+// innermost one (a menu, a file or print dialog) waits for it; inside a modal window that the
+// link may close, it runs.
+void TestMarluneLink::lifecycleWaitsForEveryBriefLoop_data()
+{
+    QTest::addColumn<QList<int>>("loops"); // kinds, outermost first: 0 brief, 1 window
+    QTest::addColumn<bool>("linksInside");
+    QTest::newRow("menu") << QList<int>{0} << false;
+    QTest::newRow("modal window") << QList<int>{1} << true;
+    QTest::newRow("box over a modal window") << QList<int>{1, 0} << false;
+    QTest::newRow("window opened from a menu pick") << QList<int>{0, 1} << true;
+}
+
+void TestMarluneLink::lifecycleWaitsForEveryBriefLoop()
+{
+    QFETCH(QList<int>, loops);
+    QFETCH(bool, linksInside);
+    makeWindow();
+    QVERIFY(startServer());
+    QTRY_VERIFY(isLinked());
+    QVERIFY(server->isConnected());
+    DeviceLink *link = w->deviceLink();
+    const QString path = server->socketPath();
+    bool linkedInside;
+    {
+        std::vector<std::unique_ptr<ModalLoops::Scope>> open;
+        for (int kind : loops)
+            open.push_back(std::make_unique<ModalLoops::Scope>(kind ? ModalLoops::Kind::Window : ModalLoops::Kind::Brief));
+        link->onDeviceRemoved(path);
+        QTest::qWait(50);
+        QCOMPARE(!isLinked(), linksInside);
+        link->onDeviceArrived(path);
+        QTest::qWait(100);
+        linkedInside = isLinked() && link->comm();
+        while (!open.empty())
+            open.pop_back();
+    }
+    QVERIFY(linkedInside || !linksInside);
+    QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_VERIFY(isLinked());
+}
+
+// A re-link closes the channel dialogs, possibly from inside a loop that one of the dialog's
+// own functions opened (a menu, a box): the dialog is closed at once but deleted only once that
+// loop is over, or its function would go on in a deleted window.
+void TestMarluneLink::closedDialogOutlivesLoopItWasClosedIn_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<bool>("brief");
+    const std::pair<const char *, ChannelDialog> dialogs[] = {{"input EQ", ChannelDialog::InputEq},
+                                                             {"output EQ", ChannelDialog::OutputEq},
+                                                             {"crossover", ChannelDialog::Crossover},
+                                                             {"delay", ChannelDialog::Delay}};
+    for (const auto &d : dialogs) {
+        QTest::newRow(qPrintable(QString::fromLatin1(d.first) + QStringLiteral(", menu"))) << int(d.second) << true;
+        QTest::newRow(qPrintable(QString::fromLatin1(d.first) + QStringLiteral(", modal window"))) << int(d.second) << false;
+    }
+}
+
+void TestMarluneLink::closedDialogOutlivesLoopItWasClosedIn()
+{
+    QFETCH(int, dialog);
+    QFETCH(bool, brief);
+    const auto which = ChannelDialog(dialog);
+    makeWindow();
+    openDialog(w, which);
+    const QPointer<QWidget> opened = openedDialog(w, which);
+    QVERIFY(opened);
+    bool aliveAfterLoop = false;
+    {
+        const ModalLoops::Scope loop(brief ? ModalLoops::Kind::Brief : ModalLoops::Kind::Window);
+        QEventLoop nested;
+        QTimer::singleShot(0, w, [this] { w->CloseChannelDialogs(); });
+        QTimer::singleShot(50, &nested, &QEventLoop::quit);
+        nested.exec();
+        aliveAfterLoop = !opened.isNull();
+        QVERIFY(!opened || !opened->isVisible());
+    }
+    QVERIFY(aliveAfterLoop);
+    QVERIFY(!openedDialog(w, which)); // forgotten at once
+    QTRY_VERIFY(opened.isNull());
+}
+
+// A device whose settings are out of range: the dialog's first refresh shows the range warning;
+// while it is up the device is unplugged and plugged in again, the re-link closes the dialog,
+// and then the user answers the warning. The steps are driven by a timer, as a user's would
+// arrive in whatever loop is running.
+void TestMarluneLink::replugWithRangeWarningOpen_data()
+{
+    QTest::addColumn<int>("dialog");
+    addDialogRows();
+}
+
+void TestMarluneLink::replugWithRangeWarningOpen()
+{
+    QFETCH(int, dialog);
+    const auto which = ChannelDialog(dialog);
+    QVERIFY(startServer());
+    makeHostile(server, true);
+    makeWindow();
+    int reads = 0;
+    connect(w->deviceLink(), &DeviceLink::linkStarted, this, [&](DataCommunication *comm) {
+        connect(comm, &DataCommunication::reDataOver, this, [&] { ++reads; });
+    });
+    QVERIFY(connectAndRead());
+    QTRY_COMPARE(reads, 1);
+    NumSpin::setRangeWarningHandler(nullptr); // the real warning, as the user sees it
+
+    int step = 0;
+    int quietTicks = 0;
+    int mostShown = 0;
+    QPointer<QWidget> opened;
+    QTimer::singleShot(0, w, [&] {
+        openDialog(w, which);
+    });
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, this, [&] {
+        const QList<QMessageBox *> shown = shownRangeWarnings();
+        mostShown = std::max(mostShown, int(shown.size()));
+        switch (step) {
+        case 0:
+            opened = openedDialog(w, which);
+            if (opened && !shown.isEmpty()) {
+                server->unplug();
+                step = 1;
+            }
+            break;
+        case 1:
+            if (!isLinked()) {
+                server->plugIn();
+                step = 2;
+            }
+            break;
+        case 2:
+            if (isLinked() && reads >= 2 && !openedDialog(w, which))
+                step = 3;
+            break;
+        case 3:
+            // The user answers what is shown until nothing is left.
+            for (QMessageBox *box : shown)
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+            quietTicks = shown.isEmpty() ? quietTicks + 1 : 0;
+            if (quietTicks >= 10)
+                step = 4;
+            break;
+        default:
+            break;
+        }
+    });
+    driver.start();
+    QTRY_COMPARE_WITH_TIMEOUT(step, 4, 20000);
+    driver.stop();
+    GuiTest::installSeams();
+    QTRY_VERIFY(opened.isNull()); // closed by the re-link, and gone
+    QTRY_VERIFY(shownRangeWarnings().isEmpty());
+    QCOMPARE(mostShown, 1);
+    QVERIFY(isLinked());
+}
+
+long residentKiB();
+
+// A device with 0xFF in every byte that drops and comes back, nobody answering anything: one
+// range warning on screen at most, never a loop inside another, windows, stack and memory
+// flat. Eight seconds in CI; QUORVEL_FLAP_SECONDS=120 runs the long measurement.
+void TestMarluneLink::hostileFlappingDeviceShowsOneWarningAtATime()
+{
+    const int seconds = qEnvironmentVariableIsSet("QUORVEL_FLAP_SECONDS") ? qEnvironmentVariableIntValue("QUORVEL_FLAP_SECONDS") : 8;
+    QVERIFY(startServer());
+    makeHostile(server);
+    server->withModel([](DevSim::Model &m) { m.pinTemperature(255); });
+    DevSim::Faults faults;
+    faults.flapUpMs = 900;
+    faults.flapDownMs = 150;
+    server->setFaults(faults);
+    NumSpin::setRangeWarningHandler(nullptr);
+    makeWindow();
+    int links = 0;
+    connect(w->deviceLink(), &DeviceLink::linkStarted, this, [&] { ++links; });
+    int reads = 0;
+    connect(w->deviceLink(), &DeviceLink::linkStarted, this, [&](DataCommunication *comm) {
+        connect(comm, &DataCommunication::reDataOver, this, [&] { ++reads; });
+    });
+
+    const char base = 0;
+    const char *const baseAddress = &base;
+    std::ptrdiff_t deepest = 0;
+    int mostShown = 0;
+    int deepestLoop = 0;
+    int warningsSeen = 0;
+    // Fires in whatever loop runs: inside a nested one it sees its level and its depth.
+    QTimer probe;
+    probe.setInterval(10);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        const char here = 0;
+        deepest = std::max(deepest, baseAddress - &here);
+        deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
+        const QList<QMessageBox *> boxes = shownRangeWarnings();
+        mostShown = std::max(mostShown, int(boxes.size()));
+        warningsSeen += boxes.isEmpty() ? 0 : 1;
+        // Inside a warning's own loop nothing returns until it is answered: answer it, so
+        // that the test ends and reports instead of hanging.
+        if (QThread::currentThread()->loopLevel() > 0)
+            for (QMessageBox *box : boxes)
+                box->close();
+    });
+    probe.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 total = qint64(seconds) * 1000;
+    long warm = 0, highest = 0;
+    int warmWindows = 0, mostWindows = 0;
+    std::ptrdiff_t warmDepth = 0;
+    qint64 nextReport = 15000;
+    while (clock.elapsed() < total) {
+        QTest::qWait(50);
+        server->clearReceived();
+        const long rss = residentKiB();
+        const int windows = QApplication::topLevelWidgets().size();
+        if (seconds > 60 && clock.elapsed() >= nextReport) {
+            qInfo("%lld s: %d links, %d reads, resident %ld KiB, %d windows", clock.elapsed() / 1000, links, reads,
+                  rss, windows);
+            nextReport += 15000;
+        }
+        if (!warm && clock.elapsed() >= total / 3) {
+            warm = rss;
+            warmWindows = windows;
+            warmDepth = deepest;
+        }
+        if (warm) {
+            highest = std::max(highest, rss);
+            mostWindows = std::max(mostWindows, windows);
+        }
+    }
+    probe.stop();
+    GuiTest::installSeams();
+    qInfo("hostile flapping %d s: %d links, %d reads; resident %ld KiB after a third, %ld KiB highest after that; "
+          "windows %d after a third, %d most after that; stack %td bytes after a third, %td at most",
+          seconds, links, reads, warm, highest, warmWindows, mostWindows, warmDepth, deepest);
+    QVERIFY2(reads >= 2, qPrintable(QString::number(reads)));
+    QVERIFY(warningsSeen > 0);
+    QCOMPARE(mostShown, 1);
+    QCOMPARE(deepestLoop, 0);
+    QVERIFY2(mostWindows <= warmWindows + 2, "windows pile up");
+    QVERIFY2(deepest <= std::max<std::ptrdiff_t>(warmDepth, 8192) + 4096, "the stack grows from one loss to the next");
+    QVERIFY2(highest - warm < 4096 + seconds * 8, "resident memory grows with the losses");
 }
 
 // A device that died (its socket file left behind) ends the link with the lost-link notice;

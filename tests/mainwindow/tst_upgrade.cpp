@@ -16,6 +16,7 @@
 #include "mainwindow/UpgradeDlg.h"
 #include "mainwindow/UpgradeProcessDlg.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/SimBus.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(DevSim::LoaderFaults)
 
@@ -429,7 +432,7 @@ void TestUpgrade::browseStoresTheFile()
     GuiTest::find<QPushButton>(&dialog, QStringLiteral("m_bBrowse"))->click();
     QVERIFY(!asked.save);
     QCOMPARE(asked.caption, QStringLiteral("请选择固件文件"));
-    QCOMPARE(asked.folder, QStringLiteral("/"));
+    QCOMPARE(asked.folder, QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")));
     QCOMPARE(asked.filter, QStringLiteral("files(*.bin);;All files (*.*)"));
     QCOMPARE(firmwareFilePath, path);
     QCOMPARE(firmwareFolder, QFileInfo(path).absolutePath());
@@ -466,13 +469,20 @@ void TestUpgrade::refusedFileStartsNothing_data()
     QTest::newRow("wrong tag") << "tag" << true;
     QTest::newRow("oversize") << "oversize" << true;
     QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a named pipe") << "pipe" << false;
 }
 
 void TestUpgrade::refusedFileStartsNothing()
 {
     QFETCH(QString, kind);
     QFETCH(bool, pathKept);
-    if (kind == QLatin1String("folder")) {
+    std::unique_ptr<NamedPipe> pipe;
+    if (kind == QLatin1String("pipe")) {
+        // The "All files" filter lists it; nobody writes to it.
+        firmwareFilePath = dir.filePath(QStringLiteral("a pipe.bin"));
+        pipe = std::make_unique<NamedPipe>(firmwareFilePath);
+        QVERIFY(pipe->isValid());
+    } else if (kind == QLatin1String("folder")) {
         firmwareFilePath = dir.filePath(QStringLiteral("a folder.bin"));
         QDir().mkpath(firmwareFilePath);
     } else if (kind == QLatin1String("oversize")) {
@@ -484,8 +494,13 @@ void TestUpgrade::refusedFileStartsNothing()
         f.write("WXYZ");
     }
     const QString path = firmwareFilePath;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 refusedAfter = -1;
+    boxes.whileShown = [&](QMsgBox &) { refusedAfter = clock.elapsed(); };
     runUpgradeDialog();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("更新固件错误!")});
+    QVERIFY2(refusedAfter >= 0 && refusedAfter < 1000, qPrintable(QString::number(refusedAfter)));
     QCOMPARE(boxes.first().kind, int(MsgError));
     QCOMPARE(boxes.first().autoCloseMs, 0);
     QCOMPARE(firmwareFilePath, pathKept ? path : QString());

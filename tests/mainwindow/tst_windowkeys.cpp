@@ -30,7 +30,9 @@
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMutexLocker>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -128,7 +130,13 @@ private slots:
     void phaseBoxesCommitEach();
     void bridgedPartnerIsPassedOver();
     void wheelStepsFocusedBoxOnlyAndOtherwiseScrolls();
+    void wheelOverUnfocusedControlScrollsStrips_data();
+    void wheelOverUnfocusedControlScrollsStrips();
     void wheelInDialogs();
+    void popupMenuKeepsItsKeys_data();
+    void popupMenuKeepsItsKeys();
+    void comboListKeepsItsKeys_data();
+    void comboListKeepsItsKeys();
 
 private:
     Marlune *w = nullptr;
@@ -407,6 +415,116 @@ void TestWindowKeys::wheelStepsFocusedBoxOnlyAndOtherwiseScrolls()
     box->stepDownTyped();
     QCOMPARE(box->value(), value);
     QCOMPARE(area->verticalScrollBar()->value(), now);
+}
+
+// Whatever control of a strip the pointer rests on, without the focus it keeps its value and
+// the wheel scrolls the strip list, which never takes the focus from the wheel either.
+void TestWindowKeys::wheelOverUnfocusedControlScrollsStrips_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("gain box") << "QCHGain";
+    QTest::newRow("sensitivity list") << "comboBox_sensivy";
+    QTest::newRow("gain slider") << "QSlider_CH_Gain";
+}
+
+void TestWindowKeys::wheelOverUnfocusedControlScrollsStrips()
+{
+    QFETCH(QString, control);
+    auto *area = GuiTest::find<QScrollArea>(w, QStringLiteral("QInputscrollArea"));
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+    auto *combo = GuiTest::find<QComboBox>(w->inputStrip(4), QStringLiteral("comboBox_sensivy"));
+    const int shown = combo->currentIndex();
+    QWidget *target = GuiTest::find<QWidget>(w->inputStrip(4), control);
+    const QList<QWidget *> strip = w->inputStrip(4)->findChildren<QWidget *>();
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const QByteArray before = QByteArray(reinterpret_cast<const char *>(&editImage.inputs[4]), sizeof(InputChannel));
+    const int scrolled = area->verticalScrollBar()->value();
+    userWheel(target, -120);
+    QVERIFY(area->verticalScrollBar()->value() > scrolled);
+    QCOMPARE(combo->currentIndex(), shown);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&editImage.inputs[4]), sizeof(InputChannel)), before);
+    QVERIFY(!strip.contains(QApplication::focusWidget()));
+}
+
+// An open popup keeps its keys as the toolkit gives them: Return and Enter choose, Escape
+// closes the popup alone, the arrows move in it, while a gain box behind it has the focus.
+void TestWindowKeys::popupMenuKeepsItsKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("chosen");    // index of the triggered entry, -1 none
+    QTest::addColumn<bool>("menuOpen"); // after the key
+    QTest::addColumn<int>("active");    // the entry under the keyboard afterwards, -1 none
+    QTest::newRow("Return chooses") << int(Qt::Key_Return) << 1 << false << -1;
+    QTest::newRow("Enter chooses") << int(Qt::Key_Enter) << 1 << false << -1;
+    QTest::newRow("Escape closes the menu only") << int(Qt::Key_Escape) << -1 << false << -1;
+    QTest::newRow("Down moves") << int(Qt::Key_Down) << -1 << true << 2;
+    QTest::newRow("Up moves") << int(Qt::Key_Up) << -1 << true << 0;
+}
+
+void TestWindowKeys::popupMenuKeepsItsKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, chosen);
+    QFETCH(bool, menuOpen);
+    QFETCH(int, active);
+    auto *box = GuiTest::find<NumSpin>(w->outputStrip(0), QStringLiteral("QCHGain"));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const int gain = box->value();
+
+    QMenu menu(w);
+    QList<QAction *> entries{menu.addAction(QStringLiteral("a")), menu.addAction(QStringLiteral("b")),
+                             menu.addAction(QStringLiteral("c"))};
+    QAction *triggered = nullptr;
+    connect(&menu, &QMenu::triggered, [&triggered](QAction *a) { triggered = a; });
+    menu.popup(w->mapToGlobal(QPoint(100, 100)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QCOMPARE(QApplication::activePopupWidget(), &menu);
+    menu.setActiveAction(entries[1]);
+
+    GuiTest::key(&menu, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(triggered, chosen < 0 ? nullptr : entries[chosen]);
+    QCOMPARE(menu.isVisible(), menuOpen);
+    if (menuOpen)
+        QCOMPARE(menu.activeAction(), entries[active]);
+    QVERIFY(w->isVisible());
+    QCOMPARE(box->value(), gain);
+    menu.close();
+}
+
+void TestWindowKeys::comboListKeepsItsKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("index");    // the box's index afterwards, from 0
+    QTest::addColumn<bool>("listOpen"); // after the key
+    QTest::newRow("Down then Return chooses") << int(Qt::Key_Return) << 1 << false;
+    QTest::newRow("Down then Enter chooses") << int(Qt::Key_Enter) << 1 << false;
+    QTest::newRow("Escape closes the list only") << int(Qt::Key_Escape) << 0 << false;
+}
+
+void TestWindowKeys::comboListKeepsItsKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, index);
+    QFETCH(bool, listOpen);
+    w->SLOT_ShowDelayDlg(2);
+    QWidget *dialog = w->delayDlg();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(600); // past the unit box's busy time after it was filled
+    auto *combo = GuiTest::find<QComboBox>(dialog, QStringLiteral("QCOMBOX_DelayUint"));
+    combo->setCurrentIndex(0);
+    combo->showPopup();
+    QWidget *list = QApplication::activePopupWidget();
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    GuiTest::key(list, Qt::Key_Down);
+    QVERIFY(QApplication::activePopupWidget());
+    GuiTest::key(list, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(bool(QApplication::activePopupWidget()), listOpen);
+    QCOMPARE(combo->currentIndex(), index);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(w->delayDlg());
 }
 
 void TestWindowKeys::wheelInDialogs()

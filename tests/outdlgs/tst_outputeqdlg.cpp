@@ -70,8 +70,8 @@ private slots:
     void bypassAllWithNothingToDoAsksNothing();
     void cancelledQuestionsWriteNothing_data();
     void cancelledQuestionsWriteNothing();
-    void dialogClosedWhileAskingWritesNothing_data();
-    void dialogClosedWhileAskingWritesNothing();
+    void answerAfterCloseWritesNothing_data();
+    void answerAfterCloseWritesNothing();
     void peqToGeqResetsBandsAndGreysEntries();
     void allPassBand30();
     void highPassAboveLowPassIsClamped();
@@ -315,33 +315,33 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
     QVERIFY(dlg->bandColumn(4)->freqField()->isEnabled());
 }
 
-void TestOutputEqDlg::dialogClosedWhileAskingWritesNothing_data()
+// A transfer closes the channel dialogs while a question is open; the yes that comes after
+// belongs to no dialog any more and changes nothing.
+void TestOutputEqDlg::answerAfterCloseWritesNothing_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("reset") << "QButton_ResetEQ";
-    QTest::newRow("bypass all") << "QButton_AllBYPASS";
-    QTest::newRow("PEQ to GEQ") << "QBtn_PEQ_GEQ";
+    cancelledQuestionsWriteNothing_data();
 }
 
-// A bulk transfer starting while the question is open closes the dialog: the "yes" that
-// follows writes nothing and tells the main window of no change.
-void TestOutputEqDlg::dialogClosedWhileAskingWritesNothing()
+void TestOutputEqDlg::answerAfterCloseWritesNothing()
 {
     QFETCH(QString, button);
-    linkOutputs({0, 1}, 2, {LinkEq});
+    QFETCH(QString, question);
     {
         QMutexLocker lock(&dataLock);
-        out(0).bands[4].gain = 660; // gives "bypass all" something to do
+        out(0).bands[4].gain = 660;
+        out(0).bands[4].freq = 77;
     }
     dlg = open(0);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
     const Snapshot before = Snapshot::take();
-    boxes.whileShown = [this](QMsgBox &) { dlg->close(); };
+    OutputEQDlg *d = dlg.get();
+    boxes.whileShown = [d](QMsgBox &) { d->close(); };
     boxes.queue(Answer::Next);
-    GuiTest::find<myPushButton>(dlg.get(), button)->click();
+    GuiTest::find<myPushButton>(d, button)->click();
     QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.last().text, question);
     QVERIFY(Snapshot::take() == before);
     QCOMPARE(buttons.count(), 0);
 }

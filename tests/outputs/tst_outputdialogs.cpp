@@ -454,7 +454,7 @@ void TestOutputDialogs::compactStripShowsOutOfRangeBounded()
     QCOMPARE(GuiTest::find<NumSpin>(&route, QStringLiteral("QSpin_CH_Gain"))->value(), 660);
     QCOMPARE(GuiTest::find<CustomSlider>(&route, QStringLiteral("QSlider_Gain"))->value(), 660);
     QCOMPARE(GuiTest::find<NumSpin>(&route, QStringLiteral("QSpin_CH_Delay"))->value(), 1920);
-    QCOMPARE(GuiTest::RangeWarnings::texts().size(), 2);
+    QCOMPARE(GuiTest::RangeWarnings::texts().size(), 1); // one refresh, one warning
     QCOMPARE(int(editImage.outputs[2].chGain), 700);
     QCOMPARE(int(editImage.outputs[2].delay), 2500);
 }

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -39,6 +41,9 @@ const QString org = QLatin1String(settingsOrganisation);
 const QString yuan = QStringLiteral("(元)");
 
 QSettings table() { return QSettings(org, QStringLiteral("CP_Tabel")); }
+
+// The user's documents folder inside the test's private home.
+QString documents() { return QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")); }
 
 void clearStore()
 {
@@ -81,8 +86,9 @@ QList<CPFMenuItem *> menuItems(QMenu *menu)
     return items;
 }
 
-// Runs act once the sheet's pick-list menu is open (inside its modal run).
-void whenMenuOpens(PrintForm &sheet, std::function<void(QMenu *)> act)
+// Runs act once the sheet's pick-list menu is open (inside its modal run). The returned poll
+// stops by itself once it acted; deleting it gives up waiting.
+QTimer *whenMenuOpens(PrintForm &sheet, std::function<void(QMenu *)> act)
 {
     auto *poll = new QTimer(&sheet);
     poll->setInterval(5);
@@ -94,6 +100,62 @@ void whenMenuOpens(PrintForm &sheet, std::function<void(QMenu *)> act)
         }
     });
     poll->start();
+    return poll;
+}
+
+CPFMenuItem *menuItem(QMenu *menu, const QString &entry)
+{
+    for (CPFMenuItem *item : menuItems(menu)) {
+        if (item->text() == entry)
+            return item;
+    }
+    return nullptr;
+}
+
+// The number a quantity or price text stands for: its digits and points, anything else dropped;
+// no digits or more than one point count 0.
+double numberIn(const QString &text)
+{
+    QString kept;
+    for (QChar ch : text) {
+        if (ch.isDigit() || ch == QLatin1Char('.'))
+            kept += ch;
+    }
+    if (kept.isEmpty() || kept.count(QLatin1Char('.')) > 1)
+        return 0;
+    return kept.toDouble();
+}
+
+// Every row's subtotal is its quantity times its price, and the total their sum.
+void checkSheetAddsUp(PrintForm &sheet, const QString &step)
+{
+    double sum = 0;
+    for (int r = 0; r < sheet.equipmentModel()->rowCount(); ++r) {
+        const double expected = numberIn(text(sheet, r, 2)) * numberIn(text(sheet, r, 3));
+        QVERIFY2(text(sheet, r, 4) == QString::number(expected, 'f', 2),
+                 qPrintable(QStringLiteral("%1: row %2 shows %3").arg(step).arg(r).arg(text(sheet, r, 4))));
+        sum += text(sheet, r, 4).toDouble();
+    }
+    QVERIFY2(total(sheet) == QString::number(sum, 'f', 2) + QLatin1Char(' ') + yuan,
+             qPrintable(QStringLiteral("%1: total %2").arg(step, total(sheet))));
+}
+
+// The pages of a PDF file as images (through the poppler tools); empty when they fail.
+QList<QImage> pdfPageImages(const QString &pdf)
+{
+    QList<QImage> pages;
+    const QString stem = pdf + QStringLiteral(".page");
+    QProcess tool;
+    tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf, stem});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return pages;
+    for (int n = 1;; ++n) {
+        const QImage page(stem + QStringLiteral("-%1.png").arg(n));
+        if (page.isNull())
+            break;
+        pages << page.convertToFormat(QImage::Format_RGB32);
+    }
+    return pages;
 }
 
 // Reads a PDF back: its page objects and the media box of each.
@@ -159,9 +221,18 @@ private slots:
     void typedTextIsCommitted();
     void titlesPersist();
     void menuItemSignals();
+    void openingClickChoosesNothing_data();
+    void openingClickChoosesNothing();
+    void sheetAddsUpAfterEveryStep_data();
+    void sheetAddsUpAfterEveryStep();
+    void storedRowsBeyondTheSheet();
+    void outputsTakeTheOpenEditor_data();
+    void outputsTakeTheOpenEditor();
+    void longTextsStayOnOneLine();
     void windowNoticeAndFrame();
     void windowButtons();
     void pageImages();
+    void pageImagesWithoutCurrentCell();
     void exportPdf();
     void exportPdfProposals();
     void printThroughSeam();
@@ -398,7 +469,7 @@ void TestPrintSheet::pickMenuChoiceAndRemoval()
         const QList<CPFMenuItem *> items = menuItems(menu);
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[1]->text(), QStringLiteral("X2"));
-        GuiTest::release(items[1], QPoint(30, 10));
+        GuiTest::click(items[1], QPoint(30, 10));
     });
     sheet.showPickMenu(QStringLiteral("主机"), 1, 1);
     QCOMPARE(text(sheet, 1, 1), QStringLiteral("X2"));
@@ -556,10 +627,18 @@ void TestPrintSheet::menuItemSignals()
     QCOMPARE(item.minimumHeight(), 30);
     QCOMPARE(item.deleteButton()->geometry(), QRect(0, 5, 20, 20));
 
-    GuiTest::release(&item, QPoint(80, 15), Qt::RightButton);
-    GuiTest::release(&item, QPoint(80, 15), Qt::MiddleButton);
+    GuiTest::click(&item, QPoint(80, 15), Qt::RightButton);
+    GuiTest::click(&item, QPoint(80, 15), Qt::MiddleButton);
     QCOMPARE(clicked.count(), 0);
+    // A left release counts only after a left press on the item itself.
     GuiTest::release(&item, QPoint(80, 15));
+    QCOMPARE(clicked.count(), 0);
+    GuiTest::press(&item, QPoint(80, 15), Qt::RightButton);
+    GuiTest::release(&item, QPoint(80, 15));
+    QCOMPARE(clicked.count(), 0);
+    GuiTest::click(&item, QPoint(80, 15));
+    QCOMPARE(clicked.count(), 1);
+    GuiTest::release(&item, QPoint(80, 15)); // the press was used up
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().first().toString(), QString());
 
@@ -576,6 +655,297 @@ void TestPrintSheet::menuItemSignals()
     CPFMenuItem longItem(nullptr, QString(60, QChar(0x55a7)));
     longItem.setFixedWidth(140);
     QVERIFY(longItem.sizeHint().height() > 30 || longItem.heightForWidth(140) > 30);
+}
+
+void TestPrintSheet::openingClickChoosesNothing_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("price list") << 3 << "3200";
+    QTest::newRow("row names") << 0 << "隔音";
+}
+
+void TestPrintSheet::openingClickChoosesNothing()
+{
+    QFETCH(int, column);
+    QFETCH(QString, entry);
+    table().setValue(QStringLiteral("功放/单价"), QStringLiteral("###3200"));
+    PrintForm sheet;
+    sheet.resize(1005, 3050);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    set(sheet, 2, 2, QStringLiteral("1"));
+    const QString before = text(sheet, 2, column);
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    const QPoint cell = view->viewport()->mapTo(&sheet, view->visualRect(sheet.equipmentModel()->index(2, column)).center());
+
+    QString afterRelease;
+    bool openAfterRelease = false;
+    whenMenuOpens(sheet, [&](QMenu *shown) {
+        QPointer<QMenu> menu(shown);
+        CPFMenuItem *item = menuItem(menu, entry);
+        QVERIFY(item);
+        const QPoint onItem = item->mapTo(menu, item->rect().center());
+        // The opening click's release, over an entry of the menu that appeared under it.
+        QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, onItem);
+        afterRelease = text(sheet, 2, column);
+        openAfterRelease = menu && sheet.openPickMenu() == menu && menu->isVisible();
+        // A click of its own chooses the entry.
+        if (openAfterRelease)
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, onItem);
+    });
+    // The press on the cell, through the window as the user's click arrives.
+    QTest::mousePress(sheet.windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+    QCOMPARE(afterRelease, before);
+    QVERIFY(openAfterRelease);
+    QCOMPARE(text(sheet, 2, column), entry);
+    QVERIFY(!sheet.openPickMenu());
+    checkSheetAddsUp(sheet, QStringLiteral("after the pick"));
+}
+
+void TestPrintSheet::sheetAddsUpAfterEveryStep_data()
+{
+    // Steps: "type r c text" (through the cell editor), "pick r c text" (from the cell's menu),
+    // "subtotal r text" (offered as a pick on the subtotal cell), "force r text" (written
+    // into the subtotal cell), "delete r", "save" (pick lists recorded).
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("subtotal pick, then a delete") << QStringList{
+        "type 2 2 3", "type 2 3 1234.5元", "subtotal 2 2469.00", "delete 0", "save"};
+    QTest::newRow("quantity and price picked") << QStringList{
+        "pick 3 2 4", "pick 3 3 25.5", "type 5 2 2", "pick 5 3 19.99", "delete 4", "save"};
+    QTest::newRow("subtotal written over") << QStringList{
+        "type 1 2 2", "type 1 3 10", "force 1 999.00", "pick 1 2 1.5", "save", "subtotal 1 3.00"};
+    QTest::newRow("saved twice, then picked back") << QStringList{
+        "type 6 2 2", "type 6 3 7", "save", "type 6 3 8", "save", "pick 6 3 7", "subtotal 6 14.00"};
+}
+
+void TestPrintSheet::sheetAddsUpAfterEveryStep()
+{
+    QFETCH(QStringList, steps);
+    PrintForm sheet;
+    sheet.resize(1005, 3050);
+    sheet.show();
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    const QStringList titles{"名称", "品牌/型号", "数量", "单价", "小计", "备注"};
+
+    for (const QString &step : steps) {
+        const QStringList w = step.split(QLatin1Char(' '));
+        const int r = w.value(1).toInt();
+        if (w[0] == QLatin1String("type")) {
+            const QModelIndex index = sheet.equipmentModel()->index(r, w[2].toInt());
+            view->setCurrentIndex(QModelIndex());
+            view->setCurrentIndex(index); // the edit trigger opens the editor
+            auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index));
+            QVERIFY2(editor, qPrintable(step));
+            editor->setText(w[3]);
+            view->setCurrentIndex(QModelIndex()); // leaving the cell commits it
+        } else if (w[0] == QLatin1String("pick") || w[0] == QLatin1String("subtotal")) {
+            const int column = w[0] == QLatin1String("pick") ? w[2].toInt() : 4;
+            const QString entry = w.last();
+            const QString rowName = text(sheet, r, 0);
+            table().setValue(rowName + QLatin1Char('/') + titles[column], QStringLiteral("###") + entry);
+            bool shown = false;
+            QPointer<QTimer> poll = whenMenuOpens(sheet, [&](QMenu *menu) {
+                shown = true;
+                if (CPFMenuItem *item = menuItem(menu, entry))
+                    GuiTest::click(item, QPoint(40, 10));
+                if (sheet.openPickMenu())
+                    menu->close();
+            });
+            sheet.showPickMenu(rowName, r, column);
+            delete poll;
+            // The subtotal is computed: it offers nothing to pick.
+            QCOMPARE(shown, column != 4);
+            if (column != 4)
+                QCOMPARE(text(sheet, r, column), entry);
+        } else if (w[0] == QLatin1String("force")) {
+            set(sheet, r, 4, w[2]);
+        } else if (w[0] == QLatin1String("delete")) {
+            sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_%1").arg(r))->click();
+        } else if (w[0] == QLatin1String("save")) {
+            sheet.savePickLists(false);
+            // No subtotal is ever recorded as a pick.
+            const QSettings store = table();
+            for (const QString &key : store.allKeys()) {
+                if (key.endsWith(QLatin1String("/小计")))
+                    QVERIFY2(store.value(key).toString().remove(QStringLiteral("###")).isEmpty(), qPrintable(key));
+            }
+        }
+        checkSheetAddsUp(sheet, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestPrintSheet::storedRowsBeyondTheSheet()
+{
+    // 33 stored rows (a hand-edited store): the first 20 are the sheet, the rest ignored. Stored
+    // subtotals are not believed, "nan" and the huge ones least of all.
+    QList<QStringList> rows;
+    QList<double> expected;
+    for (int r = 0; r < 33; ++r) {
+        rows << QStringList{QStringLiteral("R%1").arg(r), QString(), QStringLiteral("1"), QString::number(r + 1),
+                            QStringLiteral("%1.00").arg(r + 1), QString()};
+        expected << r + 1;
+    }
+    rows[3] = QStringList{"nan row", "", "", "", "nan", ""};
+    expected[3] = 0;
+    rows[4] = QStringList{"huge", "", "2", "5", "1e308", ""};
+    expected[4] = 10;
+    rows[5] = QStringList{"inf", "", "3", "2", "inf", ""};
+    expected[5] = 6;
+    rows[6] = QStringList{"short", "", "2", "3"}; // no subtotal stored at all
+    expected[6] = 6;
+    rows[7] = QStringList{"wrong", "", "3", "50", "0.00", ""};
+    expected[7] = 150;
+    storeRows(rows);
+
+    PrintForm sheet;
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 20);
+    double sum = 0;
+    for (int r = 0; r < 20; ++r) {
+        QCOMPARE(text(sheet, r, 4), QString::number(expected[r], 'f', 2));
+        QVERIFY(!sheet.equipmentModel()->item(r, 4)->isEditable());
+        sum += expected[r];
+    }
+    QCOMPARE(text(sheet, 19, 0), QStringLiteral("R19"));
+    QCOMPARE(total(sheet), QString::number(sum, 'f', 2) + QLatin1Char(' ') + yuan);
+    // The table, its buttons and the total stay on the page.
+    QCOMPARE(sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"))->height(), 21 * 30 + 2);
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("QlineEdit_TotalPice"))->y(), 2210 + 21 * 30 + 52);
+    QVERIFY(sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_19")));
+    QVERIFY(!sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_20")));
+    sheet.findChild<QPushButton *>(QStringLiteral("QBtn_AddRow"))->click();
+    QCOMPARE(sheet.equipmentModel()->rowCount(), 20);
+    QCOMPARE(MsgBoxes::instance().texts(), QStringList{QStringLiteral("最多不可超过20行！")});
+}
+
+void TestPrintSheet::outputsTakeTheOpenEditor_data()
+{
+    QTest::addColumn<bool>("printed"); // through the printer, else the PDF export
+    QTest::newRow("print") << true;
+    QTest::newRow("pdf") << false;
+}
+
+void TestPrintSheet::outputsTakeTheOpenEditor()
+{
+    QFETCH(bool, printed);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is needed to read the pages back");
+    const QString folder = QDir(TestSupport::privateHome()).filePath(QStringLiteral("paper"));
+    QVERIFY(QDir().mkpath(folder));
+
+    // Sends the window's print or export button's output to a PDF file.
+    auto output = [&](ConfigPrint_Dlg &window, const QString &file) {
+        if (printed) {
+            PrintForm::printDialogHook = [file](QPrintDialog &dialog) {
+                dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog.printer()->setOutputFileName(file);
+                return int(QDialog::Accepted);
+            };
+            window.findChild<QPushButton *>(QStringLiteral("QBtn_Print_Submit"))->click();
+        } else {
+            FileDialogs::answer(file);
+            window.findChild<QPushButton *>(QStringLiteral("QBtn_OutputPDF"))->click();
+        }
+    };
+
+    // The quotation as typed: 3 x 50 on the amplifier row, the 50 still in its editor.
+    const QString typed = folder + QStringLiteral("/typed.pdf");
+    {
+        ConfigPrint_Dlg window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        PrintForm *sheet = window.sheet();
+        set(*sheet, 3, 2, QStringLiteral("1"));
+        set(*sheet, 3, 3, QStringLiteral("200"));
+        set(*sheet, 2, 2, QStringLiteral("3"));
+        auto *view = sheet->findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+        const QModelIndex price = sheet->equipmentModel()->index(2, 3);
+        view->setCurrentIndex(price);
+        auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(price));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("50"));
+        // The customer's name is being typed as well.
+        auto *header = sheet->findChild<QTableView *>(QStringLiteral("CFP_tableView_Customer"));
+        const QModelIndex client = sheet->customerModel()->index(0, 1);
+        header->setCurrentIndex(client);
+        auto *nameEditor = qobject_cast<QLineEdit *>(header->indexWidget(client));
+        QVERIFY(nameEditor);
+        nameEditor->setText(QStringLiteral("张三"));
+        output(window, typed);
+        QCOMPARE(client.data().toString(), QStringLiteral("张三"));
+        QVERIFY(!header->indexWidget(client));
+        QCOMPARE(text(*sheet, 2, 4), QStringLiteral("150.00"));
+        QCOMPARE(total(*sheet), QStringLiteral("350.00 ") + yuan);
+        QVERIFY(!view->indexWidget(price)); // the editor is gone, its value taken
+        QVERIFY(sheet->readPickList(QStringLiteral("功放"), QStringLiteral("单价")).contains(QStringLiteral("50")));
+    }
+    // The same quotation entered without an editor left open and no current cell.
+    const QString entered = folder + QStringLiteral("/entered.pdf");
+    {
+        ConfigPrint_Dlg window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        PrintForm *sheet = window.sheet();
+        set(*sheet, 3, 2, QStringLiteral("1"));
+        set(*sheet, 3, 3, QStringLiteral("200"));
+        set(*sheet, 2, 2, QStringLiteral("3"));
+        set(*sheet, 2, 3, QStringLiteral("50"));
+        sheet->customerModel()->setData(sheet->customerModel()->index(0, 1), QStringLiteral("张三"));
+        output(window, entered);
+    }
+
+    // On paper both are the same: committed values, no editor, no mark of the current cell.
+    const QList<QImage> got = pdfPageImages(typed);
+    const QList<QImage> want = pdfPageImages(entered);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(want.size(), 2);
+    for (int page = 0; page < 2; ++page) {
+        QCOMPARE(got[page].size(), want[page].size());
+        int differing = 0;
+        for (int y = 0; y < got[page].height(); ++y) {
+            const QRgb *a = reinterpret_cast<const QRgb *>(got[page].constScanLine(y));
+            const QRgb *b = reinterpret_cast<const QRgb *>(want[page].constScanLine(y));
+            for (int x = 0; x < got[page].width(); ++x)
+                differing += a[x] != b[x];
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("page %1: %2 pixels differ").arg(page + 1).arg(differing)));
+    }
+}
+
+void TestPrintSheet::longTextsStayOnOneLine()
+{
+    // Texts far wider than their cells, with and without spaces: on paper each stays one whole
+    // line in the middle of its 30-pixel row, nothing drawn along the row's top and bottom
+    // (where wrapped lines were cut).
+    PrintForm sheet;
+    sheet.show();
+    set(sheet, 1, 1, QStringLiteral("三分频套装含高音中音低音分频器及安装支架全套进口原装正品带保修卡"));
+    set(sheet, 2, 5, QStringLiteral("tuning included with two follow-up visits, cables, fuses and a spare remote"));
+    auto *view = sheet.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    const QPixmap page = sheet.pageImage(PrintForm::pdfPageTwo());
+    const QImage paper = page.toImage();
+    const int k = int(page.devicePixelRatio());
+    for (const QModelIndex &index : {sheet.equipmentModel()->index(1, 1), sheet.equipmentModel()->index(2, 5)}) {
+        const QRect cell(view->viewport()->mapTo(&sheet, view->visualRect(index).topLeft()) - QPoint(0, 1460),
+                         view->visualRect(index).size());
+        QCOMPARE(cell.height(), 29); // 30 with the grid line
+        auto inked = [&](int y) {
+            for (int x = cell.left() + 2; x < cell.right() - 2; ++x) {
+                if (qGray(paper.pixel(x * k, y * k)) < 160)
+                    return true;
+            }
+            return false;
+        };
+        for (int y = cell.top(); y < cell.top() + 3; ++y)
+            QVERIFY2(!inked(y), qPrintable(QStringLiteral("row %1, line %2 from the top").arg(index.row()).arg(y - cell.top())));
+        for (int y = cell.bottom() - 2; y <= cell.bottom(); ++y)
+            QVERIFY2(!inked(y), qPrintable(QStringLiteral("row %1, line %2 from the top").arg(index.row()).arg(y - cell.top())));
+        QVERIFY(inked(cell.center().y())); // the text itself is there
+    }
 }
 
 void TestPrintSheet::windowNoticeAndFrame()
@@ -659,6 +1029,29 @@ void TestPrintSheet::pageImages()
     QVERIFY(sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0"))->isVisible());
 }
 
+void TestPrintSheet::pageImagesWithoutCurrentCell()
+{
+    // A sheet whose table has the focus and a current cell (as after Ctrl+S) shows that cell
+    // marked on screen; the paper is that of a sheet nobody clicked into.
+    PrintForm marked;
+    marked.show();
+    marked.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&marked));
+    auto *view = marked.findChild<QTableView *>(QStringLiteral("CFP_tableView"));
+    view->setCurrentIndex(marked.equipmentModel()->index(2, 3));
+    marked.saveCurrentData();
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex(), marked.equipmentModel()->index(2, 3));
+    const QImage got = marked.pageImage(PrintForm::pdfPageTwo()).toImage();
+    marked.close();
+
+    PrintForm plain;
+    plain.show();
+    const QImage want = plain.pageImage(PrintForm::pdfPageTwo()).toImage();
+    QCOMPARE(got.size(), want.size());
+    QVERIFY(got == want);
+}
+
 void TestPrintSheet::exportPdf()
 {
     const QString folder = QDir(TestSupport::privateHome()).filePath(QStringLiteral("安装单 导出"));
@@ -676,7 +1069,8 @@ void TestPrintSheet::exportPdf()
     QCOMPARE(asked.parent, sheet);
     QCOMPARE(asked.caption, QStringLiteral("导出PDF文件"));
     QCOMPARE(asked.filter, QStringLiteral("Text Files (*.pdf)"));
-    QCOMPARE(asked.folder, QStringLiteral("/汽车音响配置报价单"));
+    // No stored folder: the title proposed in the user's documents folder, not at the root.
+    QCOMPARE(asked.folder, documents() + QStringLiteral("/汽车音响配置报价单"));
     const QString file = chosen + QStringLiteral(".pdf");
     QVERIFY2(QFile::exists(file), qPrintable(file));
     const PdfPages pages = readPdf(file);
@@ -699,7 +1093,7 @@ void TestPrintSheet::exportPdfProposals()
     table().setValue(QStringLiteral("PDF_Path"), QDir(TestSupport::privateHome()).filePath(QStringLiteral("gone")));
     sheet.exportPdf();
     QCOMPARE(FileDialogs::requests().size(), 1);
-    QCOMPARE(FileDialogs::requests().last().folder, QStringLiteral("/汽车音响配置报价单"));
+    QCOMPARE(FileDialogs::requests().last().folder, documents() + QStringLiteral("/汽车音响配置报价单"));
     QCOMPARE(MsgBoxes::instance().size(), 0); // cancelled: no output, no notice
 
     // A file that cannot be written: no notice, but the folder is remembered.

@@ -92,7 +92,10 @@ private slots:
     void hiddenAndUnplacedInputs();
     void disabledSourceHasNoSourceSegment();
     void outputRows();
+    void outputWithoutPosition_data();
     void outputWithoutPosition();
+    void inputWithoutPosition_data();
+    void inputWithoutPosition();
 };
 
 void TestSheetDiagram::init()
@@ -348,9 +351,19 @@ void TestSheetDiagram::outputRows()
     QCOMPARE(sheet.outputLinePaths().at(7).at(1), QPointF(659, 13.3 * 8 + 1743));
 }
 
+void TestSheetDiagram::outputWithoutPosition_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("none") << 0;
+    // Codes past the last position (36), as a device or file may hold them, draw nothing either.
+    QTest::newRow("37") << 37;
+    QTest::newRow("200") << 200;
+}
+
 void TestSheetDiagram::outputWithoutPosition()
 {
-    setOutputs({1, 0, 2});
+    QFETCH(int, code);
+    setOutputs({1, code, 2});
     PrintForm sheet;
     QCOMPARE(sheet.diagramOutputs(), (QList<int>{0, 2}));
     for (const QString &name : {QStringLiteral("CFP_Out_TypeName_1"), QStringLiteral("CFP_Out_AMP_1"), QStringLiteral("CFP_Out_SPK_1")})
@@ -361,6 +374,30 @@ void TestSheetDiagram::outputWithoutPosition()
     // Rows are fixed by output number: output 3 keeps row 13.
     QCOMPARE(sheet.outputCaption(2)->pos(), QPoint(700, 1565 + 35 * 13));
     QVERIFY(!sheet.outputCaption(2)->isHidden());
+}
+
+void TestSheetDiagram::inputWithoutPosition_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("none") << 0;
+    QTest::newRow("37") << 37;
+    QTest::newRow("200") << 200;
+}
+
+void TestSheetDiagram::inputWithoutPosition()
+{
+    QFETCH(int, code);
+    QVector<int> positions(16, 6);
+    positions[1] = code; // analog input 2, channel 4
+    setInputs(positions);
+    PrintForm sheet;
+    QVERIFY(!sheet.diagramInputs().contains(4));
+    QVERIFY(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_In_TypeName_1"))->isHidden());
+    QVERIFY(sheet.inputCaption(4)->isHidden());
+    // 3 digital and 15 analog lines; none ends at input 2's pin F (odd k = 1: 330, 13.2 + 1720).
+    QCOMPARE(sheet.inputLinePaths().size(), 18);
+    QVERIFY(inputLineEndingAt(sheet, QPointF(330, 13.2 * 1 + 1720)).isEmpty());
+    QVERIFY(!sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_In_TypeName_2"))->isHidden());
 }
 
 QUORVEL_TEST_MAIN(TestSheetDiagram)

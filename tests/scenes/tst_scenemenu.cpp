@@ -14,6 +14,7 @@
 #include "mainwindow/MsgBoxDlg.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "scenes/PresetFileBtn.h"
+#include "tests/support/NamedPipe.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 #include <unistd.h>
+
+#include <memory>
 
 using namespace SceneLink;
 using SceneFixture::ModelSnapshot;
@@ -258,10 +261,12 @@ void TestSceneMenu::rememberedFolder()
     button->saveSceneAction()->trigger();
     QCOMPARE(lastMessage(), QStringLiteral("另存为电脑上场景保存错误！"));
     QCOMPARE(fileSettings().value(QStringLiteral("Preset_Path")).toString(), elsewhere + QStringLiteral("/missing"));
-    // A folder that no longer exists makes the dialogs open at the root.
+    // A folder that no longer exists makes the dialogs open in the user's documents folder.
     answerDialogWith(QString());
     button->loadSceneAction()->trigger();
-    QCOMPARE(dialogs.last().folder, QStringLiteral("/"));
+    QCOMPARE(dialogs.last().folder, QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")));
+    button->saveSceneAction()->trigger();
+    QCOMPARE(dialogs.last().folder, QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents")));
 }
 
 // --- Single scene -------------------------------------------------------------------------
@@ -542,7 +547,7 @@ void TestSceneMenu::hostileFiles_data()
     QTest::addColumn<bool>("single");
     for (const char *kind : {"truncated", "wrong brand", "wrong machine type", "wrong file kind", "NaN", "9 MiB",
                              "binary junk", "a directory", "a symbolic link to itself", "no read permission",
-                             "empty file", "program without records"}) {
+                             "empty file", "program without records", "a named pipe"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, single").arg(kind))) << QString::fromLatin1(kind) << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, machine").arg(kind))) << QString::fromLatin1(kind) << false;
     }
@@ -610,7 +615,11 @@ void TestSceneMenu::hostileFiles()
         }
         bytes = SceneFixture::fileOf(top);
     }
-    if (kind == QLatin1String("a directory")) {
+    std::unique_ptr<NamedPipe> pipe;
+    if (kind == QLatin1String("a named pipe")) {
+        pipe = std::make_unique<NamedPipe>(path); // nobody writes to it
+        QVERIFY(pipe->isValid());
+    } else if (kind == QLatin1String("a directory")) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("a symbolic link to itself")) {
         QVERIFY(QFile::link(path, path));
@@ -631,7 +640,10 @@ void TestSceneMenu::hostileFiles()
     QSignalSpy refreshed(button, &PresetFileBtn::updateControls);
 
     answerDialogWith(path);
+    QElapsedTimer clock;
+    clock.start();
     (single ? button->loadSceneAction() : button->loadMachineAction())->trigger();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 
     QCOMPARE(lastMessage(), single ? QStringLiteral("场景文件错误！") : QStringLiteral("加载整机场景错误！"));
     const GuiTest::ShownBox box = GuiTest::MsgBoxes::instance().boxes.last();
@@ -728,15 +740,27 @@ void TestSceneMenu::linkLostDuringWholeMachineSaveWritesNothing()
     PresetFileBtn *button = menuButton();
     const QString path = files.filePath(QStringLiteral("never.jsah"));
     answerDialogWith(path);
+    bool noticeGone = false;
+    GuiTest::MsgBoxes::instance().whileShown = [&](QMsgBox &) { noticeGone = !currentNotice(); };
     bool flagsAfterLoss = false;
     QVERIFY(f.cutOffAndRelink([button] { button->saveMachineAction()->trigger(); }, 20, &flagsAfterLoss));
     QVERIFY(flagsAfterLoss);
-    // The next link reads no stored program, and no file and no message appear.
+    // The next link reads no stored program, and no file appears; the user is told the save
+    // failed, once the lost-link notice has gone (not only that the link was lost).
     QTest::qWait(200);
     for (const DevSim::Frame &frame : requests(*f.server))
         QVERIFY(!(frame.kind == DevSim::Read && frame.group >= 1 && frame.dataType != DevSim::SystemData));
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(GuiTest::MsgBoxes::instance().texts(), QStringList{QStringLiteral("USB连接已断开！")});
+    QTRY_COMPARE_WITH_TIMEOUT(GuiTest::MsgBoxes::instance().texts(),
+                              (QStringList{QStringLiteral("USB连接已断开！"), QStringLiteral("保存整机场景错误！")}), 5000);
+    QVERIFY(noticeGone);
+    QCOMPARE(GuiTest::MsgBoxes::instance().last().kind, 3);
+    QCOMPARE(GuiTest::MsgBoxes::instance().last().autoCloseMs, 2200);
+    // Reported once; the next link's reads write no file either.
+    QTest::qWait(300);
+    QCOMPARE(GuiTest::MsgBoxes::instance().size(), 2);
+    QVERIFY(button->pendingMachinePath().isEmpty());
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestSceneMenu::englishMenu()

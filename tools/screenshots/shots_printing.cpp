@@ -69,7 +69,7 @@ void fillRows(PrintForm *sheet, bool english)
     };
     const Row rows[] = {
         {0, "Quorvel 16", "Quorvel 16", "1", "3680元", "含调音", "tuning included"},
-        {2, "4x120W", "4x120W", "2", "1280元", "", ""},
+        {2, "4x120W", "4x120W", "2", "1280元", "四声道功放，带低通分频与遥控低音调节，含安装支架及全部保险丝", "four channels, with low-pass crossover, remote bass level, brackets and all fuses"},
         {3, "三分频套装", "3-way set", "1", "2450元", "前声场", "front stage"},
         {4, "4 平方无氧铜", "4 mm² OFC", "2", "180元", "", ""},
         {11, "10寸", "10 inch", "2", "1100元", "", ""},
