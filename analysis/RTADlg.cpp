@@ -1,5 +1,7 @@
 #include "analysis/RTADlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "analysis/AnalysisState.h"
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
@@ -16,7 +18,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-int RTADlg::busyMs = 800;
+int &RTADlg::busyMs = guiTimings.analyserBusyMs;
 
 namespace {
 

@@ -41,7 +41,7 @@ public:
 
     // Length of the pause after a language change during which the lists ignore changes;
     // shortened by tests.
-    static int busyMs;
+    static int &busyMs;
 
 signals:
     void Rebuild_RTA_Window();

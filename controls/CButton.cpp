@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 CButton::CButton(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
 {
     m_firstTimer.setTimerType(Qt::PreciseTimer);
     m_repeatTimer.setTimerType(Qt::PreciseTimer);
@@ -33,8 +33,6 @@ void CButton::mousePressEvent(QMouseEvent *event)
 
 void CButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    QPushButton::mouseReleaseEvent(event);
-    if (event->button() == Qt::RightButton)
-        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
+    SkinnedButton::mouseReleaseEvent(event);
     m_repeatTimer.stop();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QPoint>
-#include <QPushButton>
+#include "controls/SkinnedButton.h"
+
 #include <QTimer>
 
 // A push button that repeats while held: mouseClicked() 100 ms after the press, then every
 // 200 ms from the press until release. It never emits clicked().
-class CButton : public QPushButton
+class CButton : public SkinnedButton
 {
     Q_OBJECT
 
@@ -15,7 +16,6 @@ public:
 
 signals:
     void mouseClicked();
-    void rightButtonClicked(QPoint globalPos);
 
 public slots:
     void slotTimerTimeOut();

@@ -44,7 +44,7 @@ const int surroundCodes[] = {27, 28, 32, 33, 34, 35, 36};
 } // namespace
 
 CH_Map_Button::CH_Map_Button(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
 {
     QPixmapCache::setCacheLimit(1);
     buildMenu(true);
@@ -244,18 +244,4 @@ void CH_Map_Button::CH_Map_Changed(QAction *action)
     }
     updateText();
     emit eqChanged();
-}
-
-void CH_Map_Button::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QPushButton::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
-}
-
-void CH_Map_Button::mouseReleaseEvent(QMouseEvent *event)
-{
-    QPushButton::mouseReleaseEvent(event);
-    if (event->button() == Qt::RightButton)
-        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
 }

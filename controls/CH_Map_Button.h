@@ -1,7 +1,8 @@
 #pragma once
 
+#include "controls/SkinnedButton.h"
+
 #include <QPoint>
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -27,7 +28,7 @@ private:
 // in a grouped menu. A pick writes the position and re-derives what depends on it (an output's
 // crossover and mix levels, an analog input's crossover and routing). It takes dataLock itself for
 // its reads and writes: never call it with the lock held.
-class CH_Map_Button : public QPushButton
+class CH_Map_Button : public SkinnedButton
 {
     Q_OBJECT
 
@@ -54,16 +55,12 @@ public:
 
 signals:
     void eqChanged();
-    void doubleClicked();
-    void rightButtonClicked(QPoint globalPos);
 
 public slots:
     void CH_Map_Changed(QAction *action);
     void popupmenu();
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // The position byte this button shows; nullptr while channel or side is out of range.

@@ -11,12 +11,14 @@
 #include <QWidgetAction>
 
 CustomButton::CustomButton(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
 {
     setCheckable(true);
     setChecked(false);
     m_clickTimer.setSingleShot(false);
     connect(&m_clickTimer, &QTimer::timeout, this, &CustomButton::slotTimerTimeOut);
+    // A double click opens no menu: the timer stops before anyone else hears of it.
+    connect(this, &SkinnedButton::doubleClicked, &m_clickTimer, &QTimer::stop);
     buildLinkMenu();
 }
 
@@ -105,20 +107,4 @@ void CustomButton::mousePressEvent(QMouseEvent *event)
     // Not passed on: no pressed look, no clicked(), no toggling.
     if (event->button() == Qt::LeftButton)
         m_clickTimer.start(220);
-}
-
-void CustomButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    QPushButton::mouseReleaseEvent(event);
-    if (event->button() == Qt::RightButton)
-        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
-}
-
-void CustomButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        m_clickTimer.stop();
-        emit doubleClicked();
-    }
 }

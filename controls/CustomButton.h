@@ -1,7 +1,8 @@
 #pragma once
 
+#include "controls/SkinnedButton.h"
+
 #include <QPoint>
-#include <QPushButton>
 #include <QTimer>
 
 class QAction;
@@ -13,7 +14,7 @@ class QWidgetAction;
 // single click (a double click means something else to the strip), offers the groups 1..8
 // and "unlink" in a menu. A pick writes LinkTables and the record's linkGroup byte.
 // It takes dataLock itself for its reads and writes: never call it with the lock held.
-class CustomButton : public QPushButton
+class CustomButton : public SkinnedButton
 {
     Q_OBJECT
 
@@ -33,8 +34,6 @@ public:
 
 signals:
     void mouseClicked();
-    void doubleClicked();
-    void rightButtonClicked(QPoint globalPos);
 
 public slots:
     void SLOT_Link_Changed(QAction *action);
@@ -42,8 +41,6 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void buildLinkMenu();

@@ -20,11 +20,10 @@ double outputDelay(int channel, int unit)
 } // namespace
 
 DelayButton::DelayButton(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     updateText();
-    connect(this, &QWidget::customContextMenuRequested, this, &DelayButton::CustomRightButtonClicked);
 }
 
 void DelayButton::updateText()
@@ -61,7 +60,7 @@ void DelayButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(QColor(m_hovered ? "#34d438" : "#a0a0a0"));
+    painter.setPen(QColor(isHovered() ? "#34d438" : "#a0a0a0"));
     painter.setBrush(QColor("#696868"));
     // Outline from (0, 0) to (width - 1, height - 1): the pen adds one pixel to the size.
     painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), 2, 2);
@@ -73,19 +72,4 @@ void DelayButton::paintEvent(QPaintEvent *event)
     painter.drawText(QRect(0, 0, width() - m_unitWidth - 1, height()), Qt::AlignCenter, m_valueText);
     painter.setPen(QColor("#aeaeae"));
     painter.drawText(QRect(width() - m_unitWidth - 3, 0, m_unitWidth, height()), Qt::AlignCenter, m_unitText);
-}
-
-void DelayButton::enterEvent(QEvent *event)
-{
-    if (isEnabled())
-        m_hovered = true;
-    update();
-    QPushButton::enterEvent(event);
-}
-
-void DelayButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QPushButton::leaveEvent(event);
 }

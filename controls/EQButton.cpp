@@ -5,12 +5,11 @@
 #include <QPainter>
 
 EQButton::EQButton(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
     , filter(new EQFilter(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
-    connect(this, &QWidget::customContextMenuRequested, this, &EQButton::CustomRightButtonClicked);
 }
 
 void EQButton::setChannel(int sideValue, int channelValue, int reservedValue)

@@ -4,15 +4,16 @@
 // miniature of the channel's summed EQ and crossover response. Every paint re-reads the
 // channel from editImage, so the strip only has to call update() after an edit.
 
+#include "controls/SkinnedButton.h"
+
 #include <QColor>
-#include <QPushButton>
 #include <QRect>
 
 #include <cstdint>
 
 class EQFilter;
 
-class EQButton : public QPushButton
+class EQButton : public SkinnedButton
 {
     Q_OBJECT
 
@@ -33,9 +34,6 @@ public:
     QColor enabledColour{0x34, 0xcb, 0x37};
     QColor disabledColour{0x50, 0x50, 0x50};
     QRect plotArea;
-
-signals:
-    void rightButtonClicked(QPoint globalPos);
 
 public slots:
     void CustomRightButtonClicked(const QPoint &pos);

@@ -19,8 +19,6 @@ namespace {
 constexpr int MaxSlope = SlopeMax;
 constexpr int MaxBwIndex = BwIndexMax;
 
-int bounded(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 } // namespace
 
 EQFilter::EQFilter(QObject *parent)

@@ -317,8 +317,6 @@ const BesselLowPass besselLowPass[8] = {
 
 bool isOddOrder(int slope) { return (slope & 1) == 0; }
 
-int bounded(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 // The section of one band; none for a band at 0 dB, whose numerator and denominator are equal.
 int bandSections(const Band &band, Section *out)
 {

@@ -25,6 +25,15 @@ FramelessWindow::FramelessWindow(QWidget *window, const FramelessOptions &option
 {
 }
 
+void FramelessWindow::showOrRaise(QWidget *window)
+{
+    window->show();
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
 FramelessWindow *FramelessWindow::install(QWidget *window, const FramelessOptions &options)
 {
     if (!window)

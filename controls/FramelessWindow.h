@@ -45,6 +45,9 @@ public:
     static FramelessWindow *of(const QWidget *window);
     // The area a maximised window fills: the primary screen's available area.
     static QRect availableArea();
+    // A second request for an open non-modal window: shown again, restored when minimised,
+    // raised and activated, instead of making another.
+    static void showOrRaise(QWidget *window);
 
     QWidget *window() const { return win; }
     const FramelessOptions &options() const { return opts; }

@@ -7,7 +7,7 @@
 #include <QPixmapCache>
 
 MuteButton::MuteButton(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
 {
     QPixmapCache::setCacheLimit(1);
     setCursor(Qt::PointingHandCursor);
@@ -60,40 +60,9 @@ void MuteButton::paintEvent(QPaintEvent *event)
     const QPixmap *image;
     if (m_selected)
         image = m_muted ? &m_selMute : &m_sel;
-    else if (m_hovered)
+    else if (isHovered())
         image = m_muted ? &m_focusMute : &m_focus;
     else
         image = m_muted ? &m_normalMute : &m_normal;
     painter.drawPixmap(m_imagePos, *image);
-}
-
-void MuteButton::enterEvent(QEvent *event)
-{
-    if (isEnabled()) {
-        m_hovered = true;
-        update();
-    }
-    QPushButton::enterEvent(event);
-}
-
-void MuteButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    emit mouseLeaved();
-    QPushButton::leaveEvent(event);
-}
-
-void MuteButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    QPushButton::mouseReleaseEvent(event);
-    if (event->button() == Qt::RightButton)
-        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
-}
-
-void MuteButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "controls/SkinnedButton.h"
+
 #include <QPixmap>
 #include <QPoint>
-#include <QPushButton>
 
 // A speaker-position button of the delay dialog's car picture: six images by hover, selected
 // and muted state. The dialog sets the selected and muted looks; the button draws no text.
-class MuteButton : public QPushButton
+class MuteButton : public SkinnedButton
 {
     Q_OBJECT
 
@@ -20,25 +21,13 @@ public:
     bool isMuted() const { return m_muted; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
 
     int channel = -1; // the output the button stands for, set by the dialog
 
-signals:
-    void mouseEntered();
-    void mouseLeaved();
-    void rightButtonClicked(QPoint globalPos);
-    void doubleClicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    bool m_hovered = false;
     bool m_muted = false;
     QPixmap m_normal;
     QPixmap m_focus;

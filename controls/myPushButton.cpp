@@ -8,8 +8,9 @@
 #include <QPixmapCache>
 
 myPushButton::myPushButton(QWidget *parent)
-    : QPushButton(parent)
+    : SkinnedButton(parent)
 {
+    setEnterReport(EnterReport::Always);
     // The skins load every state image once and keep it; the shared cache only costs memory.
     QPixmapCache::setCacheLimit(1);
     setCursor(Qt::PointingHandCursor);
@@ -106,13 +107,13 @@ void myPushButton::paintEvent(QPaintEvent *event)
 
     const QPixmap *image;
     QColor color;
-    if (!m_hovered && !m_selected) {
+    if (!isHovered() && !m_selected) {
         image = &m_normal;
         color = enabled ? m_normalColor : m_disableColor;
-    } else if (m_hovered && !m_selected) {
+    } else if (isHovered() && !m_selected) {
         image = &m_focus;
         color = m_focusColor;
-    } else if (!m_hovered) {
+    } else if (!isHovered()) {
         image = &m_sel;
         color = enabled ? m_selColor : m_disableColor;
     } else {
@@ -129,44 +130,9 @@ void myPushButton::paintEvent(QPaintEvent *event)
     }
 }
 
-void myPushButton::enterEvent(QEvent *event)
-{
-    if (!isEnabled()) {
-        if (!m_enterOnlyWhenEnabled)
-            emit mouseEntered();
-    } else {
-        m_hovered = true;
-        update();
-        emit mouseEntered();
-    }
-    QPushButton::enterEvent(event);
-}
-
-void myPushButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    emit mouseLeaved();
-    QPushButton::leaveEvent(event);
-}
-
 void myPushButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && focusBuddy)
         focusBuddy->setFocus(Qt::OtherFocusReason);
     QPushButton::mousePressEvent(event);
-}
-
-void myPushButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    QPushButton::mouseReleaseEvent(event);
-    if (event->button() == Qt::RightButton)
-        emit rightButtonClicked(mapToGlobal(event->localPos().toPoint()));
-}
-
-void myPushButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
 }

@@ -3,14 +3,15 @@
 #include <QColor>
 #include <QPixmap>
 #include <QPoint>
-#include <QPushButton>
+#include "controls/SkinnedButton.h"
+
 #include <QRect>
 #include <QString>
 
 // The skinned push button: painted entirely from up to six state images and two texts.
 // "Focus" means the mouse is over the button; "selected" is the button's own toggle state,
 // changed only by setSelected (a click never toggles it).
-class myPushButton : public QPushButton
+class myPushButton : public SkinnedButton
 {
     Q_OBJECT
 
@@ -32,9 +33,9 @@ public:
     void setFontPointSize(int size) { m_fontPointSize = size; }
     int fontPointSize() const { return m_fontPointSize; }
     void setFrameY(int y) { m_frameY = y; }
-    void setEnterOnlyWhenEnabled(bool on) { m_enterOnlyWhenEnabled = on; }
+    // mouseEntered only while enabled (by default also over a disabled button).
+    void setEnterOnlyWhenEnabled(bool on) { setEnterReport(on ? EnterReport::WhenEnabled : EnterReport::Always); }
 
-    bool isHovered() const { return m_hovered; }
     // The rectangle the text or the frame is drawn in by the last paint.
     QRect textRect() const { return m_textRect; }
 
@@ -42,22 +43,11 @@ public:
     bool boldText = false;        // paint the text bold
     QWidget *focusBuddy = nullptr; // not owned; takes keyboard focus on a left press
 
-signals:
-    void mouseEntered();
-    void mouseLeaved();
-    void rightButtonClicked(QPoint globalPos);
-    void doubleClicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    bool m_hovered = false;
     bool m_selected = false;
     QString m_text;
     QString m_selectedText;
@@ -76,5 +66,4 @@ private:
     QPoint m_imagePos;
     int m_frameY = 0;
     int m_fontPointSize = 9;
-    bool m_enterOnlyWhenEnabled = false;
 };

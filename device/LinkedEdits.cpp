@@ -8,8 +8,6 @@
 
 namespace {
 
-int bounded(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 bool validSide(int side) { return side == InputSide || side == OutputSide; }
 
 int channelCount(int side) { return side == InputSide ? InputCount : OutputCount; }

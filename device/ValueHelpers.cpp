@@ -74,8 +74,6 @@ bool validChannel(int kind, int channel)
     return false;
 }
 
-int bounded(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 } // namespace
 
 const std::array<double, QTableSize> qTable = buildQTable();

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -25,6 +26,12 @@ constexpr int MaxDelaySamples = 1920; // 20 ms at 96 kHz
 
 // Delay display units (the numeric entry's display types).
 enum DelayUnitCode { DelayUnitMs = 4, DelayUnitCm = 5, DelayUnitInch = 6 };
+
+// v held within lo..hi (hi where the two cross).
+inline int bounded(int v, int lo, int hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
 
 // Channel kinds of copy and paste.
 enum ChannelKind { KindInput = InputSide, KindOutput = OutputSide };

@@ -1,5 +1,7 @@
 #include "inputs/AudioMix.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/SharedGlobals.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumSpin.h"
@@ -11,7 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-int AudioMix::busyMs = 500;
+int &AudioMix::busyMs = guiTimings.mixBusyMs;
 
 namespace {
 

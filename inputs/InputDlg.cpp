@@ -1,5 +1,7 @@
 #include "inputs/InputDlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/SignalWidget.h"
@@ -16,8 +18,8 @@
 
 InputColumnPositionData InputColumnPositions;
 
-int InputDlg::lampHoldMs = 3000;
-int InputDlg::guardMs = 500;
+int &InputDlg::lampHoldMs = guiTimings.inputLampHoldMs;
+int &InputDlg::guardMs = guiTimings.inputStripGuardMs;
 
 namespace {
 

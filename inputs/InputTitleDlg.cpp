@@ -1,6 +1,5 @@
 #include "inputs/InputTitleDlg.h"
 
-#include "controls/ModalLoops.h"
 #include "controls/NumLabel.h"
 #include "inputs/InputDlg.h"
 #include "device/DataModel.h"
@@ -30,13 +29,12 @@ InputTitleDlg::InputTitleDlg(QWidget *parent)
     gainCaption = makeCaption(this, "label_Gain_Title", 60);
     muteCaption = makeCaption(this, "label_Mute_Title", 40);
     eqCaption->setText(QStringLiteral("EQ"));
+    linkDialog = new LinkDialogHolder(InputSide, this);
+    connect(linkDialog, &LinkDialogHolder::submitted, this, &InputTitleDlg::On_SubmitReg);
     Retranslate(true);
 }
 
-InputTitleDlg::~InputTitleDlg()
-{
-    delete linkDialog; // a parentless window of its own
-}
+InputTitleDlg::~InputTitleDlg() = default;
 
 void InputTitleDlg::Retranslate(bool captionsOnly)
 {
@@ -72,33 +70,18 @@ void InputTitleDlg::paintEvent(QPaintEvent *event)
 
 void InputTitleDlg::SetLink_clicked()
 {
-    if (linkDialog) {
-        linkDialog->show();
-        linkDialog->activateWindow();
-        return;
-    }
-    linkDialog = new SetLinkDlg;
-    linkDialog->SetMode(InputSide);
-    connect(linkDialog, &SetLinkDlg::closeDlg, this, &InputTitleDlg::On_CloseSetLink);
-    connect(linkDialog, &SetLinkDlg::submitRegData, this, &InputTitleDlg::On_SubmitReg);
-    linkDialog->show();
+    linkDialog->open();
 }
 
 void InputTitleDlg::On_CloseSetLink()
 {
-    if (!linkDialog)
-        return;
-    SetLinkDlg *dialog = linkDialog;
-    linkDialog = nullptr;
-    dialog->close();
-    // These slots run inside the dialog's own signals.
-    ModalLoops::DeleteWhenUnwound(dialog);
+    linkDialog->close();
 }
 
 void InputTitleDlg::On_SubmitReg()
 {
     emit submitReg();
-    On_CloseSetLink();
+    linkDialog->close();
 }
 
 void InputTitleDlg::on_QB_SetInputType_clicked()

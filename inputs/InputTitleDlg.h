@@ -4,10 +4,10 @@
 // strip column placed from the positions a strip measured, the input-type button, and the
 // input link-options dialog that the options menu opens through it.
 
+#include "outputs/LinkDialogHolder.h"
 #include "outputs/SetLinkDlg.h"
 #include "ui_InputTitleDlg.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class NumLabel;
@@ -22,7 +22,7 @@ public:
 
     void Retranslate(bool captionsOnly);
     void PlaceColumnTitles();
-    SetLinkDlg *linkOptionsDialog() const { return linkDialog; }
+    SetLinkDlg *linkOptionsDialog() const { return linkDialog->dialog(); }
     const Ui::InputTitleDlg &form() const { return ui; }
 
 signals:
@@ -48,5 +48,5 @@ private:
     NumLabel *phaseCaption;
     NumLabel *gainCaption;
     NumLabel *muteCaption;
-    QPointer<SetLinkDlg> linkDialog; // the input link-options dialog while it is open
+    LinkDialogHolder *linkDialog; // the input link-options dialog while it is open
 };

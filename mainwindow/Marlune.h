@@ -136,7 +136,7 @@ public:
     void UpdateHiAuxInputs();
     void UpdateSourceIcons();
     // Length of the source guard; shortened by tests.
-    static int sourceGuardMs;
+    static int &sourceGuardMs;
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -149,11 +149,11 @@ public:
     Advanced_Dlg *advancedDlg() const;   // while it runs
 
     // Length of the closing fade; shortened by tests.
-    static int closeFadeMs;
+    static int &closeFadeMs;
     // Length of the temperature guard; shortened by tests.
-    static int temperatureGuardMs;
+    static int &temperatureGuardMs;
     // From the progress dialog's opening to the device's opening for the upgrade; shortened by tests.
-    static int upgradeOpenDelayMs;
+    static int &upgradeOpenDelayMs;
     // The firmware progress dialog while it runs, or null.
     UpgradeProcessDlg *upgradeProgress() const;
 

@@ -3,6 +3,8 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/FramelessWindow.h"
+
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
 #include "app/SharedGlobals.h"
@@ -40,11 +42,7 @@ void Marlune::SLOT_Build_RTA_Windows()
 void Marlune::SLOT_Show_SignalGenDlg()
 {
     if (signalGen) {
-        signalGen->show();
-        if (signalGen->isMinimized())
-            signalGen->setWindowState(signalGen->windowState() & ~Qt::WindowMinimized);
-        else
-            signalGen->activateWindow();
+        FramelessWindow::showOrRaise(signalGen);
         return;
     }
     signalGen = new SignalGenDlg;

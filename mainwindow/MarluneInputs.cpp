@@ -4,6 +4,7 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/FramelessWindow.h"
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "inputs/InputDlg.h"
@@ -63,11 +64,7 @@ void Marlune::ShowInputEQDlg(int ch)
     if (ch < 0 || ch >= InputCount)
         return;
     if (InputEQDlg *open = inputEQDialogs[size_t(ch)]) {
-        open->show();
-        if (open->isMinimized())
-            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-        else
-            open->activateWindow();
+        FramelessWindow::showOrRaise(open);
         return;
     }
     auto *dialog = new InputEQDlg;

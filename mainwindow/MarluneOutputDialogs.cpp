@@ -4,6 +4,7 @@
 
 #include "mainwindow/Marlune.h"
 
+#include "controls/FramelessWindow.h"
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -15,16 +16,6 @@
 #include <QMutexLocker>
 
 namespace {
-
-// A second request for an open non-modal dialog shows it again instead of making another.
-void raiseDialog(QWidget *dialog)
-{
-    dialog->show();
-    if (dialog->isMinimized())
-        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-    else
-        dialog->activateWindow();
-}
 
 bool validOutput(int ch)
 {
@@ -64,7 +55,7 @@ void Marlune::SLOT_ShowOutputEQDlg(int ch)
     if (!validOutput(ch))
         return;
     if (OutputEQDlg *open = outputEQDialogs[size_t(ch)]) {
-        raiseDialog(open);
+        FramelessWindow::showOrRaise(open);
         return;
     }
     auto *dialog = new OutputEQDlg;
@@ -171,7 +162,7 @@ void Marlune::SLOT_ShowOutputHLPFDlg(int ch)
     if (!validOutput(ch))
         return;
     if (Output_HLPFDlg *open = outputCrossoverDialogs[size_t(ch)]) {
-        raiseDialog(open);
+        FramelessWindow::showOrRaise(open);
         return;
     }
     auto *dialog = new Output_HLPFDlg;
@@ -238,7 +229,7 @@ void Marlune::SLOT_ShowDelayDlg(int ch)
     if (!validOutput(ch))
         return;
     if (DelayDlg *open = delayDialog) {
-        raiseDialog(open);
+        FramelessWindow::showOrRaise(open);
     } else {
         auto *dialog = new DelayDlg;
         delayDialog = dialog;

@@ -1,8 +1,12 @@
 // The source side of the main window: the master panel, the main and auxiliary source dialogs
+
+#include "controls/GuiTimings.h"
 // with the guard that keeps the device's report from overriding a fresh pick, the first-run
 // guide, the switch of inputs 15/16 between high level and the AUX pair, and the mix matrix.
 
 #include "mainwindow/Marlune.h"
+
+#include "controls/FramelessWindow.h"
 
 #include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
@@ -19,23 +23,13 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-int Marlune::sourceGuardMs = 3000;
+int &Marlune::sourceGuardMs = guiTimings.sourceGuardMs;
 
 namespace {
 
 constexpr int PairFlagInputs15And16 = 7;
 constexpr int FirstHighLevelInput = 17; // inputs 15 and 16 are channels 17 and 18
 constexpr int MixerRefreshMs = 200;
-
-// Shows an existing non-modal dialog again, restoring it when minimised.
-void raiseDialog(QWidget *dialog)
-{
-    dialog->show();
-    if (dialog->isMinimized())
-        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-    dialog->raise();
-    dialog->activateWindow();
-}
 
 int currentMainSource()
 {
@@ -158,7 +152,7 @@ void Marlune::CloseSourceDialogs()
 void Marlune::SLOT_OpenInputSourceDlg()
 {
     if (sourceDialog) {
-        raiseDialog(sourceDialog);
+        FramelessWindow::showOrRaise(sourceDialog);
         return;
     }
     auto *dialog = new AudioSetDlg;
@@ -197,7 +191,7 @@ void Marlune::SLOT_InputSource_Close()
 void Marlune::SLOT_OpenAudioMixDlg()
 {
     if (auxSourceDialog) {
-        raiseDialog(auxSourceDialog);
+        FramelessWindow::showOrRaise(auxSourceDialog);
         return;
     }
     auto *dialog = new AudioMix;

@@ -1,4 +1,6 @@
 // The main window's part of the firmware upgrade: the upgrade and progress dialogs, listing
+
+#include "controls/GuiTimings.h"
 // and opening the device, the thread's signals, the re-open after the restart and the end.
 
 #include "mainwindow/Marlune.h"
@@ -14,7 +16,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-int Marlune::upgradeOpenDelayMs = 500;
+int &Marlune::upgradeOpenDelayMs = guiTimings.upgradeOpenDelayMs;
 
 void Marlune::SLOT_Show_Upgrade_Dlg()
 {

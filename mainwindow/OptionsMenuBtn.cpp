@@ -1,5 +1,7 @@
 #include "mainwindow/OptionsMenuBtn.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "controls/MenuPicker.h"
@@ -15,7 +17,7 @@
 #include <QSettings>
 #include <QTimer>
 
-int OptionsMenuBtn::resetDelayMs = 200;
+int &OptionsMenuBtn::resetDelayMs = guiTimings.factoryResetDelayMs;
 
 OptionsMenuBtn::OptionsMenuBtn(QWidget *parent)
     : QPushButton(parent)

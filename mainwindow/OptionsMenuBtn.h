@@ -25,7 +25,7 @@ public:
     QAction *entry(int index) const;
 
     // Wait between a confirmed factory reset and the reset itself; shortened by tests.
-    static int resetDelayMs;
+    static int &resetDelayMs;
 
 public slots:
     void popupmenu();

@@ -1,5 +1,7 @@
 #include "outputs/DelayDlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/ThemeLoader.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayUnit.h"
@@ -16,7 +18,7 @@
 #include <QTimer>
 
 QList<int> delaySpinOrder;
-int DelayDlg::busyMs = 500;
+int &DelayDlg::busyMs = guiTimings.delayBusyMs;
 
 namespace {
 

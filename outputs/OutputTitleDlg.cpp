@@ -1,6 +1,5 @@
 #include "outputs/OutputTitleDlg.h"
 
-#include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/SetLinkDlg.h"
@@ -13,13 +12,11 @@ OutputTitleDlg::OutputTitleDlg(QWidget *parent)
     ui.setupUi(this);
     ui.QB_SetLink->hide();
     ui.QOutput_CHType_Title->hide();
+    m_linkDlg = new LinkDialogHolder(OutputSide, this);
+    connect(m_linkDlg, &LinkDialogHolder::submitted, this, &OutputTitleDlg::On_SubmitReg);
 }
 
-OutputTitleDlg::~OutputTitleDlg()
-{
-    // The dialog has no parent: it would outlive its owner.
-    delete m_linkDlg;
-}
+OutputTitleDlg::~OutputTitleDlg() = default;
 
 void OutputTitleDlg::PlaceColumnTitles()
 {
@@ -66,32 +63,16 @@ void OutputTitleDlg::on_QOutput_SetType_clicked()
 
 void OutputTitleDlg::on_QB_SetLink_clicked()
 {
-    if (m_linkDlg) {
-        m_linkDlg->show();
-        m_linkDlg->raise();
-        m_linkDlg->activateWindow();
-        return;
-    }
-    m_linkDlg = new SetLinkDlg;
-    m_linkDlg->SetMode(OutputSide);
-    connect(m_linkDlg, &SetLinkDlg::closeDlg, this, &OutputTitleDlg::On_CloseSetLink);
-    connect(m_linkDlg, &SetLinkDlg::submitRegData, this, &OutputTitleDlg::On_SubmitReg);
-    m_linkDlg->show();
+    m_linkDlg->open();
 }
 
 void OutputTitleDlg::On_CloseSetLink()
 {
-    if (!m_linkDlg)
-        return;
-    SetLinkDlg *dlg = m_linkDlg;
-    m_linkDlg = nullptr;
-    dlg->close();
-    // The request may come from inside the dialog's own signal.
-    ModalLoops::DeleteWhenUnwound(dlg);
+    m_linkDlg->close();
 }
 
 void OutputTitleDlg::On_SubmitReg()
 {
     emit submitReg();
-    On_CloseSetLink();
+    m_linkDlg->close();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "outputs/LinkDialogHolder.h"
 #include "outputs/SetLinkDlg.h"
 #include "ui_OutputTitleDlg.h"
 
-#include <QPointer>
 #include <QWidget>
 
 // The caption row above the output strips: column captions placed over the strips' measured
@@ -19,7 +19,7 @@ public:
 
     void PlaceColumnTitles();
     void Retranslate();
-    SetLinkDlg *linkDialog() const { return m_linkDlg; }
+    SetLinkDlg *linkDialog() const { return m_linkDlg->dialog(); }
 
 signals:
     void OutputType_Clicked();
@@ -36,5 +36,5 @@ protected:
 
 private:
     Ui::OutputTitleDlg ui;
-    QPointer<SetLinkDlg> m_linkDlg;
+    LinkDialogHolder *m_linkDlg;
 };

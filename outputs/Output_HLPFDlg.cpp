@@ -1,7 +1,8 @@
 #include "outputs/Output_HLPFDlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/ThemeLoader.h"
-#include "controls/EqDialogParts.h"
 #include "controls/FramelessWindow.h"
 #include "device/SpeakerPositions.h"
 #include "mainwindow/KeyNavigation.h"
@@ -9,9 +10,8 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
-int Output_HLPFDlg::busyMs = 500;
+int &Output_HLPFDlg::busyMs = guiTimings.crossoverBusyMs;
 
 Output_HLPFDlg::Output_HLPFDlg()
     : QDialog(nullptr)
@@ -37,16 +37,10 @@ Output_HLPFDlg::Output_HLPFDlg()
                                        publicRoot + "Use_Max_Sel", publicRoot + "Use_Max_Sel_Focus", QString(),
                                        QString());
     ui.QBtn_Max_Window->setToolTip(tr("最大化"));
-    for (NumSpin *field : {ui.QSP_HiFreq, ui.QSP_LoFreq}) {
-        field->setType(SpinFrequency);
-        field->setRange(FilterFreqMin, FilterFreqMax);
-        field->setStep(1);
-    }
-    for (ComBoxBtn *box : {ui.QCOM_HiOct, ui.QCOM_HiType, ui.QCOM_LoOct, ui.QCOM_LoType})
-        box->setPixmaps(inputRoot + "CH_Map_Normal", inputRoot + "CH_Map_Focus");
-
-    connect(ui.QSP_HiFreq, &NumSpin::spinValue_Changed, this, [this](int f) { HiFreqValueChanged(f); });
-    connect(ui.QSP_LoFreq, &NumSpin::spinValue_Changed, this, [this](int f) { LoFreqValueChanged(f); });
+    filters = new CrossoverGroup(OutputSide, CrossoverGroup::boxesOf(ui), ui.QOutputEQ_Map, this);
+    connect(filters, &CrossoverGroup::edited, this, &Output_HLPFDlg::crossoverEdited);
+    connect(filters, &CrossoverGroup::pickRefused, this,
+            [this](bool high) { UpdateFromData(high ? HighPassPoint : LowPassPoint); });
     connect(ui.QOutputEQ_Map, &CCFStatic::eqChanged, this, &Output_HLPFDlg::SLOT_UpdateEQData);
     ui.QOutputEQ_Map->setCrossoverView(true);
 }
@@ -60,8 +54,7 @@ bool Output_HLPFDlg::isMaximised() const
 
 Crossover Output_HLPFDlg::crossover() const
 {
-    QMutexLocker lock(&dataLock);
-    return editImage.outputs[channel].crossover;
+    return filters->stored();
 }
 
 void Output_HLPFDlg::setChannelTexts()
@@ -73,6 +66,7 @@ void Output_HLPFDlg::setChannelTexts()
 void Output_HLPFDlg::SetChannel(int ch)
 {
     channel = qBound(0, ch, OutputCount - 1);
+    filters->setChannel(channel);
     setChannelTexts();
     ui.QOutputEQ_Map->initPlot(ui.QOutputEQ_Map->rect(), OutputSide, channel);
 
@@ -89,41 +83,15 @@ void Output_HLPFDlg::SetChannel(int ch)
 void Output_HLPFDlg::UpdateFromData(int which)
 {
     const Crossover x = crossover();
-    const struct
-    {
-        int point;
-        ComBoxBtn *type, *slope;
-        NumSpin *freq;
-        int storedType, storedSlope, storedFreq;
-        int &kept;
-    } filters[] = {
-        {HighPassPoint, ui.QCOM_HiType, ui.QCOM_HiOct, ui.QSP_HiFreq, x.hpType, x.hpSlope, x.hpFreq, keptHigh},
-        {LowPassPoint, ui.QCOM_LoType, ui.QCOM_LoOct, ui.QSP_LoFreq, x.lpType, x.lpSlope, x.lpFreq, keptLow},
-    };
-    for (const auto &f : filters) {
-        if (which != f.point && which != BothFilters)
+    for (const bool high : {true, false}) {
+        if (which != (high ? HighPassPoint : LowPassPoint) && which != BothFilters)
             continue;
-        {
-            const QSignalBlocker a(f.type), b(f.slope);
-            f.type->setCurrentIndex(EqDialogParts::shownIndex(f.type, f.storedType));
-            f.slope->setCurrentIndex(EqDialogParts::shownIndex(f.slope, f.storedSlope));
-        }
-        f.freq->setValueChecked(f.storedFreq);
-        f.kept = f.storedFreq;
-        ShowSlopeTypeState(f.point);
+        filters->showFilter(high);
+        (high ? keptHigh : keptLow) = high ? x.hpFreq : x.lpFreq;
     }
     ui.QOutputEQ_Map->setCurrentBand(-1);
     UpdateSwitchStates(HighPassPoint);
     UpdateSwitchStates(LowPassPoint);
-}
-
-void Output_HLPFDlg::ShowSlopeTypeState(int which)
-{
-    const Crossover x = crossover();
-    if (which == HighPassPoint)
-        EqDialogParts::showSlopeTypeState(ui.QCOM_HiType, x.hpSlope, x.hpType, tr("空"));
-    else
-        EqDialogParts::showSlopeTypeState(ui.QCOM_LoType, x.lpSlope, x.lpType, tr("空"));
 }
 
 void Output_HLPFDlg::UpdateSwitchStates(int which)
@@ -155,32 +123,25 @@ void Output_HLPFDlg::RedrawCurve()
 // ---------------------------------------------------------------------------------------------
 // Edits
 
-void Output_HLPFDlg::commitFrequency(bool high, int f)
+void Output_HLPFDlg::crossoverEdited(bool high, bool slope)
 {
-    if ((high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->isCommittingUnedited())
-        return; // left without typing: the stored frequency stands, also one shown bounded
-    const EqDialogParts::CrossoverEdit edit = EqDialogParts::setCrossoverFrequency(OutputSide, channel, high, f);
-    if (edit.unchanged)
-        return;
-    if (edit.stored != f)
-        (high ? ui.QSP_HiFreq : ui.QSP_LoFreq)->setValueChecked(edit.stored); // never past the other filter
-    if (edit.touched.isEmpty())
-        return;
-    (high ? keptHigh : keptLow) = edit.stored;
     const int point = high ? HighPassPoint : LowPassPoint;
-    ui.QOutputEQ_Map->setCurrentBand(point);
-    UpdateSwitchStates(point);
+    if (!slope) {
+        const Crossover x = crossover();
+        (high ? keptHigh : keptLow) = high ? x.hpFreq : x.lpFreq;
+        UpdateSwitchStates(point);
+    }
     emit UpdataHLButton(channel, point);
 }
 
 void Output_HLPFDlg::HiFreqValueChanged(int f)
 {
-    commitFrequency(true, f);
+    filters->commitFrequency(true, f);
 }
 
 void Output_HLPFDlg::LoFreqValueChanged(int f)
 {
-    commitFrequency(false, f);
+    filters->commitFrequency(false, f);
 }
 
 void Output_HLPFDlg::SLOT_UpdateEQData(int point)
@@ -202,41 +163,24 @@ void Output_HLPFDlg::SLOT_UpdateEQData(int point)
     emit UpdataHLButton(channel, point);
 }
 
-void Output_HLPFDlg::commitTypeOrSlope(bool high, bool slope, int index)
-{
-    // Index -1: no item shown (a stored slope of 8 has none here).
-    const EqDialogParts::CrossoverEdit edit = EqDialogParts::pickCrossover(OutputSide, channel, high, slope, index, busy);
-    if (edit.unchanged)
-        return;
-    const int point = high ? HighPassPoint : LowPassPoint;
-    if (edit.refused || edit.touched.isEmpty()) {
-        UpdateFromData(point); // a refused pick is taken back on screen
-        return;
-    }
-    ui.QOutputEQ_Map->setCurrentBand(point);
-    if (slope)
-        ShowSlopeTypeState(point);
-    emit UpdataHLButton(channel, point);
-}
-
 void Output_HLPFDlg::on_QCOM_HiType_currentIndexChanged(int index)
 {
-    commitTypeOrSlope(true, false, index);
+    filters->pick(true, false, index);
 }
 
 void Output_HLPFDlg::on_QCOM_HiOct_currentIndexChanged(int index)
 {
-    commitTypeOrSlope(true, true, index);
+    filters->pick(true, true, index);
 }
 
 void Output_HLPFDlg::on_QCOM_LoType_currentIndexChanged(int index)
 {
-    commitTypeOrSlope(false, false, index);
+    filters->pick(false, false, index);
 }
 
 void Output_HLPFDlg::on_QCOM_LoOct_currentIndexChanged(int index)
 {
-    commitTypeOrSlope(false, true, index);
+    filters->pick(false, true, index);
 }
 
 void Output_HLPFDlg::toggleSwitch(bool high)
@@ -278,14 +222,11 @@ void Output_HLPFDlg::on_QB_LoFreq_switch_clicked()
 
 void Output_HLPFDlg::Retranslate()
 {
-    busy = true;
-    QTimer::singleShot(busyMs, this, [this] { busy = false; });
+    filters->startBusy(busyMs);
     ui.retranslateUi(this);
     setChannelTexts();
     ui.QBtn_Max_Window->setToolTip(isMaximised() ? tr("还原") : tr("最大化"));
-    const Crossover x = crossover();
-    EqDialogParts::restoreTypeBox(ui.QCOM_HiType, x.hpSlope, x.hpType, tr("空"));
-    EqDialogParts::restoreTypeBox(ui.QCOM_LoType, x.lpSlope, x.lpType, tr("空"));
+    filters->restoreAfterRetranslate();
 }
 
 void Output_HLPFDlg::showMaximised(bool maximised)

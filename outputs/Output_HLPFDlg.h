@@ -7,6 +7,7 @@
 // of its own. Its main-window slot is wired, but no control of the program opens it.
 
 #include "app/LanguageFollower.h"
+#include "controls/CrossoverGroup.h"
 #include "device/LinkedEdits.h"
 #include "ui_Output_HLPFDlg.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr int HighPassPoint = 31;
     static constexpr int LowPassPoint = 32;
     static constexpr int BothFilters = 4;
-    static int busyMs;
+    static int &busyMs;
 
     Output_HLPFDlg();
     ~Output_HLPFDlg() override;
@@ -38,7 +39,7 @@ public:
 
     int rememberedHigh() const { return keptHigh; }
     int rememberedLow() const { return keptLow; }
-    bool isBusy() const { return busy; }
+    bool isBusy() const { return filters->isBusy(); }
     bool isMaximised() const;
     FramelessWindow *frame() const { return frameHelper; }
     const Ui::Output_HLPFDlg &form() const { return ui; }
@@ -71,11 +72,10 @@ protected:
 
 private:
     void setChannelTexts();
-    void ShowSlopeTypeState(int which);
     void UpdateSwitchStates(int which);
     void showMaximised(bool maximised);
-    void commitFrequency(bool high, int f);
-    void commitTypeOrSlope(bool high, bool slope, int index);
+    // After a pick or typed frequency: the kept frequency and switch follow a frequency.
+    void crossoverEdited(bool high, bool slope);
     void toggleSwitch(bool high);
     Crossover crossover() const;
 
@@ -84,5 +84,5 @@ private:
     int channel = 0;
     int keptHigh = FilterFreqMin;
     int keptLow = FilterFreqMax;
-    bool busy = false;
+    CrossoverGroup *filters = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "printing/ConfigPrint_Dlg.h"
 
+#include "controls/GuiTimings.h"
+
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "mainwindow/KeyNavigation.h"
@@ -10,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-int ConfigPrint_Dlg::noticeMs = 2000;
+int &ConfigPrint_Dlg::noticeMs = guiTimings.printNoticeMs;
 
 ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)

@@ -22,7 +22,7 @@ public:
 
     PrintForm *sheet() const { return printForm; }
     // How long the "saved" notice stays; shortened by tests.
-    static int noticeMs;
+    static int &noticeMs;
     bool isMaximisedWindow() const;
 
 signals:

@@ -98,12 +98,24 @@ private slots:
         QCOMPARE(pixel(&b, {0, 10}), idle);
     }
 
+    void delayButtonContextMenuSignal_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::newRow("default policy") << int(Qt::DefaultContextMenu);
+        QTest::newRow("custom context menu, as the strip's form sets it") << int(Qt::CustomContextMenu);
+    }
+
+    // A right click reports its global position once, on release, whatever the form's policy.
     void delayButtonContextMenuSignal()
     {
+        QFETCH(int, policy);
         DelayButton b;
+        b.resize(52, 20);
+        b.setContextMenuPolicy(Qt::ContextMenuPolicy(policy));
         QSignalSpy right(&b, &DelayButton::rightButtonClicked);
-        b.setContextMenuPolicy(Qt::CustomContextMenu);
-        emit b.customContextMenuRequested(QPoint(3, 4));
+        GuiTest::press(&b, QPoint(3, 4), Qt::RightButton);
+        QCOMPARE(right.count(), 0);
+        GuiTest::release(&b, QPoint(3, 4), Qt::RightButton);
         QCOMPARE(right.count(), 1);
         QCOMPARE(right.at(0).at(0).toPoint(), b.mapToGlobal(QPoint(3, 4)));
     }

@@ -450,8 +450,8 @@ void TestInputEQ::bypassAllTextsAfterLanguageSwitch()
     // A filter at 6 dB/oct has no type: its combo reads "NULL" in English.
     QCOMPARE(d->form().QCOM_LoType->popupLineEdit()->text(), QStringLiteral("NULL"));
     // The texts the button paints: "Enable EQ" while bypassed, "Disable EQ" once restored.
-    QCOMPARE(QCoreApplication::translate("InputEQDlg", "恢复均衡"), QStringLiteral("Enable EQ"));
-    QCOMPARE(QCoreApplication::translate("InputEQDlg", "直通均衡"), QStringLiteral("Disable EQ"));
+    QCOMPARE(QCoreApplication::translate("EqEditor", "恢复均衡"), QStringLiteral("Enable EQ"));
+    QCOMPARE(QCoreApplication::translate("EqEditor", "直通均衡"), QStringLiteral("Disable EQ"));
 }
 
 void TestInputEQ::dialogClosedWhileAskingDoesNothing_data()

@@ -1,0 +1,3 @@
+#include "controls/GuiTimings.h"
+
+GuiTimings guiTimings;
