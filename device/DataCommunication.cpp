@@ -318,6 +318,14 @@ void DataCommunication::postProgress(int value)
         emit progressPending();
 }
 
+void DataCommunication::postFinalProgress(int value)
+{
+    progressValue.store(value);
+    progressFinal.store(true); // after the value: a delivery that sees the flag reads this value
+    if (!progressPosted.exchange(true))
+        emit progressPending();
+}
+
 void DataCommunication::deliverProgress()
 {
     // One update per displayed frame at most; the value delivered is always the latest.
@@ -328,7 +336,12 @@ void DataCommunication::deliverProgress()
     }
     progressClock.start();
     progressPosted.store(false); // before the value is read, so that a newer one posts again
+    const bool last = progressFinal.exchange(false);
     emit submitPersent(progressValue.load());
+    // Queued as the thread's own signals are: the slot ends the link and must not run inside
+    // this delivery.
+    if (last)
+        QMetaObject::invokeMethod(this, &DataCommunication::closeUpDateHex, Qt::QueuedConnection);
 }
 
 void DataCommunication::PopRequest()

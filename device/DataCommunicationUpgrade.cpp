@@ -297,16 +297,18 @@ void DataCommunication::upgradeProgress()
         total = UpgradeState.packetTotal;
         count = ++requestCounter;
     }
-    postProgress(count);
     const AnswerHeader h = lastHeader;
     if (head == FwEnd && h.channel == FwEnd && (h.kind == AckAnswer || h.kind == DataAnswer)) {
         {
             QMutexLocker lock(&dataLock);
             UpgradeState.endAnswered = true; // the device's restart that follows is no failure
         }
-        emit submitPersent(total);
-        emit closeUpDateHex();
+        // The full count replaces the frame's own and reaches the GUI thread through the same
+        // path, so no earlier count can arrive after it.
+        postFinalProgress(total);
+        return;
     }
+    postProgress(count);
 }
 
 void DataCommunication::failUpgrade()
