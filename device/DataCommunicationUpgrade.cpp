@@ -270,6 +270,12 @@ bool DataCommunication::ReceiveUpgradeAnswer()
         return false;
     }
 
+    bool allZero = true;
+    for (int i = 1; i < ReportSize && allZero; ++i)
+        allZero = inReport[i] == 0;
+    if (allZero && !pauseFor(upgradeTimings.zeroReportWaitMs))
+        return false;
+
     // Report byte 9 is the answer frame's command id when the frame starts at byte 1.
     if (inReport[9] == command && TakeReport()) {
         const AnswerHeader h = lastHeader;
