@@ -26,12 +26,6 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-bool connectReadDoneNow()
-{
-    QMutexLocker lock(&dataLock);
-    return connectReadDone;
-}
-
 } // namespace
 
 class TestLinkFaults : public QObject
@@ -85,9 +79,10 @@ private slots:
         qInfo("%s: link ended %lld ms after the request", QTest::currentDataTag(), took);
         QVERIFY2(took >= readWaitMs - 20 && took < readWaitMs + 400, qPrintable(QString::number(took)));
         QCOMPARE(link->dataOver, 0);
-        QVERIFY(!connectReadDoneNow());
-        QMutexLocker lock(&dataLock);
-        QCOMPARE(PacketQueue.size(), atRequest == 1 ? 1 : 46 - atRequest + 1);
+        // Taken as the link reports its failure: the loop goes on re-sending until its owner
+        // ends the link, and a later answer may complete what failed here.
+        QCOMPARE(link->queuedAtClose.load(), atRequest == 1 ? 1 : 46 - atRequest + 1);
+        QVERIFY(!link->connectReadDoneAtClose.load());
     }
 
     // A connect read that keeps receiving reports but never its answer (a slow stream of busy
