@@ -322,26 +322,27 @@ void DataCommunication::postFinalProgress(int value)
 {
     progressValue.store(value);
     progressFinal.store(true); // after the value: a delivery that sees the flag reads this value
-    if (!progressPosted.exchange(true))
-        emit progressPending();
+    progressPosted.store(true);
+    // Both posted now, in this order: the value is delivered at once (not after a display
+    // frame's wait that the end of the link could overtake), and the end comes after it.
+    emit progressPending();
+    QMetaObject::invokeMethod(this, [this] { emit closeUpDateHex(); }, Qt::QueuedConnection);
 }
 
 void DataCommunication::deliverProgress()
 {
+    if (!progressPosted.load())
+        return; // delivered already (a final value overtook a waiting one)
     // One update per displayed frame at most; the value delivered is always the latest.
     const int interval = linkTimings.progressIntervalMs;
-    if (progressClock.isValid() && progressClock.elapsed() < interval) {
+    if (!progressFinal.load() && progressClock.isValid() && progressClock.elapsed() < interval) {
         QTimer::singleShot(int(interval - progressClock.elapsed()), Qt::PreciseTimer, this, [this] { deliverProgress(); });
         return;
     }
     progressClock.start();
     progressPosted.store(false); // before the value is read, so that a newer one posts again
-    const bool last = progressFinal.exchange(false);
+    progressFinal.store(false);
     emit submitPersent(progressValue.load());
-    // Queued as the thread's own signals are: the slot ends the link and must not run inside
-    // this delivery.
-    if (last)
-        QMetaObject::invokeMethod(this, &DataCommunication::closeUpDateHex, Qt::QueuedConnection);
 }
 
 void DataCommunication::PopRequest()

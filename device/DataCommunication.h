@@ -186,7 +186,7 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<int> progressValue{0};
     std::atomic<bool> progressPosted{false};
-    std::atomic<bool> progressFinal{false}; // the value waiting is the transfer's last: closeUpDateHex follows it
+    std::atomic<bool> progressFinal{false}; // the value waiting is the transfer's last: delivered without delay
     QElapsedTimer progressClock; // GUI thread: the last delivery
     std::chrono::steady_clock::time_point queueIdleSince; // connect read: when the queue was found empty
     std::chrono::steady_clock::time_point stepStart;
