@@ -45,6 +45,7 @@ DataCommunication::DataCommunication(QObject *parent)
     connect(bufDataProce, &BufDataProce::setUpMCUPreset, this, &DataCommunication::UpMCUPreset);
     // Progress from the loop reaches the GUI thread through this one queued hand-over.
     connect(this, &DataCommunication::progressPending, this, &DataCommunication::deliverProgress, Qt::QueuedConnection);
+    connect(this, &DataCommunication::endPending, this, &DataCommunication::closeUpDateHex, Qt::QueuedConnection);
 }
 
 DataCommunication::~DataCommunication()
@@ -326,7 +327,7 @@ void DataCommunication::postFinalProgress(int value)
     // Both posted now, in this order: the value is delivered at once (not after a display
     // frame's wait that the end of the link could overtake), and the end comes after it.
     emit progressPending();
-    QMetaObject::invokeMethod(this, [this] { emit closeUpDateHex(); }, Qt::QueuedConnection);
+    emit endPending();
 }
 
 void DataCommunication::deliverProgress()

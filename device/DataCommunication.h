@@ -158,6 +158,8 @@ signals:
     void updateEffName();
     // Internal: a progress value waits to be delivered (see postProgress).
     void progressPending();
+    // Internal: the upgrade has ended; closeUpDateHex follows the last progress value.
+    void endPending();
 
 protected:
     void run() override;
