@@ -45,6 +45,7 @@ DataCommunication::DataCommunication(QObject *parent)
     connect(bufDataProce, &BufDataProce::setUpMCUPreset, this, &DataCommunication::UpMCUPreset);
     // Progress from the loop reaches the GUI thread through this one queued hand-over.
     connect(this, &DataCommunication::progressPending, this, &DataCommunication::deliverProgress, Qt::QueuedConnection);
+    connect(this, &DataCommunication::endPending, this, &DataCommunication::closeUpDateHex, Qt::QueuedConnection);
 }
 
 DataCommunication::~DataCommunication()
@@ -318,16 +319,30 @@ void DataCommunication::postProgress(int value)
         emit progressPending();
 }
 
+void DataCommunication::postFinalProgress(int value)
+{
+    progressValue.store(value);
+    progressFinal.store(true); // after the value: a delivery that sees the flag reads this value
+    progressPosted.store(true);
+    // Both posted now, in this order: the value is delivered at once (not after a display
+    // frame's wait that the end of the link could overtake), and the end comes after it.
+    emit progressPending();
+    emit endPending();
+}
+
 void DataCommunication::deliverProgress()
 {
+    if (!progressPosted.load())
+        return; // delivered already (a final value overtook a waiting one)
     // One update per displayed frame at most; the value delivered is always the latest.
     const int interval = linkTimings.progressIntervalMs;
-    if (progressClock.isValid() && progressClock.elapsed() < interval) {
+    if (!progressFinal.load() && progressClock.isValid() && progressClock.elapsed() < interval) {
         QTimer::singleShot(int(interval - progressClock.elapsed()), Qt::PreciseTimer, this, [this] { deliverProgress(); });
         return;
     }
     progressClock.start();
     progressPosted.store(false); // before the value is read, so that a newer one posts again
+    progressFinal.store(false);
     emit submitPersent(progressValue.load());
 }
 

@@ -110,6 +110,9 @@ public:
     // Progress of a numbered request: kept exact, delivered to the GUI thread as
     // submitPersent at most once per progressIntervalMs, always with the latest value.
     void postProgress(int value);
+    // The last progress value of the upgrade: delivered after every earlier one, then
+    // closeUpDateHex.
+    void postFinalProgress(int value);
 
     AnswerHeader lastAnswerHeader() const { return lastHeader; }
     int assemblerFill() const { return fillCount; }
@@ -155,6 +158,8 @@ signals:
     void updateEffName();
     // Internal: a progress value waits to be delivered (see postProgress).
     void progressPending();
+    // Internal: the upgrade has ended; closeUpDateHex follows the last progress value.
+    void endPending();
 
 protected:
     void run() override;
@@ -183,6 +188,7 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<int> progressValue{0};
     std::atomic<bool> progressPosted{false};
+    std::atomic<bool> progressFinal{false}; // the value waiting is the transfer's last: delivered without delay
     QElapsedTimer progressClock; // GUI thread: the last delivery
     std::chrono::steady_clock::time_point queueIdleSince; // connect read: when the queue was found empty
     std::chrono::steady_clock::time_point stepStart;

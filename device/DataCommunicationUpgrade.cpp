@@ -270,6 +270,12 @@ bool DataCommunication::ReceiveUpgradeAnswer()
         return false;
     }
 
+    bool allZero = true;
+    for (int i = 1; i < ReportSize && allZero; ++i)
+        allZero = inReport[i] == 0;
+    if (allZero && !pauseFor(upgradeTimings.zeroReportWaitMs))
+        return false;
+
     // Report byte 9 is the answer frame's command id when the frame starts at byte 1.
     if (inReport[9] == command && TakeReport()) {
         const AnswerHeader h = lastHeader;
@@ -297,16 +303,18 @@ void DataCommunication::upgradeProgress()
         total = UpgradeState.packetTotal;
         count = ++requestCounter;
     }
-    postProgress(count);
     const AnswerHeader h = lastHeader;
     if (head == FwEnd && h.channel == FwEnd && (h.kind == AckAnswer || h.kind == DataAnswer)) {
         {
             QMutexLocker lock(&dataLock);
             UpgradeState.endAnswered = true; // the device's restart that follows is no failure
         }
-        emit submitPersent(total);
-        emit closeUpDateHex();
+        // The full count replaces the frame's own and reaches the GUI thread through the same
+        // path, so no earlier count can arrive after it.
+        postFinalProgress(total);
+        return;
     }
+    postProgress(count);
 }
 
 void DataCommunication::failUpgrade()

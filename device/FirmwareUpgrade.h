@@ -42,6 +42,7 @@ struct UpgradeTimings
     int answerStepMs = 1000;   // unit of the answer waits (54: 5, 58: 40, 59: 10, 55: 10, 56: 2, 57: 2)
     int restartPauseMs = 5000; // after the start command, while the device restarts
     int idlePauseMs = 50;      // nothing left to queue
+    int zeroReportWaitMs = 10; // after an answer report that is all zero, before it is judged
 };
 
 struct UpgradeStateData

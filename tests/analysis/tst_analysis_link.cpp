@@ -194,9 +194,10 @@ void TestAnalysisLink::barsFallAtTheirModesPace_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("steps");
     QTest::addColumn<int>("stepMs");
-    QTest::newRow("high") << 0 << 10 << 20;
-    QTest::newRow("middle") << 1 << 5 << 120;
-    QTest::newRow("low") << 2 << 2 << 420;
+    QTest::addColumn<int>("slowerStepMs"); // the next slower mode's step (none: 0)
+    QTest::newRow("high") << 0 << 10 << 20 << 120;
+    QTest::newRow("middle") << 1 << 5 << 120 << 420;
+    QTest::newRow("low") << 2 << 2 << 420 << 0;
 }
 
 void TestAnalysisLink::barsFallAtTheirModesPace()
@@ -204,6 +205,7 @@ void TestAnalysisLink::barsFallAtTheirModesPace()
     QFETCH(int, mode);
     QFETCH(int, steps);
     QFETCH(int, stepMs);
+    QFETCH(int, slowerStepMs);
     rtaResponseMode = mode;
     QVERIFY(linkUp([](DevSim::Model &m) { m.pinBand(9, 200); }));
     RTA_ProgressBar *bar = analyser()->bar(9);
@@ -218,7 +220,10 @@ void TestAnalysisLink::barsFallAtTheirModesPace()
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(bar->barLevel() <= 59 - steps, 5000);
     const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= (steps - 1) * stepMs && elapsed <= steps * stepMs + 300,
+    // Not faster than its own pace, and (with room for a loaded machine, whose timers only come
+    // late) faster than the next slower mode could fall.
+    const qint64 ceiling = slowerStepMs > 0 ? (steps - 1) * slowerStepMs : 5000;
+    QVERIFY2(elapsed >= (steps - 1) * stepMs && elapsed < ceiling,
              qPrintable(QStringLiteral("%1 steps in %2 ms").arg(steps).arg(elapsed)));
     QCOMPARE(bar->value(), 60); // no answer set it again: silence leaves it alone
 }

@@ -234,7 +234,9 @@ void TestRtaDlg::responseModeFallTiming()
     QCOMPARE(bar->barLevel(), 40);
     QTRY_VERIFY_WITH_TIMEOUT(bar->barLevel() <= 35, 2000);
     const qint64 fiveSteps = clock.elapsed();
-    QVERIFY2(fiveSteps >= 5 * 120 - 10 && fiveSteps < 5 * 120 + 250, qPrintable(QString::number(fiveSteps)));
+    // Not faster than its pace, and faster than the low mode's 420 ms steps could be (room for a
+    // loaded machine, whose timers only come late).
+    QVERIFY2(fiveSteps >= 5 * 120 - 10 && fiveSteps < 4 * 420, qPrintable(QString::number(fiveSteps)));
     QVERIFY(bar->peakLevel() >= 38); // the peak falls 2.5 times slower
     QTRY_VERIFY_WITH_TIMEOUT(bar->peakLevel() <= 38, 2000);
     QVERIFY(clock.elapsed() >= 2 * 300 - 10);

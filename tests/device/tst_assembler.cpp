@@ -2,6 +2,7 @@
 // their payloads and popping the request they answer.
 
 #include "tst_protocol_fixture.h"
+#include "device/FirmwareUpgrade.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QSignalSpy>
@@ -346,6 +347,53 @@ private slots:
         // Accepted: the identification read is gone and the 45 reads of the bulk read wait.
         QCOMPARE(queued(), accepted ? 45 : 0);
         QCOMPARE(link->SequenceCount(), accepted ? 45 : 0);
+    }
+
+    // The upgrade's last answer: the progress dialog must end on the full count, and the end
+    // signal must come after it, however the earlier counts were coalesced. The answers are fed
+    // from this thread, so the order of the events is fixed, not left to a thread's timing.
+    void upgradeEndsOnTheFullCount_data()
+    {
+        QTest::addColumn<int>("intervalMs");    // coalescing interval
+        QTest::addColumn<bool>("firstDelivered"); // one data answer reaches the GUI before the rest
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("data and end answers in one round")
+            << 16 << false << QStringList{"50", "close"};
+        QTest::newRow("end while a count waits for its display frame")
+            << 300 << true << QStringList{"1", "50", "close"};
+    }
+    void upgradeEndsOnTheFullCount()
+    {
+        QFETCH(int, intervalMs);
+        QFETCH(bool, firstDelivered);
+        QFETCH(QStringList, expected);
+        LinkTimings timings;
+        timings.progressIntervalMs = intervalMs;
+        link->setTimings(timings);
+        {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.upgradeMode = 1;
+            UpgradeState = UpgradeStateData();
+            UpgradeState.packetTotal = 50;
+            for (int command : {56, 56, 57}) {
+                PacketQueue.append(QByteArray("request"));
+                CommandQueue.append(command);
+            }
+        }
+        QStringList seen;
+        connect(link.get(), &DataCommunication::submitPersent, link.get(), [&](int v) { seen << QString::number(v); });
+        connect(link.get(), &DataCommunication::closeUpDateHex, link.get(), [&] { seen << "close"; });
+
+        QVERIFY(feedReport(*link, answerFrame(AckAnswer, 0, 9, 56, 0, QByteArray())));
+        if (firstDelivered)
+            QTRY_COMPARE(seen, QStringList{"1"});
+        QVERIFY(feedReport(*link, answerFrame(AckAnswer, 0, 9, 56, 0, QByteArray())));
+        QVERIFY(feedReport(*link, answerFrame(AckAnswer, 0, 9, 57, 0, QByteArray())));
+        QTRY_COMPARE(seen, expected);
+        // Nothing is left to arrive after the end.
+        QTest::qWait(2 * intervalMs);
+        QCOMPARE(seen, expected);
+        QCOMPARE(queued(), 0);
     }
 
     void noHandleCountsAsAnswered()

@@ -45,6 +45,10 @@ public:
     // I/O thread as it reports it (−1 before). The loop goes on, re-sending its head request,
     // until its owner ends the link, so a count taken later in the GUI thread races with that.
     std::atomic<int> requestsAtClose{-1};
+    // Requests left in the queue at that moment, likewise (−1 before; −2 when the model could
+    // not be read there).
+    std::atomic<int> queuedAtClose{-1};
+    std::atomic<bool> connectReadDoneAtClose{false};
 
     LinkHarness() = default;
     ~LinkHarness()
@@ -97,7 +101,16 @@ public:
         // queued notice below can reach the GUI thread.
         QObject::connect(comm, &DataCommunication::USB_Closed, comm, [this] {
             int none = -1;
-            requestsAtClose.compare_exchange_strong(none, sim ? sim->requestCount() : 0);
+            if (requestsAtClose.compare_exchange_strong(none, sim ? sim->requestCount() : 0)) {
+                // tryLock: never wait on a lock the reporting thread might hold itself.
+                if (dataLock.tryLock(100)) {
+                    queuedAtClose = PacketQueue.size();
+                    connectReadDoneAtClose = connectReadDone;
+                    dataLock.unlock();
+                } else {
+                    queuedAtClose = -2;
+                }
+            }
         }, Qt::DirectConnection);
         QObject::connect(comm, &DataCommunication::USB_Closed, &context, [this] {
             ++closed;

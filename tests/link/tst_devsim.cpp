@@ -194,7 +194,8 @@ private slots:
         options.directory = bus.path();
         DevSim::Server sim(options);
         DevSim::Faults faults;
-        faults.reportIntervalUs = 20000;
+        const int intervalMs = 100;
+        faults.reportIntervalUs = intervalMs * 1000;
         sim.setFaults(faults);
         sim.setReportLogging(true);
         QVERIFY(sim.start());
@@ -213,7 +214,8 @@ private slots:
         const Clock::time_point before = Clock::now();
         for (const QByteArray &report : reports)
             QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(report.constData())), HidDevice::Ok);
-        QVERIFY(Clock::now() - before < std::chrono::milliseconds(15));
+        // Writes that waited for the endpoint would take four intervals at least.
+        QVERIFY(Clock::now() - before < std::chrono::milliseconds(4 * intervalMs));
 
         uint8_t answer[HidReportSize];
         QCOMPARE(device->read(answer, 2000), HidDevice::Ok);
@@ -224,7 +226,7 @@ private slots:
             QVERIFY(log[i].fromHost);
             QCOMPARE(log[i].bytes, reports[i]);
             if (i > 0)
-                QVERIFY2(log[i].at - log[i - 1].at >= std::chrono::microseconds(19000),
+                QVERIFY2(log[i].at - log[i - 1].at >= std::chrono::microseconds(intervalMs * 1000 - 1000),
                          qPrintable(QString::number(std::chrono::duration_cast<std::chrono::microseconds>(log[i].at - log[i - 1].at).count())));
         }
         QVERIFY(!log[5].fromHost);
@@ -351,6 +353,63 @@ private slots:
         QCOMPARE(taken, 7); // seven one-report requests
         QVERIFY(sent >= 7);
         QVERIFY(lines.first().endsWith(readFrame(DevSim::SystemData, 3).reports().front().toHex()));
+    }
+
+    // The request log (written as requests arrive) and the dump (written on the signal) share
+    // standard output: dumps asked for again and again while a program's link keeps the log
+    // busy must all come out whole, and the simulator must end normally.
+    void dumpsWhileTheLogRuns()
+    {
+        LinkHarness link;
+        QProcess sim;
+        sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), {QStringLiteral("--bus"), link.bus.path(), QStringLiteral("--name"),
+                                                        QStringLiteral("busy"), QStringLiteral("--verbose"), QStringLiteral("--dump")});
+        QVERIFY(sim.waitForStarted(5000));
+        const QString socket = link.bus.path() + QStringLiteral("/0483-5750-0200-busy.sock");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 5000);
+        std::unique_ptr<HidDevice> device = Hid::open(socket);
+        QVERIFY(device);
+        device->purge();
+        Hid::setDeviceHandle(std::move(device));
+        {
+            QMutexLocker lock(&dataLock);
+            RequestFlags.ioEnabled = 1;
+        }
+        link.startLink();
+
+        QByteArray output;
+        const QByteArray dumpMark("live program: ");
+        const QByteArray requestMark(" read group ");
+        const int dumps = 12;
+        for (int n = 1; n <= dumps; ++n) {
+            // A request logged since the last dump: the log is running when the signal comes.
+            const int from = output.size();
+            QVERIFY2(link.waitUntil([&] {
+                         output += sim.readAllStandardOutput();
+                         return output.indexOf(requestMark, from) >= 0;
+                     }, 10000),
+                     qPrintable(QStringLiteral("no request logged before dump %1").arg(n)));
+            ::kill(pid_t(sim.processId()), SIGUSR1);
+            QVERIFY2(link.waitUntil([&] {
+                         output += sim.readAllStandardOutput();
+                         return output.count(dumpMark) >= n || sim.state() == QProcess::NotRunning;
+                     }, 10000),
+                     qPrintable(QStringLiteral("dump %1 missing").arg(n)));
+            QVERIFY2(sim.state() == QProcess::Running, qPrintable(QStringLiteral("simulator ended at dump %1").arg(n)));
+        }
+        link.stopLink();
+        ::kill(pid_t(sim.processId()), SIGTERM);
+        QVERIFY(sim.waitForFinished(5000));
+        output += sim.readAllStandardOutput();
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
+        QCOMPARE(output.count(dumpMark), dumps + 1); // and the one at the end
+        // Every line is whole: a log line never breaks into a dump's line or another log line.
+        const QRegularExpression logLine(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} #\\d+ \\S+ group \\d+ type \\d+ channel \\d+ id \\d+ length \\d+$"));
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.contains(" #"))
+                QVERIFY2(logLine.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+        }
     }
 
     // The hostile devices, each as the command line sets it up, seen from a bare handle.

@@ -449,7 +449,7 @@ private slots:
             link->sim->unplug();
         }
         QVERIFY(link->waitUntil([this] { return link->closed > 0; }, 2000));
-        QVERIFY2(msSince(before, link->closedAt) < 500, "well before the read wait");
+        QVERIFY2(msSince(before, link->closedAt) < LinkTimings().readWaitMs / 2, "well before the read wait");
         QTRY_COMPARE(removed.size(), 1);
         QCOMPARE(removed[0][0].toString(), link->sim->socketPath());
     }

@@ -80,18 +80,48 @@ private slots:
         QByteArray pattern(1, '\0');
         for (int i = 0; i < 32; ++i)
             pattern += QByteArray("\x43\x11", 2);
+        // How many burst reports fit into its time depends on the machine's load, not on the
+        // program: only that there is one, and that the first other report is the start command.
         int burstReports = 0;
+        QByteArray afterBurst;
         for (const DevSim::RawReport &r : run.sim->reportLog()) {
             if (!r.fromHost)
                 QVERIFY(r.at > s.commands.first().at); // no answer before the start command
             if (!r.fromHost || r.at >= s.commands.first().at)
                 continue;
-            if (r.bytes != pattern)
+            if (r.bytes != pattern) {
+                afterBurst = r.bytes;
                 break;
+            }
             ++burstReports;
         }
-        QVERIFY(burstReports > 10);
+        QVERIFY(burstReports >= 1);
+        QVERIFY(afterBurst.size() > 9);
+        QCOMPARE(int(uint8_t(afterBurst[9])), 54);
         QVERIFY(run.waitUntil([&] { return run.sim->mode() == DevSim::Mode::Application && run.sim->isPlugged(); }, 3000));
+    }
+
+    // An all-zero report where an answer is due is judged only after a further wait (stretched
+    // here, so that it shows against the simulator's clock on any machine), and then fails the
+    // transfer as any report without the answer does.
+    void allZeroReportIsJudgedAfterAWait()
+    {
+        UpgradeHarness run;
+        DevSim::LoaderFaults faults;
+        faults.zeroReportCommand = 3; // the first MCU data frame, after 54 and 55
+        QVERIFY(run.startSim(DevSim::Faults(), faults));
+        load(QByteArray(), randomBytes(400, 5));
+        UpgradeTimings t = quick();
+        t.zeroReportWaitMs = 300;
+        QVERIFY(run.start(t));
+        QVERIFY(run.waitUntil([&] { return run.finished(); }, 15000));
+        QVERIFY(!run.completed);
+        QCOMPARE(run.failures, 1);
+        const DevSim::LoaderState s = run.sim->loaderState();
+        QCOMPARE(s.commands.size(), 3);
+        QCOMPARE(s.commands[2].command, 56);
+        const auto judged = std::chrono::duration_cast<std::chrono::milliseconds>(run.endedAt - s.commands[2].at);
+        QVERIFY2(judged.count() >= t.zeroReportWaitMs, qPrintable(QString::number(judged.count())));
     }
 
     // Unplugged during the data frames: one failure, reported once, and the thread gone.

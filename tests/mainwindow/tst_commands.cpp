@@ -60,6 +60,7 @@ struct MenuSeen
     QList<bool> enabled;
     QStringList data;
     bool shown = false;
+    bool looked = false; // the answering timer has run, whether a menu was up or not
 };
 
 // Answers the next popup menu: records it, closes it and triggers entry `choose`, as a click
@@ -67,6 +68,7 @@ struct MenuSeen
 void answerMenu(MenuSeen *seen, int choose)
 {
     QTimer::singleShot(20, [seen, choose] {
+        seen->looked = true;
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
@@ -483,7 +485,7 @@ void TestCommands::rightPressBesideFocusedStrip()
     MenuSeen seen;
     answerMenu(&seen, -1);
     GuiTest::press(w, QPoint(x, 400), Qt::RightButton);
-    QTest::qWait(60);
+    QTRY_VERIFY(seen.looked);
     QCOMPARE(seen.shown, !menu.isEmpty());
     if (seen.shown)
         QCOMPARE(seen.data.first(), menu);
@@ -678,8 +680,7 @@ void TestCommands::factoryResetQuestion()
     QFile::remove(factoryPath());
     boxes.queue(GuiTest::Answer(answer));
     GuiTest::find<OptionsMenuBtn>(w, QStringLiteral("QB_Option_Menu"))->entry(4)->trigger();
-    QTest::qWait(50);
-    QCOMPARE(boxes.texts(), texts);
+    QTRY_COMPARE(boxes.texts(), texts);
     QCOMPARE(boxes.first().buttonSet, int(ButtonsNoYes));
     if (texts.size() > 1)
         QCOMPARE(boxes.last().autoCloseMs, 2200);

@@ -13,6 +13,7 @@
 #include "device/DataModel.h"
 #include "device/HidDevice.h"
 #include "device/DeviceLink.h"
+#include "device/HidNotifier.h"
 #include "mainwindow/LoadDisplayDlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
@@ -43,6 +44,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <functional>
 #include <memory>
@@ -79,6 +81,14 @@ void endEventLoopAgain()
 {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
+}
+
+// Runs the events posted until now: what is asked for here comes after them in the queue.
+bool deliverPosted()
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+    return GuiTest::waitFor([reached] { return *reached; }, 5000);
 }
 
 bool isLinked()
@@ -544,8 +554,10 @@ void TestMarluneLink::removalEndsLinkAndResetsTemperature()
     QVERIFY(w->loadingIndicator()->isHidden());
     QVERIFY(effectLabel()->text().isEmpty());
     QCOMPARE(closeUsbLines, 1);
-    // The link is over: a second failure report changes nothing.
-    QTest::qWait(200);
+    // The link is over: a second failure report changes nothing. Once the thread object is
+    // gone, everything the thread had posted has been delivered.
+    QTRY_VERIFY(w->deviceLink()->comm() == nullptr);
+    QVERIFY(deliverPosted());
     QCOMPARE(boxes.size(), 1);
 }
 
@@ -554,11 +566,17 @@ void TestMarluneLink::removalOfAnotherDeviceChangesNothing()
     QVERIFY(startServer());
     makeWindow();
     QVERIFY(connectAndRead());
+    auto *notifier = w->deviceLink()->findChild<HidNotifier *>();
+    QVERIFY(notifier);
+    // Connected after the link's own handlers: once these have seen it, so has the link.
+    QSignalSpy arrived(notifier, &HidNotifier::deviceArrived);
+    QSignalSpy removed(notifier, &HidNotifier::deviceRemoved);
     DevSim::Server *second = bus.start(QStringLiteral("sim2"));
     QVERIFY(second);
-    QTest::qWait(100);
+    QTRY_VERIFY(arrived.contains(QVariantList{second->socketPath()}));
     second->unplug();
-    QTest::qWait(300);
+    QTRY_VERIFY(removed.contains(QVariantList{second->socketPath()}));
+    QVERIFY(deliverPosted());
     QVERIFY(isLinked());
     QVERIFY(boxes.isEmpty());
     QVERIFY(connectButton()->isSelected());
@@ -608,7 +626,7 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
         link->onDeviceRemoved(path);
         link->onDeviceRemoved(path); // asked twice: runs once
         link->onDeviceArrived(path);
-        QTest::qWait(50);
+        QVERIFY(deliverPosted()); // whatever they posted has run in the box's loop
         linkedDuringBox = isLinked();
     };
     QCOMPARE(ShowMsgBox(QStringLiteral("?"), 1, 4, 0), 0);
@@ -1271,7 +1289,7 @@ void TestMarluneLink::lateProgressOfEndedLinkLeavesVeilHidden()
     QVERIFY(!isLinked());
     QVERIFY(indicator->isHidden());
 
-    QTest::qWait(50);
+    QVERIFY(deliverPosted()); // the late signals reach the window
     QVERIFY(indicator->isHidden());
 }
 

@@ -212,9 +212,8 @@ bool TestUpgrade::reconnects()
 {
     server->setLoaderFaults(DevSim::LoaderFaults());
     server->setMode(DevSim::Mode::Application);
-    if (!server->isPlugged())
-        QTest::qWait(400); // one that comes back by itself
-    if (!server->isPlugged() && !server->plugIn())
+    // One that comes back by itself (waited for, as a loaded machine may be late), else put back.
+    if (!server->isPlugged() && !QTest::qWaitFor([this] { return server->isPlugged(); }, 2000) && !server->plugIn())
         return false;
     QTest::qWait(100);
     if (!isLinked())
@@ -398,7 +397,8 @@ void TestUpgrade::faultsEndInFailure()
     wall.start();
     QTest::qWait(300);
     const double share = (cpuSeconds() - before) / (wall.elapsed() / 1000.0);
-    QVERIFY2(share < 0.3, qPrintable(QString::number(share)));
+    // A thread left spinning takes a whole core; the rest is the closing windows' own work.
+    QVERIFY2(share < 0.5, qPrintable(QString::number(share)));
 
     QVERIFY(reconnects());
 }

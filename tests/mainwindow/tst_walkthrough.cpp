@@ -10,12 +10,14 @@
 #include "controls/NumSpin.h"
 #include "device/LinkedEdits.h"
 #include "inputs/InputDlg.h"
+#include "inputs/InEQControls.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/MainGain_Dlg.h"
 #include "mainwindow/KeyNavigation.h"
 #include "mainwindow/ShowMsgBox.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputDlg.h"
+#include "outputs/OutEQControls.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/OutputTitleDlg.h"
 #include "scenes/PresetForm.h"
@@ -32,13 +34,18 @@ namespace {
 
 GuiTest::MsgBoxes &boxes = GuiTest::MsgBoxes::instance();
 
-QList<NumSpin *> registeredEditors(const QWidget *window)
+// A value of the model, read under the lock: the link's thread writes it meanwhile.
+template <class Read>
+auto modelValue(Read read)
 {
-    for (const KeyNavigation::Entry &e : KeyNavigation::registered())
-        if (e.window == window && e.registration.editors)
-            return e.registration.editors();
-    return {};
+    QMutexLocker lock(&dataLock);
+    return read();
 }
+
+// The band editors, by the names their columns give them.
+NumSpin *outputBandGain(OutputEQDlg *d, int band) { return GuiTest::find<NumSpin>(d->bandColumn(band), QStringLiteral("QSpin_EQDB")); }
+NumSpin *outputBandWidth(OutputEQDlg *d, int band) { return GuiTest::find<NumSpin>(d->bandColumn(band), QStringLiteral("QSpin_EQBW")); }
+NumSpin *inputBandGain(InputEQDlg *d, int band) { return GuiTest::find<NumSpin>(d->bandColumn(band), QStringLiteral("QSP_dB")); }
 
 // Types text into a box as a user does (focus, select, type) and presses Return in its window.
 void typeInto(NumSpin *box, const QString &text)
@@ -103,7 +110,7 @@ void TestWalkthrough::checkDeviceEqualsWindows()
     const DevSim::Model device = fx.server->snapshot();
     const DeviceImage image = modelImage();
     QVERIFY(deviceHoldsRecords(device, 0, image));
-    QCOMPARE(device.systemBlock().left(72), bytesOf(&SystemBlock, 72));
+    QCOMPARE(device.systemBlock().left(72), modelValue([] { return bytesOf(&SystemBlock, 72); }));
     for (int c = 0; c < OutputCount; ++c) {
         auto *gain = GuiTest::find<NumSpin>(w->outputStrip(c), QStringLiteral("QCHGain"));
         QCOMPARE(gain->value(), int(image.outputs[c].chGain));
@@ -128,7 +135,7 @@ void TestWalkthrough::tuningJob()
     QCOMPARE(boxes.last().answer, int(AnswerDefault));
     const int positions[16] = {1, 7, 2, 8, 3, 9, 13, 16, 25, 26, 14, 17, 19, 20, 22, 23};
     for (int n = 0; n < OutputCount; ++n)
-        QCOMPARE(int(SystemBlock.outputPositions[n]), positions[n]);
+        QCOMPARE(modelValue([n] { return int(SystemBlock.outputPositions[n]); }), positions[n]);
 
     // One output moved by its own position button while its EQ dialog is open: the dialog
     // shows the crossover of the new position.
@@ -136,9 +143,9 @@ void TestWalkthrough::tuningJob()
     MenuPicker::set([](QMenu *menu, const QPoint &) { return actionWithData(menu, 24); });
     GuiTest::find<CH_Map_Button>(w->outputStrip(5), QStringLiteral("QB_CH_TypeName"))->click();
     MenuPicker::set(nullptr);
-    QCOMPARE(int(SystemBlock.outputPositions[5]), 24);
+    QCOMPARE(modelValue([] { return int(SystemBlock.outputPositions[5]); }), 24);
     QCOMPARE(GuiTest::find<NumSpin>(w->outputEQDialog(5), QStringLiteral("QSP_LoFreq"))->value(),
-             int(editImage.outputs[5].crossover.lpFreq));
+             modelValue([] { return int(editImage.outputs[5].crossover.lpFreq); }));
     w->SLOT_CloseOutEQDlg(5);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -152,58 +159,57 @@ void TestWalkthrough::tuningJob()
     for (int c : {0, 1}) {
         auto *linkButton = GuiTest::find<CustomButton>(w->outputStrip(c), QStringLiteral("QB_Link"));
         GuiTest::click(linkButton, QPoint(3, 3)); // the menu opens once no double click follows
-        QTRY_COMPARE(int(editImage.outputs[c].linkGroup), 1);
+        QTRY_COMPARE(modelValue([c] { return int(editImage.outputs[c].linkGroup); }), 1);
     }
     MenuPicker::set(nullptr);
 
     // 3. Output 1's gain three steps up with the Up key: output 2 follows by the same amount.
     auto *gain0 = GuiTest::find<NumSpin>(w->outputStrip(0), QStringLiteral("QCHGain"));
-    const int gainBefore0 = editImage.outputs[0].chGain;
-    const int gainBefore1 = editImage.outputs[1].chGain;
+    const int gainBefore0 = modelValue([] { return int(editImage.outputs[0].chGain); });
+    const int gainBefore1 = modelValue([] { return int(editImage.outputs[1].chGain); });
     gain0->setFocus();
     QTRY_VERIFY(gain0->hasFocus());
     for (int i = 0; i < 3; ++i)
         GuiTest::key(w, Qt::Key_Up);
-    const int raised = editImage.outputs[0].chGain - gainBefore0;
+    const int raised = modelValue([] { return int(editImage.outputs[0].chGain); }) - gainBefore0;
     QVERIFY(raised > 0);
-    QCOMPARE(int(editImage.outputs[1].chGain), qBound(0, gainBefore1 + raised, 660));
+    QCOMPARE(modelValue([] { return int(editImage.outputs[1].chGain); }), qBound(0, gainBefore1 + raised, 660));
 
     // 4. Output 3: crossover high-pass 120 Hz and band 5 at +3 dB in its EQ dialog.
     w->SLOT_ShowOutputEQDlg(2);
     OutputEQDlg *outEq = w->outputEQDialog(2);
     QVERIFY(QTest::qWaitForWindowExposed(outEq));
-    const QList<NumSpin *> outEditors = registeredEditors(outEq); // bandwidth, gain, frequency per band
     // The crossover boxes are outside the dialog's key list: leaving the box commits the text.
     auto *hp = GuiTest::find<NumSpin>(outEq, QStringLiteral("QSP_HiFreq"));
     hp->setFocus();
     QTRY_VERIFY(hp->hasFocus());
     hp->findChild<QLineEdit *>()->selectAll();
     QTest::keyClicks(hp->findChild<QLineEdit *>(), QStringLiteral("120"));
-    outEditors.at(0)->setFocus();
-    QTRY_COMPARE(int(editImage.outputs[2].crossover.hpFreq), 120);
-    typeInto(outEditors.at(3 * 4 + 1), QStringLiteral("3"));
-    QCOMPARE(int(editImage.outputs[2].bands[4].gain), 630);
+    outputBandWidth(outEq, 0)->setFocus();
+    QTRY_COMPARE(modelValue([] { return int(editImage.outputs[2].crossover.hpFreq); }), 120);
+    typeInto(outputBandGain(outEq, 4), QStringLiteral("3"));
+    QCOMPARE(modelValue([] { return int(editImage.outputs[2].bands[4].gain); }), 630);
 
     // 5. Input 1 (analog): band 1 at -2 dB in the input EQ dialog.
     w->ShowInputEQDlg(3);
     InputEQDlg *inEq = w->inputEQDialog(3);
     QVERIFY(QTest::qWaitForWindowExposed(inEq));
-    const QList<NumSpin *> inEditors = registeredEditors(inEq); // Q, frequency, gain per band
-    typeInto(inEditors.at(2), QStringLiteral("-2"));
-    QCOMPARE(int(editImage.inputs[3].bands[0].gain), 580);
+    typeInto(inputBandGain(inEq, 0), QStringLiteral("-2"));
+    QCOMPARE(modelValue([] { return int(editImage.inputs[3].bands[0].gain); }), 580);
 
     // 6. A delay: the delay dialog's first box, five steps up with the Up key.
     w->SLOT_ShowDelayDlg(0);
     DelayDlg *delay = w->delayDlg();
     QVERIFY(QTest::qWaitForWindowExposed(delay));
-    const QList<NumSpin *> delays = registeredEditors(delay);
-    QVERIFY(!delays.isEmpty());
-    delays.first()->setFocus();
-    QTRY_VERIFY(delays.first()->hasFocus());
-    const QByteArray outputsBeforeDelay = bytesOf(editImage.outputs, sizeof editImage.outputs);
+    auto *firstDelay = GuiTest::find<NumSpin>(delay, QStringLiteral("QSP_Delay_1"));
+    QVERIFY(firstDelay);
+    firstDelay->setFocus();
+    QTRY_VERIFY(firstDelay->hasFocus());
+    const auto outputBytes = [] { return modelValue([] { return bytesOf(editImage.outputs, sizeof editImage.outputs); }); };
+    const QByteArray outputsBeforeDelay = outputBytes();
     for (int i = 0; i < 5; ++i)
         GuiTest::key(delay, Qt::Key_Up);
-    QVERIFY(bytesOf(editImage.outputs, sizeof editImage.outputs) != outputsBeforeDelay);
+    QVERIFY(outputBytes() != outputsBeforeDelay);
 
     checkDeviceEqualsWindows();
     QCOMPARE(outEq->findChild<NumSpin *>(QStringLiteral("QSP_HiFreq"))->value(), 120);
@@ -234,15 +240,15 @@ void TestWalkthrough::tuningJob()
     QCOMPARE(bytesOf(back.inputs, sizeof back.inputs), bytesOf(tuned.inputs, sizeof tuned.inputs));
     QCOMPARE(bytesOf(back.outputs, sizeof back.outputs), bytesOf(tuned.outputs, sizeof tuned.outputs));
     for (int n = 0; n < OutputCount; ++n)
-        QCOMPARE(int(SystemBlock.outputPositions[n]), n == 5 ? 24 : positions[n]);
+        QCOMPARE(modelValue([n] { return int(SystemBlock.outputPositions[n]); }), n == 5 ? 24 : positions[n]);
     checkDeviceEqualsWindows();
 
     // The windows opened anew show the device's values.
     w->SLOT_ShowOutputEQDlg(2);
     QCOMPARE(GuiTest::find<NumSpin>(w->outputEQDialog(2), QStringLiteral("QSP_HiFreq"))->value(), 120);
-    QCOMPARE(registeredEditors(w->outputEQDialog(2)).at(3 * 4 + 1)->value(), 630);
+    QCOMPARE(outputBandGain(w->outputEQDialog(2), 4)->value(), 630);
     w->ShowInputEQDlg(3);
-    QCOMPARE(registeredEditors(w->inputEQDialog(3)).at(2)->value(), 580);
+    QCOMPARE(inputBandGain(w->inputEQDialog(3), 0)->value(), 580);
     QCOMPARE(GuiTest::find<CustomButton>(w->outputStrip(1), QStringLiteral("QB_Link"))->text(), QStringLiteral("1"));
 }
 

@@ -286,12 +286,8 @@ void TestDelayDlg::unitSwitchRedrawsEveryBox()
     QCOMPARE(unit.count(), 1);
     for (NumSpin *spin : d->spins())
         QCOMPARE(spin->type(), int(DelayUnitCm));
-    const QString cm = d->spins().at(0)->text();
-    NumSpin reference;
-    reference.setType(DelayUnitCm);
-    reference.setRange(0, DelayMax);
-    reference.setValue(960);
-    QCOMPARE(cm, reference.text());
+    // 10 ms of sound at 346 m/s.
+    QCOMPARE(d->spins().at(0)->text(), QStringLiteral("346"));
     // The arrow row shows the two other units.
     d->SelectChannel(0);
     const QString arrowText = d->arrow()->boxTexts().join(QLatin1Char(' '));

@@ -89,6 +89,8 @@ Loader::Outcome Loader::onFrame(const Frame &frame, bool inLoader, std::chrono::
         o.action = Action::Silent;
         return o;
     }
+    if (f.zeroReportCommand == n)
+        o.zeroReports = 1;
     o.action = Action::Answer;
 
     switch (command) {

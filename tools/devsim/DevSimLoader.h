@@ -40,6 +40,7 @@ struct LoaderFaults
     int wrongIdCommand = 0;      // the n-th command is answered with another command id (0: none)
     int eraseBusyReports = 0;    // busy reports sent for the erase before its answer
     int unplugAtData = 0;        // the device is unplugged on receiving its n-th data frame (59 or 56; 0: never)
+    int zeroReportCommand = 0;   // the n-th command's answer follows an all-zero report (0: none)
 };
 
 // One firmware command as the device received it.
@@ -82,6 +83,7 @@ public:
         Action action = Action::None;
         Frame reply;
         int busyReports = 0; // busy reports before the reply
+        int zeroReports = 0; // all-zero reports before those
         int delayMs = 0;     // before the first report
         bool toLoader = true; // a restart's destination: the loader, or normal mode
     };

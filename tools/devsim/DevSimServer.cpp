@@ -280,6 +280,8 @@ bool Server::Private::answerLoader(const Frame &frame, Clock::time_point readyAt
     switch (o.action) {
     case Loader::Action::Answer:
     case Loader::Action::AnswerRestart:
+        for (int i = 0; i < o.zeroReports; ++i)
+            schedule(QByteArray(ReportData, '\0'), t, step, AfterNothing);
         for (int i = 0; i < o.busyReports; ++i)
             schedule(busyFrame(frame).encode(), t, step, AfterNothing);
         schedule(o.reply.encode(), t, step,

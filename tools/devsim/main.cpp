@@ -13,14 +13,20 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <cstdio>
 
 namespace {
 
-QTextStream &out()
+// Standard output is written from the server's thread (the request log) and from the main
+// thread (the dump): one line or dump at a time, under one lock.
+std::mutex outputLock;
+
+void print(const QString &text)
 {
     static QTextStream stream(stdout);
-    return stream;
+    std::lock_guard<std::mutex> hold(outputLock);
+    stream << text << Qt::flush;
 }
 
 QString describe(const DevSim::Received &r)
@@ -413,13 +419,15 @@ int main(int argc, char *argv[])
         QFile *file = logFile.get();
         server.setReportObserver([file, born](const DevSim::RawReport &r) {
             const qint64 us = std::chrono::duration_cast<std::chrono::microseconds>(r.at - born).count();
-            file->write(QByteArray::number(us) + (r.fromHost ? " > " : " < ") + r.bytes.toHex() + '\n');
+            const QByteArray line = QByteArray::number(us) + (r.fromHost ? " > " : " < ") + r.bytes.toHex() + '\n';
+            std::lock_guard<std::mutex> hold(outputLock); // it may be standard output too
+            file->write(line);
             file->flush();
         });
     }
     if (parser.isSet(verbose)) {
         server.setObserver([](const DevSim::Received &r) {
-            out() << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) << describe(r) << Qt::endl;
+            print(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + describe(r) + QLatin1Char('\n'));
         });
     }
     QString error;
@@ -427,8 +435,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "quorvel-devsim: %s\n", qPrintable(error));
         return 1;
     }
-    out() << "serving " << server.socketPath() << Qt::endl;
-    auto printDump = [&server] { out() << server.snapshot().dump() << Qt::flush; };
+    print(QStringLiteral("serving ") + server.socketPath() + QLatin1Char('\n'));
+    auto printDump = [&server] { print(server.snapshot().dump()); };
     for (;;) {
         int received = 0;
         sigwait(&stopSignals, &received);
