@@ -307,19 +307,19 @@ void Marlune::SLOT_ResetOutCtrl_Postion()
         if (!outputStrips[c]->isHidden())
             shownOutputs.append(c);
 
-    const int contentWidth = ui.OutputWidgetContents->width();
-    int lastY = 0;
-    for (int k = 0; k < shownOutputs.size(); ++k) {
-        OutputDlg *strip = outputStrips[shownOutputs[k]];
-        lastY = static_cast<int>(OutputStripPitch * k); // truncated toward zero
-        strip->setGeometry(0, lastY, contentWidth, StripHeight);
-        strip->update();
-    }
-
+    // The height first: it decides whether the scroll bar shows, and so the width the strips get.
+    const int lastY = shownOutputs.isEmpty() ? 0 : static_cast<int>(OutputStripPitch * (shownOutputs.size() - 1));
     int needed = lastY + 49;
     if (ui.QOutputscrollArea->height() >= needed)
         needed = ui.QOutputscrollArea->height();
     ui.OutputWidgetContents->setFixedHeight(needed);
+
+    const int contentWidth = ui.OutputWidgetContents->width();
+    for (int k = 0; k < shownOutputs.size(); ++k) {
+        OutputDlg *strip = outputStrips[shownOutputs[k]];
+        strip->setGeometry(0, static_cast<int>(OutputStripPitch * k), contentWidth, StripHeight); // truncated toward zero
+        strip->update();
+    }
 
     PlaceEmbeddedAnalyser();
     if (!shownOutputs.isEmpty()) {
