@@ -13,6 +13,7 @@
 #include "inputs/AudioSetDlg.h"
 #include "inputs/MainGain_Dlg.h"
 #include "mainwindow/Marlune.h"
+#include "tests/scenes/SceneLinkFixture.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
@@ -190,20 +191,12 @@ bool TestSourceLink::meterPolls(int n)
 
 void TestSourceLink::settleWrites()
 {
-    // Settled: a run of meter polls (served only when the change detector finds nothing to
-    // send) passes without a new write. The detector may have asked for several polls before
-    // a write it asked for earlier is queued, so one or two polls prove nothing.
-    for (int round = 0; round < 20; ++round) {
-        const int before = writes(server).size();
-        QElapsedTimer quiet;
-        quiet.start();
-        QVERIFY(meterPolls(10));
-        while (quiet.elapsed() < 150)
-            QVERIFY(meterPolls(1));
-        if (writes(server).size() == before)
-            return;
-    }
-    QFAIL("writes never settled");
+    // Settled: the sent copies equal the model with nothing but a meter poll queued, before and
+    // after a few answered polls. The queue is served in order, so by then the device has
+    // received every write the detector queued.
+    QVERIFY(GuiTest::waitFor([] { return SceneLink::idle(); }, 10000));
+    QVERIFY(meterPolls(3));
+    QVERIFY(GuiTest::waitFor([] { return SceneLink::idle(); }, 10000));
 }
 
 // The user picks Bluetooth while the device still plays optical: the pick holds for the
