@@ -347,7 +347,7 @@ void TestUpgrade::faultsEndInFailure_data()
     f.restartWithoutAnswer = true;
     QTest::newRow("restart without answering") << false << f << true;
     f = {};
-    f.restartMs = 500; // later than the program's pause
+    f.restartMs = 3000; // far later than the program's pause, however late a loaded machine runs it
     QTest::newRow("slow return") << false << f << false;
     f = {};
     f.restartMs = -1;
