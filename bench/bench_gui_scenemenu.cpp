@@ -5,9 +5,9 @@
 
 #include "tests/link/LinkHarness.h"
 
-#include "mainwindow/FileDialogs.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/FileDialogs.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "scenes/PresetFileBtn.h"
 
 #include <QAction>
