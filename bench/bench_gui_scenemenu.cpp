@@ -3,7 +3,7 @@
 // simulator at the device's pace of one report per millisecond each way. Each is compared with
 // its protocol floor: every report of every request and answer at one millisecond.
 
-#include "tests/link/LinkHarness.h"
+#include "tests/device/LinkHarness.h"
 
 #include "services/FileDialogs.h"
 #include "services/MsgBoxDlg.h"
