@@ -5,7 +5,7 @@
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPalette>

@@ -6,7 +6,7 @@
 #include "controls/NumSpin.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
-#include "tests/link/LinkHarness.h"
+#include "tests/device/LinkHarness.h"
 
 #include <QApplication>
 #include <QImage>

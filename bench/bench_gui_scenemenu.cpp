@@ -3,11 +3,11 @@
 // simulator at the device's pace of one report per millisecond each way. Each is compared with
 // its protocol floor: every report of every request and answer at one millisecond.
 
-#include "tests/link/LinkHarness.h"
+#include "tests/device/LinkHarness.h"
 
-#include "mainwindow/FileDialogs.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/FileDialogs.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "scenes/PresetFileBtn.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // each way): how long a new link takes to read all settings, compared with the least the
 // protocol allows, and how soon an edit of editImage is on the wire.
 
-#include "tests/link/LinkHarness.h"
+#include "tests/device/LinkHarness.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -3,7 +3,7 @@
 // compared with its floor: the connect burst, the restart pause after the start command, and
 // one report each way for every command frame.
 
-#include "tests/link/UpgradeHarness.h"
+#include "tests/device/UpgradeHarness.h"
 
 #include <QCoreApplication>
 

@@ -8,8 +8,8 @@
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/KeyNavigation.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/KeyNavigation.h"
+#include "services/ShowMsgBox.h"
 
 #include <QApplication>
 #include <QColor>

@@ -7,7 +7,7 @@
 #include "controls/NumSpin.h"
 #include "device/DataModel.h"
 #include "inputs/AudioSetDlg.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
-#include "mainwindow/Marlune.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/MainWindowCalls.h"
+#include "services/ShowMsgBox.h"
 
 #include <QEvent>
 #include <QMutexLocker>
@@ -34,7 +34,7 @@ bool ConfirmLowLevelSwitch(const QString &question)
         SystemBlock.inputPairFlags[PairFlagInputs15And16] = 0;
         SyncAllBridgedOutputs();
     }
-    if (mainWindow)
+    if (MainWindowCalls *mainWindow = mainWindowCalls())
         mainWindow->UpdateHiAuxInputs();
     return true;
 }

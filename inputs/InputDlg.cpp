@@ -9,7 +9,7 @@
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
-#include "mainwindow/Marlune.h"
+#include "services/MainWindowCalls.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -482,7 +482,7 @@ void InputDlg::SLOT_QEQButton_clicked()
         if (sceneWriteBusy)
             return;
     }
-    if (mainWindow)
+    if (MainWindowCalls *mainWindow = mainWindowCalls())
         mainWindow->ShowInputEQDlg(channel);
 }
 

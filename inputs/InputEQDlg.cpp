@@ -6,7 +6,7 @@
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "inputs/InEQControls.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "controls/PixmapSlider.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "device/DataModel.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QSettings>

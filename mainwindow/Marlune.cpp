@@ -28,9 +28,9 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
-#include "mainwindow/KeyNavigation.h"
-#include "mainwindow/ShowMsgBox.h"
-#include "mainwindow/LoadDisplayDlg.h"
+#include "services/KeyNavigation.h"
+#include "services/ShowMsgBox.h"
+#include "services/LoadDisplayDlg.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"
@@ -52,6 +52,11 @@
 #include <cmath>
 
 Marlune *mainWindow = nullptr;
+
+MainWindowCalls *mainWindowCalls()
+{
+    return mainWindow;
+}
 
 int &Marlune::closeFadeMs = guiTimings.closeFadeMs;
 int &Marlune::temperatureGuardMs = guiTimings.temperatureGuardMs;

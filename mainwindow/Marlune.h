@@ -3,6 +3,7 @@
 #include "app/LanguageFollower.h"
 #include "app/StartupSettings.h"
 #include "device/DataModel.h"
+#include "services/MainWindowCalls.h"
 
 #include "ui_Marlune.h"
 
@@ -49,7 +50,7 @@ class QMenu;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
-class Marlune : public QDialog, public LanguageFollower
+class Marlune : public QDialog, public LanguageFollower, public MainWindowCalls
 {
     Q_OBJECT
 public:
@@ -64,7 +65,7 @@ public:
     // The open EQ dialog of an input, or null.
     InputEQDlg *inputEQDialog(int channel) const;
     // Creates or raises the EQ dialog of input ch (called by the input strips' EQ buttons).
-    void ShowInputEQDlg(int ch);
+    void ShowInputEQDlg(int ch) override;
     OutputDlg *outputStrip(int channel) const;
     OutputTitleDlg *outputTitle() const { return outputTitleBar; }
     // The open output EQ / crossover dialog of an output, the open delay dialog, or null.
@@ -133,7 +134,7 @@ public:
     // Every change of the main source made in the program keeps the device's report from
     // overriding it for sourceGuardMs from the latest change.
     void RaiseSourceGuard();
-    void UpdateHiAuxInputs();
+    void UpdateHiAuxInputs() override;
     void UpdateSourceIcons();
     // Length of the source guard; shortened by tests.
     static int &sourceGuardMs;
@@ -144,7 +145,7 @@ public:
     void ShowCopyPasteMenu(int kind, int ch, QPoint pos);
     void RefreshChannelAndLinks(int kind, int ch);
     QString CreateFactoryFile();
-    void ResetFactory();
+    void ResetFactory() override;
     QMenu *channelCopyPasteMenu() const; // while it runs
     Advanced_Dlg *advancedDlg() const;   // while it runs
 

@@ -9,7 +9,7 @@
 #include "analysis/SignalGenDlg.h"
 #include "app/SharedGlobals.h"
 #include "controls/ModalLoops.h"
-#include "mainwindow/LoadDisplayDlg.h"
+#include "services/LoadDisplayDlg.h"
 
 #include <QMutexLocker>
 

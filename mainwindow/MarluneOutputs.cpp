@@ -10,7 +10,7 @@
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"

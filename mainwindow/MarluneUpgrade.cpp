@@ -9,7 +9,7 @@
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "device/FirmwareUpgrade.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 #include "mainwindow/UpgradeDlg.h"
 #include "mainwindow/UpgradeProcessDlg.h"
 

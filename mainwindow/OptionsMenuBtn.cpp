@@ -9,7 +9,7 @@
 #include "device/DataModel.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/Marlune.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 
 #include <QAction>
 #include <QMenu>

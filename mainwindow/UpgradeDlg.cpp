@@ -6,8 +6,8 @@
 #include "device/DeviceLink.h"
 #include "device/FirmwareUpgrade.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/FileDialogs.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/FileDialogs.h"
+#include "services/ShowMsgBox.h"
 
 #include <QAction>
 #include <QFileInfo>

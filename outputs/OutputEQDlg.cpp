@@ -4,7 +4,7 @@
 
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 #include "outputs/OutEQControls.h"
 
 int &OutputEQDlg::busyMs = guiTimings.outputEqBusyMs;

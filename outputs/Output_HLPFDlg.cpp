@@ -5,7 +5,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "device/SpeakerPositions.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include <QMutexLocker>
 #include <QPainter>

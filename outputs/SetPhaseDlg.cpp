@@ -6,7 +6,7 @@
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include <QMutexLocker>
 

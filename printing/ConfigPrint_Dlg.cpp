@@ -4,7 +4,7 @@
 
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 #include "printing/PrintForm.h"
 
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 #include "printing/CPFMenuItem.h"
 #include "printing/CarForm.h"
 

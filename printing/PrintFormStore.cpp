@@ -7,8 +7,8 @@
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/FileDialogs.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/FileDialogs.h"
+#include "services/ShowMsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>

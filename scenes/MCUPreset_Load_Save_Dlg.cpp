@@ -7,7 +7,7 @@
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
 #include "scenes/SaveDlg.h"
 

@@ -5,9 +5,9 @@
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/FileDialogs.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/FileDialogs.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/SharedGlobals.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
 
 #include <QMouseEvent>

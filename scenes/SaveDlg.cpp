@@ -3,7 +3,7 @@
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 
 #include <QMutexLocker>
 #include <QShortcut>

@@ -118,4 +118,170 @@
         <translation>Input EQ:</translation>
     </message>
 </context>
+<context>
+    <name>MainGain_Dlg</name>
+    <message>
+        <source>主音源</source>
+        <translation>Main source</translation>
+    </message>
+    <message>
+        <source>辅助音源</source>
+        <translation>Mix source</translation>
+    </message>
+    <message>
+        <source>总音量</source>
+        <translation>Master Volume</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AudioSetDlg</name>
+    <message>
+        <source>输入音源种类选择</source>
+        <translation>Input source type selection</translation>
+    </message>
+    <message>
+        <source>主音源选择</source>
+        <translation>Main source selection</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>Coaxial</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>当前输入15、16通道为高电平通道，是否切换成低电平通道？</source>
+        <translation>Current input 15 and 16 are Hi.Level channels. Do you want to switch to AUX channels?</translation>
+    </message>
+</context>
+<context>
+    <name>AudioMix</name>
+    <message>
+        <source>辅助音源选择</source>
+        <translation>Mix  source selection</translation>
+    </message>
+    <message>
+        <source>主音源衰减量</source>
+        <translation>Main source attenuation</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>Coaxial</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>当前输入15、16通道为高电平通道，是否切换成低电平通道？</source>
+        <translation>Current input 15 and 16 are Hi.Level channels. Do you want to switch to AUX channels?</translation>
+    </message>
+</context>
+<context>
+    <name>MixInputDlg</name>
+    <message>
+        <source>合频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>光纤左</source>
+        <translation>Optical-L</translation>
+    </message>
+    <message>
+        <source>光纤右</source>
+        <translation>Optical-R</translation>
+    </message>
+    <message>
+        <source>同轴左</source>
+        <translation>Coaxial-L</translation>
+    </message>
+    <message>
+        <source>同轴右</source>
+        <translation>Coaxial-R</translation>
+    </message>
+    <message>
+        <source>蓝牙左</source>
+        <translation>BLE-L</translation>
+    </message>
+    <message>
+        <source>蓝牙右</source>
+        <translation>BLE-R</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.level</translation>
+    </message>
+    <message>
+        <source>低电平左</source>
+        <translation>AUX-L</translation>
+    </message>
+    <message>
+        <source>低电平右</source>
+        <translation>AUX-R</translation>
+    </message>
+</context>
+<context>
+    <name>MixRouteWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>MixControl</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
 </TS>

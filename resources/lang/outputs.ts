@@ -182,22 +182,136 @@ Choose how:</translation>
     </message>
 </context>
 <context>
-    <name>Marlune</name>
+    <name>OutputEQDlg</name>
     <message>
-        <source>桥接</source>
-        <translation>Bridging</translation>
+        <source>输出EQ</source>
+        <translation>Output EQ</translation>
     </message>
     <message>
-        <source>立体声</source>
-        <translation>Stereo</translation>
+        <source>输出EQ:</source>
+        <translation>Output EQ:</translation>
     </message>
     <message>
-        <source>通道类型不能为空</source>
-        <translation>The channel type cannot be empty</translation>
+        <source>标号</source>
+        <translation>No.</translation>
     </message>
     <message>
-        <source>输出配置清空或恢复默认</source>
-        <translation>Output configuration to clear or restore defaults</translation>
+        <source>频率</source>
+        <translation>Freq.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>直通</source>
+        <translation>Bypass</translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation>HPF</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation>LPF</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>宁克-锐</source>
+        <translation>Link-Ril</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butter-W</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>斜率</source>
+        <translation>Slope</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>Output_HLPFDlg</name>
+    <message>
+        <source>输出分频器</source>
+        <translation>Output Crossover</translation>
+    </message>
+    <message>
+        <source>输出分频器:</source>
+        <translation>Output Crossover:</translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation>HPF</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation>LPF</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq.</translation>
+    </message>
+    <message>
+        <source>斜率</source>
+        <translation>Slope</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>宁克-锐</source>
+        <translation>Link-Ril</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butter-W</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+</context>
+<context>
+    <name>DelayDlg</name>
+    <message>
+        <source>延时设置</source>
+        <translation>TCR setting</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
     </message>
 </context>
 </TS>

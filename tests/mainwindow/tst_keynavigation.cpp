@@ -5,12 +5,12 @@
 #include "app/ThemeLoader.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 #include "inputs/InputDlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/OutputDlg.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "tests/support/GuiTest.h"
 
 #include <QDialog>

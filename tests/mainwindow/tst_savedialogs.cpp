@@ -7,7 +7,7 @@
 
 #include "app/GlobalConfig.h"
 #include "device/DataModel.h"
-#include "mainwindow/FileDialogs.h"
+#include "services/FileDialogs.h"
 #include "printing/PrintForm.h"
 #include "scenes/PresetFileBtn.h"
 

@@ -17,7 +17,7 @@
 #include "inputs/MixInputDlg.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/Advanced_Dlg.h"
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 #include "mainwindow/Marlune.h"
 #include "mainwindow/OptionsMenuBtn.h"
 #include "outputs/DelayDlg.h"

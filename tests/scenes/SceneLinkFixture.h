@@ -10,7 +10,7 @@
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"
 #include "device/LinkQueues.h"
-#include "mainwindow/FileDialogs.h"
+#include "services/FileDialogs.h"
 #include "mainwindow/Marlune.h"
 #include "tools/devsim/DevSimServer.h"
 #include "tests/support/GuiTest.h"

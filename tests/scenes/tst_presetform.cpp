@@ -7,7 +7,7 @@
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/LoadDisplayDlg.h"
+#include "services/LoadDisplayDlg.h"
 #include "scenes/PresetForm.h"
 
 #include <QLabel>

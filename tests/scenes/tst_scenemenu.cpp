@@ -10,9 +10,9 @@
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "device/ValueHelpers.h"
-#include "mainwindow/LoadDisplayDlg.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/LoadDisplayDlg.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "scenes/PresetFileBtn.h"
 #include "tests/support/NamedPipe.h"
 

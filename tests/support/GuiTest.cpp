@@ -1,8 +1,8 @@
 #include "GuiTest.h"
 
 #include "controls/NumSpin.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 
 #include "TestIsolation.h"
 #include "TestSupport.h"
-#include "mainwindow/FileDialogs.h"
+#include "services/FileDialogs.h"
 
 #include <QApplication>
 #include <QList>

@@ -11,9 +11,9 @@
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/Advanced_Dlg.h"
 #include "mainwindow/Marlune.h"
-#include "mainwindow/MsgBoxDlg.h"
+#include "services/MsgBoxDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 #include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/QCustomProgressbar.h"
-#include "mainwindow/LoadDisplayDlg.h"
-#include "mainwindow/MsgBoxDlg.h"
+#include "services/LoadDisplayDlg.h"
+#include "services/MsgBoxDlg.h"
 #include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>

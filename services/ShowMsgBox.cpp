@@ -1,7 +1,7 @@
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 
 #include "controls/ModalLoops.h"
-#include "mainwindow/MsgBoxDlg.h"
+#include "services/MsgBoxDlg.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/LoadDisplayDlg.h"
+#include "services/LoadDisplayDlg.h"
 
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"

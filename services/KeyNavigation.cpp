@@ -1,4 +1,4 @@
-#include "mainwindow/KeyNavigation.h"
+#include "services/KeyNavigation.h"
 
 #include "controls/NumSpin.h"
 

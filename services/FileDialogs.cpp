@@ -1,4 +1,4 @@
-#include "mainwindow/FileDialogs.h"
+#include "services/FileDialogs.h"
 
 #include "controls/ModalLoops.h"
 

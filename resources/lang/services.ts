@@ -71,11 +71,4 @@
         <translation>Data processing</translation>
     </message>
 </context>
-<context>
-    <name>QCustomProgressbar</name>
-    <message>
-        <source>数据处理中</source>
-        <translation>Data processing</translation>
-    </message>
-</context>
 </TS>

@@ -2,8 +2,8 @@
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
-#include "mainwindow/MsgBoxDlg.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "outputs/OutEQControls.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
-#include "tests/outdlgs/OutputFixtures.h"
+#include "tests/outputs/OutputFixtures.h"
 #include "tests/support/GuiTest.h"
 
 #include <QMutexLocker>

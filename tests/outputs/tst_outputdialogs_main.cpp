@@ -21,7 +21,7 @@
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
 #include "outputs/SetPhaseDlg.h"
-#include "tests/outdlgs/OutputFixtures.h"
+#include "tests/outputs/OutputFixtures.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"

@@ -6,7 +6,7 @@
 #include "device/DataModel.h"
 #include "device/HidDevice.h"
 #include "device/ValueHelpers.h"
-#include "tests/link/LinkHarness.h"
+#include "tests/device/LinkHarness.h"
 #include "tools/devsim/DevSimServer.h"
 
 #include <QProcess>

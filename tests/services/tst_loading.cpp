@@ -4,7 +4,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"
-#include "mainwindow/LoadDisplayDlg.h"
+#include "services/LoadDisplayDlg.h"
 #include "tests/support/GuiTest.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "mainwindow/MsgBoxDlg.h"
+#include "services/MsgBoxDlg.h"
 
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "controls/Pictures.h"
-#include "mainwindow/ShowMsgBox.h"
+#include "services/ShowMsgBox.h"
 
 #include <QPixmap>
 #include <QShortcut>

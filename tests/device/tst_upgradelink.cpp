@@ -2,7 +2,7 @@
 // (run under ThreadSanitizer with the other link tests): the re-open after the restart, the
 // end, and a device lost in the middle.
 
-#include "tests/link/UpgradeHarness.h"
+#include "tests/device/UpgradeHarness.h"
 #include "tests/support/TestIsolation.h"
 #include "tests/support/TestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
 #include "outputs/DelayDlg.h"
-#include "tests/outdlgs/OutputFixtures.h"
+#include "tests/outputs/OutputFixtures.h"
 #include "tests/support/GuiTest.h"
 
 #include <QMutexLocker>

@@ -4,7 +4,7 @@
 // times are measured and shortened through the injectable limits where the case allows.
 
 #include "device/DataCommunication.h"
-#include "tests/link/LinkHarness.h"
+#include "tests/device/LinkHarness.h"
 
 #include <QtTest>
 
