@@ -47,8 +47,9 @@ constexpr int LevelFloor = 87;
 const QColor panelOutline(0x79, 0x79, 0x79);
 const QColor panelFill(0x5f, 0x5d, 0x5e);
 
-// Falls between meter answers are shown together, at most this long after they happen.
-constexpr int BarFrameMs = 10;
+// Meter answers and falls are shown together once per frame of the screen, at most this long
+// after they happen: a level that lasts less than a frame could not be seen anyway.
+constexpr int BarFrameMs = 16;
 
 // The shown main window, if any: the large analyser opens over it.
 QWidget *shownMainWindow()
@@ -211,7 +212,7 @@ bool RTADlg::isMaximised() const
 void RTADlg::UpdateBars()
 {
     // Runs on every meter answer: no allocation, no layout; the bars that changed, and those
-    // that fell since the last answer, are repainted together.
+    // that fell, are repainted together at the next frame.
     int levels[BandCount];
     {
         QMutexLocker lock(&dataLock);
@@ -223,7 +224,6 @@ void RTADlg::UpdateBars()
         if (v > 0)
             bars[size_t(i)]->setValue(v);
     }
-    repaintBars();
 }
 
 void RTADlg::scheduleBarRepaint()

@@ -1,8 +1,9 @@
 // The analyser's cost to the GUI thread: the main window linked to the simulated device at the
 // device's own pace, the link polling the meters whenever it is idle, the analyser shown and
-// repainting its 31 bars on every meter answer. Measured: CPU time of the GUI thread per second
-// of wall time, meter answers per second, and repaints of one bar per second; for the embedded
-// analyser, the large one, and (for comparison) with the analyser hidden.
+// repainting the bars its meter answers and falls change, once per frame of the screen.
+// Measured: CPU time of the GUI thread per second of wall time, meter answers per second, and
+// repaints of one bar per second; for the embedded analyser, the large one, and (for
+// comparison) with the analyser hidden.
 
 #include "analysis/AnalysisState.h"
 #include "analysis/RTADlg.h"

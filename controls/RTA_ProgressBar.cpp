@@ -22,8 +22,31 @@ void RTA_ProgressBar::setBackground(const QColor &colour)
     update();
 }
 
+int RTA_ProgressBar::barPixels() const
+{
+    return int(m_barLevel * (double(height()) / m_maximum));
+}
+
+int RTA_ProgressBar::peakPixels() const
+{
+    // The peak line shows only above the bar: under it, the picture is the bar's alone.
+    const int hp = int(m_peakLevel * (double(height()) / m_maximum));
+    return hp > barPixels() ? hp : -1;
+}
+
+int RTA_ProgressBar::visibleBarPixels() const
+{
+    // The two rows of the peak line cover what lies under them, the bar's top included.
+    const int hb = barPixels();
+    const int hp = peakPixels();
+    return hp >= 0 ? qMax(0, qMin(hb, hp - 2)) : hb;
+}
+
 void RTA_ProgressBar::changed()
 {
+    // Many fall steps of a short bar move no pixel: nothing to repaint for them.
+    if (visibleBarPixels() == m_shownBar && peakPixels() == m_shownPeak)
+        return;
     if (!m_batched) {
         update();
         return;
@@ -31,6 +54,18 @@ void RTA_ProgressBar::changed()
     if (!m_wanted) {
         m_wanted = true;
         emit repaintWanted();
+    }
+}
+
+void RTA_ProgressBar::setRepaintsBatched(bool batched)
+{
+    m_batched = batched;
+    const Qt::TimerType type = batched ? Qt::CoarseTimer : Qt::PreciseTimer;
+    for (QTimer *timer : {m_barTimer, m_peakTimer}) {
+        const bool active = timer->isActive();
+        timer->setTimerType(type); // applies from the next start
+        if (active)
+            timer->start();
     }
 }
 
@@ -90,6 +125,7 @@ void RTA_ProgressBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_barBrush = QBrush();
+    m_shownBar = m_shownPeak = -1;
 }
 
 void RTA_ProgressBar::paintEvent(QPaintEvent *)
@@ -103,15 +139,16 @@ void RTA_ProgressBar::paintEvent(QPaintEvent *)
         gradient.setColorAt(1, QColor(0x01, 0xff, 0x00));
         m_barBrush = QBrush(gradient);
     }
-    const double scale = double(h) / m_maximum;
-    const int hb = int(m_barLevel * scale);
-    const int hp = int(m_peakLevel * scale);
+    const int hb = barPixels();
+    const int hp = peakPixels();
+    m_shownBar = visibleBarPixels();
+    m_shownPeak = hp;
 
     // Whole-pixel rectangles: the same pixels with or without antialiasing.
     QPainter painter(this);
     if (m_background.isValid())
         painter.fillRect(QRect(0, 0, w, h - hb), m_background);
     painter.fillRect(QRect(0, h - hb, w, hb + 1), m_barBrush);
-    if (h - hp < h - hb)
+    if (hp >= 0)
         painter.fillRect(QRect(0, h - hp, w, 2), Qt::white);
 }

@@ -23,7 +23,9 @@ public:
     void setBackground(const QColor &colour);
     // Changes only ask for a repaint through repaintWanted(); the owner collects the wishes
     // (takeRepaintWish) and repaints the bars together instead of one repaint per bar and step.
-    void setRepaintsBatched(bool batched) { m_batched = batched; }
+    // The falls of batched bars are shown at the owner's frames only, so their timers may be
+    // coarse: the toolkit then wakes once for the steps of many bars instead of once per bar.
+    void setRepaintsBatched(bool batched);
     bool takeRepaintWish();
 
     int value() const { return m_value; }
@@ -46,6 +48,10 @@ protected:
 
 private:
     void changed();
+    // Pixel heights of the bar and the peak line at the current size.
+    int barPixels() const;
+    int peakPixels() const;
+    int visibleBarPixels() const;
 
     QTimer *m_peakTimer;
     QTimer *m_barTimer;
@@ -59,4 +65,7 @@ private:
     QBrush m_barBrush; // the gradient for the current height
     bool m_batched = false;
     bool m_wanted = false;
+    // What the last paint showed; a step that leaves both the same asks for no repaint.
+    int m_shownBar = -1;
+    int m_shownPeak = -1;
 };

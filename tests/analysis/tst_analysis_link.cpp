@@ -432,8 +432,9 @@ void TestAnalysisLink::rebuildKeepsOneAnalyser()
     QTRY_COMPARE(w->findChildren<RTADlg *>().size(), 0); // the embedded one is gone
 }
 
-// Every meter answer repaints the bars, and the GUI thread stays mostly idle while the link
-// polls the meters at the device's pace (bench_gui_rta measures it in detail).
+// The bars are repainted at the screen's frame rate as the meter answers change them (the
+// simulator's levels move, so a stalled repaint shows here), and the GUI thread stays mostly
+// idle while the link polls the meters at the device's pace (bench_gui_rta measures it in detail).
 void TestAnalysisLink::repaintsKeepUpWithTheMeters()
 {
     QVERIFY(linkUp());
@@ -460,7 +461,9 @@ void TestAnalysisLink::repaintsKeepUpWithTheMeters()
     qInfo("%d meter answers, %d repaints of one bar, GUI thread %.1f%% busy", meters.count, counter.paints,
           100 * cpu / wall);
     QVERIFY(meters.count >= 20);
-    QVERIFY(counter.paints >= meters.count / 2);
+    // About 100 answers a second against about 60 frames, and falls that move no pixel are
+    // not painted: a quarter of the answers is a safe floor for a bar that keeps up.
+    QVERIFY(counter.paints >= meters.count / 4);
     QVERIFY(cpu / wall < 0.5);
 }
 

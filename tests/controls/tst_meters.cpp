@@ -187,6 +187,61 @@ private slots:
         QVERIFY(bar.grab().toImage().pixelColor(5, 29) != empty);
     }
 
+    // A batched bar asks to be repainted exactly when its picture would change: at half a pixel
+    // per level, every other fall step moves nothing; whatever it skipped, what it shows equals
+    // a bar painted afresh at the same levels.
+    void batchedBarAsksOnlyWhenThePictureChanges()
+    {
+        const QColor under(0x5f, 0x5d, 0x5e);
+        auto fresh = [&](int barLevel, int peakLevel) {
+            RTA_ProgressBar bar;
+            bar.setBackground(under);
+            bar.resize(6, 30);
+            const int top = qMax(barLevel, peakLevel);
+            bar.setValue(top);
+            for (int i = barLevel; i < top; ++i)
+                bar.RTALine_Buffer();
+            for (int i = peakLevel; i < top; ++i)
+                bar.RTA_Buffer();
+            return bar.grab().toImage();
+        };
+        RTA_ProgressBar bar;
+        bar.setBackground(under);
+        bar.setRepaintsBatched(true);
+        bar.resize(6, 30);
+        QImage shown = bar.grab().toImage();
+        bar.takeRepaintWish();
+        // rise, bar falls, peak falls, a rise to the same level, a rise under the peak
+        const QString steps = QStringLiteral("R40bbbbbbbppppbbpR33bbbbbbbbbbbbbbbpppppppppppppR1bbR12ppbbbbbbbbbbbbbbpp");
+        int asked = 0, skipped = 0;
+        for (int i = 0; i < steps.size(); ++i) {
+            const QChar op = steps.at(i);
+            if (op == QLatin1Char('R')) {
+                int j = i + 1;
+                while (j < steps.size() && steps.at(j).isDigit())
+                    ++j;
+                bar.setValue(steps.mid(i + 1, j - i - 1).toInt());
+                i = j - 1;
+            } else if (op == QLatin1Char('b')) {
+                bar.RTALine_Buffer();
+            } else {
+                bar.RTA_Buffer();
+            }
+            const QImage expected = fresh(bar.barLevel(), bar.peakLevel());
+            const bool wished = bar.takeRepaintWish();
+            QCOMPARE(wished, expected != shown);
+            if (wished) {
+                shown = bar.grab().toImage();
+                QCOMPARE(shown, expected);
+                ++asked;
+            } else {
+                ++skipped;
+            }
+        }
+        QVERIFY(asked > 10);
+        QVERIFY(skipped > 10);
+    }
+
     void signalLampPulse() { checkPulse<SignalWidget>(160); }
     void channelFramePulse() { checkPulse<ChannelAnimationFrame>(120); }
 
