@@ -13,14 +13,14 @@
 namespace {
 
 // The band in a record of editImage or of one of the kept images; the caller holds dataLock.
-EqBand &bandOf(DeviceImage &image, int side, int ch, int band)
+EqBand &bandOf(DeviceImage &image, ChannelSide side, int ch, int band)
 {
     return side == OutputSide ? image.outputs[ch].bands[band] : image.inputs[ch].bands[band];
 }
 
 } // namespace
 
-EqBandColumn::EqBandColumn(int side, const Layout &layout, QWidget *parent)
+EqBandColumn::EqBandColumn(ChannelSide side, const Layout &layout, QWidget *parent)
     : QWidget(parent)
     , m_side(side == OutputSide ? OutputSide : InputSide)
 {

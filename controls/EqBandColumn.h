@@ -9,6 +9,8 @@
 // The dialogs' own column classes give the object names and places of the fields and turn the
 // two signals into their own.
 
+#include "device/DataModel.h"
+
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -33,7 +35,7 @@ public:
         QString bypassFocusImage;
     };
 
-    EqBandColumn(int side, const Layout &layout, QWidget *parent);
+    EqBandColumn(ChannelSide side, const Layout &layout, QWidget *parent);
 
     void setBand(int band);
     void setChannel(int ch) { m_channel = ch; }
@@ -78,7 +80,7 @@ private:
     NumSpin *gain;
     PixmapSlider *slider;
     myPushButton *bypass;
-    int m_side;
+    ChannelSide m_side;
     int m_band = 0;
     int m_channel = -1;
 };
