@@ -11,6 +11,7 @@
 
 #include "device/DataModel.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -59,6 +60,8 @@ public:
     myPushButton *bypassButton() const { return bypass; }
 
 signals:
+    // The channels an edit wrote, as the link-group layer named them; raised before bandEdited.
+    void channelsEdited(const QList<int> &touched);
     void bandEdited(int band);
     void gainEdited();
 
