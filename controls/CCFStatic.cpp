@@ -268,6 +268,9 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
             changed = filter->dragCrossover(pos.x(), pos.y(), hp, lIndex);
         else
             changed = filter->dragBand(pos.x(), pos.y(), index);
+        const QList<int> touched = filter->takeTouched();
+        if (!touched.isEmpty())
+            emit channelsEdited(touched);
         if (changed) {
             emit eqChanged(index);
             update();

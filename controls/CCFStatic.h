@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QList>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
@@ -69,6 +70,8 @@ public:
     int lIndex = 0;
 
 signals:
+    // The channels a drag wrote, for the host to refresh; raised before eqChanged.
+    void channelsEdited(const QList<int> &touched);
     void eqChanged(int marker);
 
 protected:

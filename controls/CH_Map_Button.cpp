@@ -240,7 +240,7 @@ void CH_Map_Button::CH_Map_Changed(QAction *action)
         QMutexLocker lock(&dataLock);
         // An input button is bound to its analog index, an output button to its channel.
         if (channel >= 0 && channel < AnalogInputCount)
-            SetSpeakerPosition(side, side == InputSide ? channel + FirstAnalogInput : channel, code);
+            SetSpeakerPosition(ChannelSide(side), side == InputSide ? channel + FirstAnalogInput : channel, code);
     }
     updateText();
     emit eqChanged();

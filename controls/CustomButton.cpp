@@ -84,7 +84,7 @@ void CustomButton::SLOT_Link_Changed(QAction *action)
     const int group = action->data().toInt();
     {
         QMutexLocker lock(&dataLock);
-        SetLinkGroup(channelType, channel, group);
+        SetLinkGroup(ChannelSide(channelType), channel, group);
     }
     updateLinkText();
     emit mouseClicked();

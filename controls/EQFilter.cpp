@@ -303,7 +303,7 @@ bool EQFilter::dragBand(int x, int y, int i)
         changed = true;
 
         QMutexLocker lock(&dataLock);
-        DragBandPoint(mode, channel, i, freq[i], code);
+        addTouched(DragBandPoint(ChannelSide(mode), channel, i, freq[i], code));
     }
 
     for (int b = 0; b < bandCount; ++b)
@@ -340,7 +340,7 @@ void EQFilter::setBandwidth(int i, double n)
     bw[i] = index;
     {
         QMutexLocker lock(&dataLock);
-        SetBandBandwidth(mode, channel, i, index);
+        addTouched(SetBandBandwidth(ChannelSide(mode), channel, i, index));
     }
     updateBandwidthHandles(i);
     recompute();
@@ -373,7 +373,7 @@ void EQFilter::writeCrossover(int index)
         return;
     const bool high = index == hIndex;
     QMutexLocker lock(&dataLock);
-    SetCrossoverFreq(mode, channel, high, high ? hpFreq : lpFreq);
+    addTouched(SetCrossoverFreq(ChannelSide(mode), channel, high, high ? hpFreq : lpFreq));
 }
 
 void EQFilter::resetToDefaults()
@@ -381,7 +381,7 @@ void EQFilter::resetToDefaults()
     if (!bound())
         return;
     QMutexLocker lock(&dataLock);
-    ResetEq(mode, channel);
+    addTouched(ResetEq(ChannelSide(mode), channel));
     const EqBand *defaults =
         mode == InputSide ? defaultsImage.inputs[channel].bands : defaultsImage.outputs[channel].bands;
     for (int b = 0; b < bandCount; ++b) {
@@ -396,7 +396,7 @@ void EQFilter::setAllBypass(bool restore)
     if (!bound())
         return;
     QMutexLocker lock(&dataLock);
-    SetAllBypass(mode, channel, restore);
+    addTouched(SetAllBypass(ChannelSide(mode), channel, restore));
     const EqBand *bands = mode == InputSide ? editImage.inputs[channel].bands : editImage.outputs[channel].bands;
     for (int b = 0; b < bandCount; ++b)
         gain[b] = bands[b].gain;
@@ -408,4 +408,18 @@ void EQFilter::setGEQMode(bool geq, bool reset)
     geqMode = geq;
     if (reset)
         resetToDefaults();
+}
+
+void EQFilter::addTouched(const QList<int> &touched)
+{
+    for (int ch : touched)
+        if (!m_touched.contains(ch))
+            m_touched.append(ch);
+}
+
+QList<int> EQFilter::takeTouched()
+{
+    QList<int> touched;
+    touched.swap(m_touched);
+    return touched;
 }

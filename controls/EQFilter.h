@@ -7,6 +7,7 @@
 
 #include "device/DataModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPolygonF>
@@ -57,6 +58,9 @@ public:
     void resetToDefaults();
     void setAllBypass(bool restore);
     void setGEQMode(bool geq, bool reset);
+    // The channels the write-backs since the last call reached, as the link-group layer named
+    // them (the bound channel first); empty when nothing was written.
+    QList<int> takeTouched();
 
     // Plain state, read by the graph and the strip button.
     QRectF markerRect[MarkerCount];
@@ -103,4 +107,7 @@ public:
 
 private:
     bool bound() const;
+    void addTouched(const QList<int> &touched);
+
+    QList<int> m_touched;
 };

@@ -13,14 +13,14 @@
 namespace {
 
 // The band in a record of editImage or of one of the kept images; the caller holds dataLock.
-EqBand &bandOf(DeviceImage &image, int side, int ch, int band)
+EqBand &bandOf(DeviceImage &image, ChannelSide side, int ch, int band)
 {
     return side == OutputSide ? image.outputs[ch].bands[band] : image.inputs[ch].bands[band];
 }
 
 } // namespace
 
-EqBandColumn::EqBandColumn(int side, const Layout &layout, QWidget *parent)
+EqBandColumn::EqBandColumn(ChannelSide side, const Layout &layout, QWidget *parent)
     : QWidget(parent)
     , m_side(side == OutputSide ? OutputSide : InputSide)
 {
@@ -163,8 +163,10 @@ void EqBandColumn::commitFreq(int v)
         QMutexLocker lock(&dataLock);
         touched = SetBandFreq(m_side, m_channel, m_band, v);
     }
-    if (!touched.isEmpty())
-        emit bandEdited(m_band);
+    if (touched.isEmpty())
+        return;
+    emit channelsEdited(touched);
+    emit bandEdited(m_band);
 }
 
 void EqBandColumn::commitBandwidth(int v)
@@ -186,6 +188,7 @@ void EqBandColumn::commitBandwidth(int v)
     // field as it is (a stored frequency beyond the field must not warn again).
     if (shown != shownBefore)
         freq->setValueChecked(shown);
+    emit channelsEdited(touched);
     emit bandEdited(m_band);
 }
 
@@ -201,6 +204,7 @@ void EqBandColumn::commitGain(int v, bool fromSlider)
     }
     if (touched.isEmpty())
         return;
+    emit channelsEdited(touched);
     emit bandEdited(m_band);
     updateBypassLook();
     emit gainEdited();
@@ -216,15 +220,18 @@ void EqBandColumn::toggleBypass()
         return;
     const bool active = bypass->isSelected();
     int g;
+    TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
-        SetBandBypass(m_side, m_channel, m_band, active);
+        touched = SetBandBypass(m_side, m_channel, m_band, active);
         g = bandOf(editImage, m_side, m_channel, m_band).gain;
     }
     gain->setValueChecked(g);
     slider->setValue(g, false);
     updateBypassLook();
     focusGain();
+    if (!touched.isEmpty())
+        emit channelsEdited(touched);
     emit bandEdited(m_band);
     emit gainEdited();
 }

@@ -9,6 +9,9 @@
 // The dialogs' own column classes give the object names and places of the fields and turn the
 // two signals into their own.
 
+#include "device/DataModel.h"
+
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -33,7 +36,7 @@ public:
         QString bypassFocusImage;
     };
 
-    EqBandColumn(int side, const Layout &layout, QWidget *parent);
+    EqBandColumn(ChannelSide side, const Layout &layout, QWidget *parent);
 
     void setBand(int band);
     void setChannel(int ch) { m_channel = ch; }
@@ -57,6 +60,8 @@ public:
     myPushButton *bypassButton() const { return bypass; }
 
 signals:
+    // The channels an edit wrote, as the link-group layer named them; raised before bandEdited.
+    void channelsEdited(const QList<int> &touched);
     void bandEdited(int band);
     void gainEdited();
 
@@ -78,7 +83,7 @@ private:
     NumSpin *gain;
     PixmapSlider *slider;
     myPushButton *bypass;
-    int m_side;
+    ChannelSide m_side;
     int m_band = 0;
     int m_channel = -1;
 };

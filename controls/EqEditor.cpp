@@ -74,12 +74,14 @@ void EqEditor::setUpEditor(const Widgets &widgets, const QVector<EqBandColumn *>
 
     for (int i = 0; i < bandCount(); ++i) {
         m_columns[i]->setHighlight(i == m_currentBand);
+        connect(m_columns[i], &EqBandColumn::channelsEdited, this, &EqEditor::channelsEdited);
         connect(m_columns[i], &EqBandColumn::bandEdited, this, &EqEditor::SLOT_EQ_Changed);
         connect(m_columns[i], &EqBandColumn::gainEdited, this, &EqEditor::SLOT_CheckEQByPass);
     }
     connect(m_crossover, &CrossoverGroup::edited, this,
             [this](bool, bool, const TouchedChannels &touched) { crossoverEdited(touched); });
     connect(m_crossover, &CrossoverGroup::pickRefused, m_crossover, &CrossoverGroup::show);
+    connect(widgets.graph, &CCFStatic::channelsEdited, this, &EqEditor::channelsEdited);
     connect(widgets.graph, &CCFStatic::eqChanged, this, &EqEditor::SLOT_UpdateEQData);
     widgets.graph->setEQView(true);
 }
@@ -226,6 +228,8 @@ void EqEditor::SLOT_UpdateEQData(int marker)
 
 void EqEditor::crossoverEdited(const TouchedChannels &touched)
 {
+    if (!touched.isEmpty())
+        emit channelsEdited(touched);
     emit UpdataEQButton(m_channel);
     for (int i : others(touched))
         emit UpdataEQButton(i);
@@ -246,10 +250,12 @@ bool EqEditor::ask(const QString &question, int buttons)
 }
 
 // After a command on the whole EQ: every column, the bypass state and the curve from the model.
-void EqEditor::showWholeEqEdit()
+void EqEditor::showWholeEqEdit(const TouchedChannels &touched)
 {
     refreshColumns();
     SLOT_CheckEQByPass();
+    if (!touched.isEmpty())
+        emit channelsEdited(touched);
     emit UpdataEQButton(m_channel);
     m_widgets.graph->setCurrentBand(-1);
 }
@@ -258,12 +264,13 @@ void EqEditor::on_QButton_ResetEQ_clicked()
 {
     if (!ask(tr("确认重置所有均衡？"), ButtonsCancelOk))
         return;
+    TouchedChannels touched;
     {
         // Factory bands on this channel and, under the EQ option, on its linked channels.
         QMutexLocker lock(&dataLock);
-        ResetEq(m_side, m_channel);
+        touched = ResetEq(m_side, m_channel);
     }
-    showWholeEqEdit();
+    showWholeEqEdit(touched);
 }
 
 void EqEditor::on_QButton_AllBYPASS_clicked()
@@ -273,11 +280,12 @@ void EqEditor::on_QButton_AllBYPASS_clicked()
     const bool active = m_widgets.allBypass->isSelected();
     if (!ask(active ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), ButtonsNoYes))
         return;
+    TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
-        SetAllBypass(m_side, m_channel, !active); // this channel only
+        touched = SetAllBypass(m_side, m_channel, !active); // this channel only
     }
-    showWholeEqEdit();
+    showWholeEqEdit(touched);
 }
 
 void EqEditor::on_QBtn_PEQ_GEQ_clicked()
@@ -296,7 +304,7 @@ void EqEditor::on_QBtn_PEQ_GEQ_clicked()
         emit UpdateMapBypass(i, geq);
         emit UpdataEQButton(i);
     }
-    showWholeEqEdit();
+    showWholeEqEdit(touched);
     m_widgets.peqGeq->setSelected(geq);
 }
 

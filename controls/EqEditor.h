@@ -4,7 +4,7 @@
 // band columns, the whole-EQ commands (reset, bypass-all, PEQ/GEQ) with their questions, and
 // the crossover group. The input and output EQ dialogs derive from it, own the form and the
 // columns and hand them over; every edit goes into editImage through the link-group layer, and
-// UpdataEQButton names each channel whose strip and open dialog must follow. A frameless
+// channelsEdited carries the channels that layer says it wrote, for the host to refresh. A frameless
 // top-level window, one per channel, created and disposed of by the main window.
 
 #include "app/LanguageFollower.h"
@@ -54,8 +54,11 @@ public:
     void SetMapBypass(bool geq);
 
 signals:
-    // Each channel an edit reached, for its strip and open dialog.
+    // The edited channel, and the others a crossover or mode edit reached.
     void UpdataEQButton(int ch);
+    // The channels one edit wrote, as the link-group layer named them: the host refreshes
+    // exactly these (strips and open dialogs).
+    void channelsEdited(const QList<int> &touched);
     void closeDlg(int ch);
     void UpdateMapBypass(int ch, bool geq);
     // Declared for the main window's wiring; the dialog never raises it.
@@ -97,7 +100,7 @@ private:
     bool ask(const QString &question, int buttons);
     void setButtonTexts();
     void refreshColumns();
-    void showWholeEqEdit();
+    void showWholeEqEdit(const TouchedChannels &touched);
     void moveHighlight(int band);
     void crossoverEdited(const TouchedChannels &touched);
     // The channels an edit reached besides this one; bridged partners follow their first

@@ -205,8 +205,8 @@ enum MeterIndex { MeterBands = 0, MeterDigital = 31, MeterBluetooth = 33, MeterA
                   MeterMainSource = 51, MeterTemperature = 52 };
 
 // Which side a channel index counts on: the 19 inputs or the 16 outputs. The values are the
-// codes the strips, dialogs and copy/paste pass as ints.
-enum ChannelSide { InputSide = 3, OutputSide = 4 };
+// codes the strips, dialogs and copy/paste pass as ints (fixed type: any such int converts).
+enum ChannelSide : int { InputSide = 3, OutputSide = 4 };
 
 // Link options index: what linked channels share.
 enum LinkOption { LinkEq = 0, LinkCrossover = 1, LinkMute = 2, LinkPhase = 3, LinkGain = 4, LinkDelay = 5 };

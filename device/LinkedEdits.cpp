@@ -8,40 +8,40 @@
 
 namespace {
 
-bool validSide(int side) { return side == InputSide || side == OutputSide; }
+bool validSide(ChannelSide side) { return side == InputSide || side == OutputSide; }
 
-int channelCount(int side) { return side == InputSide ? InputCount : OutputCount; }
+int channelCount(ChannelSide side) { return side == InputSide ? InputCount : OutputCount; }
 
-int bandCount(int side) { return side == InputSide ? InputBandCount : OutputBandCount; }
+int bandCount(ChannelSide side) { return side == InputSide ? InputBandCount : OutputBandCount; }
 
-bool validChannel(int side, int ch) { return validSide(side) && ch >= 0 && ch < channelCount(side); }
+bool validChannel(ChannelSide side, int ch) { return validSide(side) && ch >= 0 && ch < channelCount(side); }
 
 // The second output of a bridged pair only follows its first output, so it is never edited on
 // its own: that would leave the pair apart until the next edit of the first.
-bool editable(int side, int ch) { return validChannel(side, ch) && !(side == OutputSide && IsBridgedPartner(ch)); }
+bool editable(ChannelSide side, int ch) { return validChannel(side, ch) && !(side == OutputSide && IsBridgedPartner(ch)); }
 
-bool validBand(int side, int band) { return band >= 0 && band < bandCount(side); }
+bool validBand(ChannelSide side, int band) { return band >= 0 && band < bandCount(side); }
 
-const int *groupsOf(int side) { return side == InputSide ? LinkTables.inputGroup : LinkTables.outputGroup; }
+const int *groupsOf(ChannelSide side) { return side == InputSide ? LinkTables.inputGroup : LinkTables.outputGroup; }
 
-EqBand *bandsOf(DeviceImage &image, int side, int ch)
+EqBand *bandsOf(DeviceImage &image, ChannelSide side, int ch)
 {
     return side == InputSide ? image.inputs[ch].bands : image.outputs[ch].bands;
 }
 
-Crossover &crossoverOf(int side, int ch)
+Crossover &crossoverOf(ChannelSide side, int ch)
 {
     return side == InputSide ? editImage.inputs[ch].crossover : editImage.outputs[ch].crossover;
 }
 
-le16 &gainOf(int side, int ch) { return side == InputSide ? editImage.inputs[ch].chGain : editImage.outputs[ch].chGain; }
+le16 &gainOf(ChannelSide side, int ch) { return side == InputSide ? editImage.inputs[ch].chGain : editImage.outputs[ch].chGain; }
 
-uint8_t &channelOnOf(int side, int ch)
+uint8_t &channelOnOf(ChannelSide side, int ch)
 {
     return side == InputSide ? editImage.inputs[ch].channelOn : editImage.outputs[ch].channelOn;
 }
 
-uint8_t &phaseOf(int side, int ch) { return side == InputSide ? editImage.inputs[ch].phase : editImage.outputs[ch].phase; }
+uint8_t &phaseOf(ChannelSide side, int ch) { return side == InputSide ? editImage.inputs[ch].phase : editImage.outputs[ch].phase; }
 
 // A linked value moved by the edited channel's difference, kept in its range.
 int moved(int value, int delta, int lo, int hi) { return bounded(value + delta, lo, hi); }
@@ -62,7 +62,7 @@ void shiftLowPass(Crossover &x, int delta)
 class Touched
 {
 public:
-    Touched(int side, int ch)
+    Touched(ChannelSide side, int ch)
         : side(side)
     {
         list.append(ch);
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    int side;
+    ChannelSide side;
     TouchedChannels list;
 };
 
@@ -98,12 +98,12 @@ void leaveAllPass(int ch)
     b.freq = defaultsImage.outputs[ch].bands[BassPhaseBand].freq;
 }
 
-bool isAllPassBand(int side, int ch, int band)
+bool isAllPassBand(ChannelSide side, int ch, int band)
 {
     return side == OutputSide && band == BassPhaseBand && editImage.outputs[ch].bands[band].bandType == BandAllPass;
 }
 
-void resetBands(int side, int ch)
+void resetBands(ChannelSide side, int ch)
 {
     EqBand *bands = bandsOf(editImage, side, ch);
     const EqBand *defaults = bandsOf(defaultsImage, side, ch);
@@ -147,7 +147,7 @@ bool applyBassPhase(int ch, int value)
 
 // Sets one byte of the channel and of the linked channels under the option.
 template <typename Field>
-TouchedChannels setByte(int side, int ch, int option, uint8_t value, Field field)
+TouchedChannels setByte(ChannelSide side, int ch, int option, uint8_t value, Field field)
 {
     if (!editable(side, ch) || field(side, ch) == value)
         return {};
@@ -161,7 +161,7 @@ TouchedChannels setByte(int side, int ch, int option, uint8_t value, Field field
 }
 
 template <typename Channel, int Bands>
-void pasteInto(Channel *records, int side, const Channel &clip, int channel, Touched &touched)
+void pasteInto(Channel *records, ChannelSide side, const Channel &clip, int channel, Touched &touched)
 {
     Channel &target = records[channel];
     int dBand[Bands];
@@ -216,7 +216,7 @@ void pasteInto(Channel *records, int side, const Channel &clip, int channel, Tou
 
 // ---- Link groups
 
-TouchedChannels SetLinkGroup(int side, int ch, int group)
+TouchedChannels SetLinkGroup(ChannelSide side, int ch, int group)
 {
     TouchedChannels touched;
     if (!editable(side, ch))
@@ -236,7 +236,7 @@ TouchedChannels SetLinkGroup(int side, int ch, int group)
 
 // ---- Queries
 
-QList<int> LinkedChannels(int side, int ch)
+QList<int> LinkedChannels(ChannelSide side, int ch)
 {
     QList<int> linked;
     if (!validChannel(side, ch))
@@ -254,12 +254,12 @@ QList<int> LinkedChannels(int side, int ch)
     return linked;
 }
 
-QList<int> LinkedChannels(int side, int ch, int option)
+QList<int> LinkedChannels(ChannelSide side, int ch, int option)
 {
     return IsLinkOptionOn(side, option) ? LinkedChannels(side, ch) : QList<int>();
 }
 
-bool IsLinkOptionOn(int side, int option)
+bool IsLinkOptionOn(ChannelSide side, int option)
 {
     if (!validSide(side) || option < 0 || option >= LinkOptionCount)
         return false;
@@ -268,7 +268,7 @@ bool IsLinkOptionOn(int side, int option)
 
 // ---- Channel gain, mute, phase
 
-TouchedChannels SetChannelGain(int side, int ch, int value)
+TouchedChannels SetChannelGain(ChannelSide side, int ch, int value)
 {
     if (!editable(side, ch))
         return {};
@@ -285,14 +285,14 @@ TouchedChannels SetChannelGain(int side, int ch, int value)
     return touched.finish();
 }
 
-TouchedChannels SetChannelOn(int side, int ch, bool on)
+TouchedChannels SetChannelOn(ChannelSide side, int ch, bool on)
 {
-    return setByte(side, ch, LinkMute, on ? 1 : 0, [](int s, int k) -> uint8_t & { return channelOnOf(s, k); });
+    return setByte(side, ch, LinkMute, on ? 1 : 0, [](ChannelSide s, int k) -> uint8_t & { return channelOnOf(s, k); });
 }
 
-TouchedChannels SetChannelPhase(int side, int ch, bool inverted)
+TouchedChannels SetChannelPhase(ChannelSide side, int ch, bool inverted)
 {
-    return setByte(side, ch, LinkPhase, inverted ? 1 : 0, [](int s, int k) -> uint8_t & { return phaseOf(s, k); });
+    return setByte(side, ch, LinkPhase, inverted ? 1 : 0, [](ChannelSide s, int k) -> uint8_t & { return phaseOf(s, k); });
 }
 
 TouchedChannels SetBassPhase(int ch, int value)
@@ -311,7 +311,7 @@ TouchedChannels SetBassPhase(int ch, int value)
 
 // ---- EQ bands
 
-TouchedChannels SetBandFreq(int side, int ch, int band, int freq)
+TouchedChannels SetBandFreq(ChannelSide side, int ch, int band, int freq)
 {
     if (!editable(side, ch) || !validBand(side, band))
         return {};
@@ -336,7 +336,7 @@ TouchedChannels SetBandFreq(int side, int ch, int band, int freq)
     return touched.finish();
 }
 
-TouchedChannels SetBandBandwidth(int side, int ch, int band, int bwIndex)
+TouchedChannels SetBandBandwidth(ChannelSide side, int ch, int band, int bwIndex)
 {
     if (!editable(side, ch) || !validBand(side, band))
         return {};
@@ -358,7 +358,7 @@ TouchedChannels SetBandBandwidth(int side, int ch, int band, int bwIndex)
     return touched.finish();
 }
 
-TouchedChannels SetBandGain(int side, int ch, int band, int gain)
+TouchedChannels SetBandGain(ChannelSide side, int ch, int band, int gain)
 {
     if (!editable(side, ch) || !validBand(side, band))
         return {};
@@ -377,7 +377,7 @@ TouchedChannels SetBandGain(int side, int ch, int band, int gain)
     return touched.finish();
 }
 
-TouchedChannels DragBandPoint(int side, int ch, int band, int freq, int gain)
+TouchedChannels DragBandPoint(ChannelSide side, int ch, int band, int freq, int gain)
 {
     if (!editable(side, ch) || !validBand(side, band))
         return {};
@@ -404,7 +404,7 @@ TouchedChannels DragBandPoint(int side, int ch, int band, int freq, int gain)
     return touched.finish();
 }
 
-TouchedChannels SetBandBypass(int side, int ch, int band, bool bypass)
+TouchedChannels SetBandBypass(ChannelSide side, int ch, int band, bool bypass)
 {
     if (!editable(side, ch) || !validBand(side, band))
         return {};
@@ -440,7 +440,7 @@ TouchedChannels SetBandBypass(int side, int ch, int band, bool bypass)
 
 // ---- Whole EQ
 
-TouchedChannels ResetEq(int side, int ch)
+TouchedChannels ResetEq(ChannelSide side, int ch)
 {
     if (!editable(side, ch))
         return {};
@@ -453,7 +453,7 @@ TouchedChannels ResetEq(int side, int ch)
     return touched.finish();
 }
 
-TouchedChannels SetAllBypass(int side, int ch, bool restore)
+TouchedChannels SetAllBypass(ChannelSide side, int ch, bool restore)
 {
     if (!editable(side, ch))
         return {};
@@ -472,7 +472,7 @@ TouchedChannels SetAllBypass(int side, int ch, bool restore)
     return touched.finish();
 }
 
-TouchedChannels SetEqMode(int side, int ch, bool geq)
+TouchedChannels SetEqMode(ChannelSide side, int ch, bool geq)
 {
     if (!editable(side, ch))
         return {};
@@ -494,7 +494,7 @@ TouchedChannels SetEqMode(int side, int ch, bool geq)
 
 // ---- Crossover
 
-TouchedChannels SetCrossoverFreq(int side, int ch, bool high, int freq)
+TouchedChannels SetCrossoverFreq(ChannelSide side, int ch, bool high, int freq)
 {
     if (!editable(side, ch))
         return {};
@@ -520,25 +520,25 @@ TouchedChannels SetCrossoverFreq(int side, int ch, bool high, int freq)
     return touched.finish();
 }
 
-TouchedChannels SetCrossoverType(int side, int ch, bool high, int type)
+TouchedChannels SetCrossoverType(ChannelSide side, int ch, bool high, int type)
 {
     if (type < 0 || type > FilterTypeMax)
         return {};
-    return setByte(side, ch, LinkCrossover, uint8_t(type), [high](int s, int k) -> uint8_t & {
+    return setByte(side, ch, LinkCrossover, uint8_t(type), [high](ChannelSide s, int k) -> uint8_t & {
         return high ? crossoverOf(s, k).hpType : crossoverOf(s, k).lpType;
     });
 }
 
-TouchedChannels SetCrossoverSlope(int side, int ch, bool high, int slope)
+TouchedChannels SetCrossoverSlope(ChannelSide side, int ch, bool high, int slope)
 {
     if (slope < 0 || slope > SlopeMax)
         return {};
-    return setByte(side, ch, LinkCrossover, uint8_t(slope), [high](int s, int k) -> uint8_t & {
+    return setByte(side, ch, LinkCrossover, uint8_t(slope), [high](ChannelSide s, int k) -> uint8_t & {
         return high ? crossoverOf(s, k).hpSlope : crossoverOf(s, k).lpSlope;
     });
 }
 
-TouchedChannels SetCrossoverSwitch(int side, int ch, bool high, bool off, int remembered)
+TouchedChannels SetCrossoverSwitch(ChannelSide side, int ch, bool high, bool off, int remembered)
 {
     if (!editable(side, ch))
         return {};
@@ -590,7 +590,7 @@ TouchedChannels SetDelay(int ch, int samples)
     return touched.finish();
 }
 
-TouchedChannels SetSpeakerPosition(int side, int ch, int code)
+TouchedChannels SetSpeakerPosition(ChannelSide side, int ch, int code)
 {
     if (!validChannel(side, ch) || code < 0 || code >= SpeakerPositionCount)
         return {};
@@ -615,7 +615,7 @@ TouchedChannels SetSpeakerPosition(int side, int ch, int code)
 
 // ---- Paste
 
-TouchedChannels PasteIntoChannel(int side, int ch)
+TouchedChannels PasteIntoChannel(ChannelSide side, int ch)
 {
     if (!validChannel(side, ch))
         return {};

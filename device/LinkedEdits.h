@@ -48,21 +48,21 @@ using TouchedChannels = QList<int>;
 // ---- Queries
 
 // Channels linked with ch (see above), ascending; empty for a channel outside any group.
-QList<int> LinkedChannels(int side, int ch);
+QList<int> LinkedChannels(ChannelSide side, int ch);
 // Linked channels that an edit of the given LinkOption reaches: empty while that option is off.
-QList<int> LinkedChannels(int side, int ch, int option);
+QList<int> LinkedChannels(ChannelSide side, int ch, int option);
 // Whether the LinkOption is on for the side.
-bool IsLinkOptionOn(int side, int option);
+bool IsLinkOptionOn(ChannelSide side, int option);
 
 // ---- Channel gain, mute, phase (both sides)
 
 // chGain := value (bounded to 0..660); gain-linked channels move by the same difference within
 // 0..660. Strips: refresh every touched channel but the edited one.
-TouchedChannels SetChannelGain(int side, int ch, int value);
+TouchedChannels SetChannelGain(ChannelSide side, int ch, int value);
 // channelOn := on; mute-linked channels get the same.
-TouchedChannels SetChannelOn(int side, int ch, bool on);
+TouchedChannels SetChannelOn(ChannelSide side, int ch, bool on);
 // phase := inverted; phase-linked channels get the same.
-TouchedChannels SetChannelPhase(int side, int ch, bool inverted);
+TouchedChannels SetChannelPhase(ChannelSide side, int ch, bool inverted);
 // Outputs only: bass phase value 20..200 (out of range: nothing). 20 makes band 30 peaking at
 // its factory frequency; 21..200 makes it all-pass at that frequency with bwIndex 249. Its gain
 // is never touched. Phase-linked outputs get the same, each with its own factory frequency.
@@ -75,36 +75,36 @@ TouchedChannels SetBassPhase(int ch, int value);
 // Band frequency (bounded to 20..20000). Output band 30 in the all-pass state compares against
 // and shows its factory frequency: that value changes nothing; any other makes it peaking, on the
 // linked outputs too.
-TouchedChannels SetBandFreq(int side, int ch, int band, int freq);
+TouchedChannels SetBandFreq(ChannelSide side, int ch, int band, int freq);
 // Bandwidth index (bounded to 0..295). Output band 30 in the all-pass state becomes peaking at
 // its factory frequency, on each linked output at its own.
-TouchedChannels SetBandBandwidth(int side, int ch, int band, int bwIndex);
+TouchedChannels SetBandBandwidth(ChannelSide side, int ch, int band, int bwIndex);
 // Band gain (bounded to 480..720); linked bands move by the same difference within 480..720.
 // The band type is not changed.
-TouchedChannels SetBandGain(int side, int ch, int band, int gain);
+TouchedChannels SetBandGain(ChannelSide side, int ch, int band, int gain);
 // A graph drag of a band point: frequency and gain of the band; the last band becomes peaking.
 // Linked bands (EQ option): gain by the difference within 480..720, the frequency only when the
 // drag changed it.
-TouchedChannels DragBandPoint(int side, int ch, int band, int freq, int gain);
+TouchedChannels DragBandPoint(ChannelSide side, int ch, int band, int freq, int gain);
 // The bypass button of a band. bypass true: a band with a gain is flattened, its gain kept in
 // bypassImage and its switchOffImage gain set to 600; false: a flat band takes back its
 // bypassImage gain. Each linked band is treated by its own state the same way (a linked band
 // without gain is not flattened, a linked band with gain is not restored). Inputs carry it to
 // every linked input whatever the options; outputs only under the EQ option.
-TouchedChannels SetBandBypass(int side, int ch, int band, bool bypass);
+TouchedChannels SetBandBypass(ChannelSide side, int ch, int band, bool bypass);
 
 // ---- Whole EQ
 
 // Factory bands (frequency, gain, bandwidth; outputs also type peaking) with their switchOffImage
 // gains at the factory gain and their bypassImage gains at 600, on the channel and on the
 // EQ-linked channels.
-TouchedChannels ResetEq(int side, int ch);
+TouchedChannels ResetEq(ChannelSide side, int ch);
 // Bypass (restore false: gains into switchOffImage, bands at the factory gain) or restore all
 // bands of the channel only; linked channels do not follow.
-TouchedChannels SetAllBypass(int side, int ch, bool restore);
+TouchedChannels SetAllBypass(ChannelSide side, int ch, bool restore);
 // eqMode := geq and ResetEq, on the channel and the EQ-linked channels. Callers tell the linked
 // channels' dialogs to switch mode (every touched channel but ch and bridged partners).
-TouchedChannels SetEqMode(int side, int ch, bool geq);
+TouchedChannels SetEqMode(ChannelSide side, int ch, bool geq);
 
 // ---- Crossover (crossover link option)
 
@@ -112,15 +112,15 @@ TouchedChannels SetEqMode(int side, int ch, bool geq);
 // above the channel's low pass (the low pass never below its high pass): the stored value may
 // differ from the one asked for; read it back. Linked: moved by the difference within 20..20000,
 // then kept on their own side of their other filter.
-TouchedChannels SetCrossoverFreq(int side, int ch, bool high, int freq);
+TouchedChannels SetCrossoverFreq(ChannelSide side, int ch, bool high, int freq);
 // Filter type 0..2 and slope 0..8 (out of range: nothing); linked channels get the same value.
-TouchedChannels SetCrossoverType(int side, int ch, bool high, int type);
-TouchedChannels SetCrossoverSlope(int side, int ch, bool high, int slope);
+TouchedChannels SetCrossoverType(ChannelSide side, int ch, bool high, int type);
+TouchedChannels SetCrossoverSlope(ChannelSide side, int ch, bool high, int slope);
 // The on/off switch of the crossover dialog. Off parks the frequency at 20 (high) or 20000
 // (low); on restores min(remembered, lpFreq) for the high pass or max(remembered, hpFreq) for the
 // low pass, remembered being the dialog's own kept frequency. Linked channels park their own
 // frequency in switchOffImage and restore from there.
-TouchedChannels SetCrossoverSwitch(int side, int ch, bool high, bool off, int remembered);
+TouchedChannels SetCrossoverSwitch(ChannelSide side, int ch, bool high, bool off, int remembered);
 
 // ---- Delay and position
 
@@ -131,17 +131,17 @@ TouchedChannels SetDelay(int ch, int samples);
 // it: an input's crossover defaults and its routing to the outputs, an output's crossover and mix
 // levels. Positions are not carried to linked channels. The second output of a bridged pair takes
 // the position, while its record stays a copy of the first's.
-TouchedChannels SetSpeakerPosition(int side, int ch, int code);
+TouchedChannels SetSpeakerPosition(ChannelSide side, int ch, int code);
 
 // ---- Link groups
 
 // Link group (0 = none) of a channel, in its record and in LinkTables. The second output of a
 // bridged pair is passed over (it follows its first output); the first output's partner takes
 // the new group with its copy.
-TouchedChannels SetLinkGroup(int side, int ch, int group);
+TouchedChannels SetLinkGroup(ChannelSide side, int ch, int group);
 
 // ---- Paste
 
 // The part of PasteChannel that reaches the linked channels: the clipboard record of the side
 // is pasted into ch (keeping its own link group) and each option's values are carried as above.
-TouchedChannels PasteIntoChannel(int side, int ch);
+TouchedChannels PasteIntoChannel(ChannelSide side, int ch);

@@ -309,7 +309,7 @@ bool PasteChannel(int kind, int channel)
 {
     if (!validChannel(kind, channel))
         return false;
-    PasteIntoChannel(kind, channel);
+    PasteIntoChannel(ChannelSide(kind), channel);
     return true;
 }
 

@@ -419,7 +419,7 @@ void InputDlg::On_RightButton_Clicked(QPoint globalPos)
 }
 
 // Mute and phase: the button's state flips, the layer writes this input and the linked ones.
-void InputDlg::toggle(myPushButton *button, TouchedChannels (*edit)(int, int, bool))
+void InputDlg::toggle(myPushButton *button, TouchedChannels (*edit)(ChannelSide, int, bool))
 {
     const bool selected = !button->isSelected();
     TouchedChannels touched;

@@ -7,6 +7,7 @@
 // device.
 
 #include "controls/SignalWidget.h"
+#include "device/DataModel.h"
 #include "ui_InputDlg.h"
 
 #include <QString>
@@ -90,7 +91,7 @@ protected:
 
 private:
     void setGain(int v, bool fromSlider);
-    void toggle(myPushButton *button, QList<int> (*edit)(int side, int ch, bool on));
+    void toggle(myPushButton *button, QList<int> (*edit)(ChannelSide side, int ch, bool on));
     void setPhaseTexts();
     void setSliderLook(bool enabled);
     void setSensitivityLocked(bool locked, bool mouseTransparent);

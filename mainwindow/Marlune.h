@@ -285,9 +285,12 @@ private:
     void RetranslateInputs();
     void DestroyInputDialogs();
     void refreshInputEQDialog(int ch, const QObject *sender);
+    // The strips and open EQ dialogs of the channels an edit wrote, the sending dialog aside.
+    void refreshInputEq(const QList<int> &channels, const QObject *sender);
 
     void wireOutputStripDialogs(OutputDlg *strip);
     void refreshOutputEQDialog(int ch, const QObject *sender);
+    void refreshOutputEq(const QList<int> &channels, const QObject *sender);
     QList<int> crossoverLinkedOutputs(int ch) const;
     void CloseOutputDialogs();
     void RefreshOutputDialogs();

@@ -194,7 +194,7 @@ void Marlune::RefreshChannelAndLinks(int kind, int ch)
     QList<int> channels{ch};
     {
         QMutexLocker lock(&dataLock);
-        channels += LinkedChannels(kind, ch);
+        channels += LinkedChannels(ChannelSide(kind), ch);
     }
     for (int c : channels) {
         if (kind == InputSide) {

@@ -71,7 +71,8 @@ void Marlune::ShowInputEQDlg(int ch)
     inputEQDialogs[size_t(ch)] = dialog;
     dialog->SetChannel(ch);
     dialog->UpdateFromData();
-    connect(dialog, &InputEQDlg::UpdataEQButton, this, &Marlune::UpdataEQButtonSlot);
+    connect(dialog, &InputEQDlg::channelsEdited, this,
+            [this, dialog](const QList<int> &touched) { refreshInputEq(touched, dialog); });
     connect(dialog, &InputEQDlg::closeDlg, this, &Marlune::SLOT_CloseInEQDlg);
     connect(dialog, &InputEQDlg::UpdateMapBypass, this, &Marlune::SLOT_UpdateLinkByPass);
     connect(dialog, &InputEQDlg::UpdateEQByPass, this, &Marlune::SLOT_UpdateEQByPass);
@@ -100,26 +101,28 @@ void Marlune::refreshInputEQDialog(int ch, const QObject *sender)
         dialog->UpdateFromData();
 }
 
+void Marlune::refreshInputEq(const QList<int> &channels, const QObject *sender)
+{
+    for (int ch : channels) {
+        if (ch < 0 || ch >= InputCount)
+            continue;
+        inputStrips[size_t(ch)]->UpdataEQButton();
+        refreshInputEQDialog(ch, sender);
+    }
+}
+
+// A change of ch made elsewhere: ch and, while the EQ or crossover option is on, its linked inputs.
 void Marlune::UpdataEQButtonSlot(int ch)
 {
     if (ch < 0 || ch >= InputCount)
         return;
-    const QObject *from = sender();
-    inputStrips[size_t(ch)]->UpdataEQButton();
-    refreshInputEQDialog(ch, from);
-    QList<int> linked;
-    bool follow;
+    QList<int> channels{ch};
     {
         QMutexLocker lock(&dataLock);
-        linked = LinkedChannels(InputSide, ch);
-        follow = IsLinkOptionOn(InputSide, LinkEq) || IsLinkOptionOn(InputSide, LinkCrossover);
+        if (IsLinkOptionOn(InputSide, LinkEq) || IsLinkOptionOn(InputSide, LinkCrossover))
+            channels += LinkedChannels(InputSide, ch);
     }
-    if (!follow)
-        return;
-    for (int i : linked) {
-        inputStrips[size_t(i)]->UpdataEQButton();
-        refreshInputEQDialog(i, from);
-    }
+    refreshInputEq(channels, sender());
 }
 
 void Marlune::SLOT_UpdateLinkByPass(int ch, bool geq)

@@ -61,7 +61,8 @@ void Marlune::SLOT_ShowOutputEQDlg(int ch)
     auto *dialog = new OutputEQDlg;
     outputEQDialogs[size_t(ch)] = dialog;
     dialog->SetChannel(ch); // also fills it
-    connect(dialog, &OutputEQDlg::UpdataEQButton, this, &Marlune::UpdataOutEQButtonSlot);
+    connect(dialog, &OutputEQDlg::channelsEdited, this,
+            [this, dialog](const QList<int> &touched) { refreshOutputEq(touched, dialog); });
     connect(dialog, &OutputEQDlg::closeDlg, this, &Marlune::SLOT_CloseOutEQDlg);
     connect(dialog, &OutputEQDlg::UpdateMapBypass, this, &Marlune::SLOT_UpdateOutLinkByPass);
     connect(dialog, &OutputEQDlg::UpdateEQByPass, this, &Marlune::SLOT_UpdateOutEQByPass);
@@ -105,37 +106,47 @@ void Marlune::refreshOutputEQDialog(int ch, const QObject *sender)
         dialog->UpdateFromData();
 }
 
+// The second output of a bridged pair listed after its first output shows the first's copy on
+// its strip; its EQ dialog is left to the first output's.
+void Marlune::refreshOutputEq(const QList<int> &channels, const QObject *sender)
+{
+    QList<bool> followsFirst;
+    {
+        QMutexLocker lock(&dataLock);
+        for (int ch : channels)
+            followsFirst << (validOutput(ch) && IsBridgedPartner(ch) && channels.contains(ch - 1));
+    }
+    for (int k = 0; k < channels.size(); ++k) {
+        const int ch = channels[k];
+        if (!validOutput(ch))
+            continue;
+        outputStrips[size_t(ch)]->UpdataEQButton();
+        if (!followsFirst[k])
+            refreshOutputEQDialog(ch, sender);
+    }
+}
+
+// A change of ch made elsewhere: ch and, while the EQ or crossover option is on, its linked
+// outputs, each with its bridged partner's strip. Band and mode edits follow the EQ option,
+// crossover edits the crossover option: a linked dialog open under either must not keep a stale
+// field it could commit back.
 void Marlune::UpdataOutEQButtonSlot(int ch)
 {
     if (!validOutput(ch))
         return;
-    const QObject *from = sender();
-    QList<int> linked;
-    bool bridged, follow;
-    QList<bool> linkedBridged;
+    QList<int> channels;
     {
         QMutexLocker lock(&dataLock);
-        bridged = IsOutputBridged(ch);
-        linked = LinkedChannels(OutputSide, ch);
-        for (int n : linked)
-            linkedBridged << IsOutputBridged(n);
-        // Band and mode edits follow the EQ option, crossover edits the crossover option: a
-        // linked dialog open under either must not keep a stale field it could commit back.
-        follow = IsLinkOptionOn(OutputSide, LinkEq) || IsLinkOptionOn(OutputSide, LinkCrossover);
+        QList<int> firsts{ch};
+        if (IsLinkOptionOn(OutputSide, LinkEq) || IsLinkOptionOn(OutputSide, LinkCrossover))
+            firsts += LinkedChannels(OutputSide, ch);
+        for (int n : firsts) {
+            channels << n;
+            if (IsOutputBridged(n))
+                channels << n + 1;
+        }
     }
-    outputStrips[size_t(ch)]->UpdataEQButton();
-    if (bridged)
-        outputStrips[size_t(ch) + 1]->UpdataEQButton();
-    refreshOutputEQDialog(ch, from);
-    if (!follow)
-        return;
-    for (int k = 0; k < linked.size(); ++k) {
-        const int n = linked[k];
-        outputStrips[size_t(n)]->UpdataEQButton();
-        refreshOutputEQDialog(n, from);
-        if (linkedBridged[k])
-            outputStrips[size_t(n) + 1]->UpdataEQButton();
-    }
+    refreshOutputEq(channels, sender());
 }
 
 void Marlune::SLOT_UpdateOutLinkByPass(int ch, bool geq)

@@ -6,6 +6,7 @@
 #include "controls/EQButton.h"
 #include "controls/EQFilter.h"
 #include "device/DataModel.h"
+#include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
 #include "tests/support/GuiTest.h"
 
@@ -71,6 +72,8 @@ private slots:
     void pressBeforeHoverDoesNothing();
     void hoverPressDragWritesEditImage_data();
     void hoverPressDragWritesEditImage();
+    void dragNamesTheChannelsItWrote_data();
+    void dragNamesTheChannelsItWrote();
     void bandwidthHandleInGeqMode();
     void bandwidthAfterOtherHandleDoesNotCollapse();
     void crossoverNeedsLeftButton();
@@ -167,6 +170,56 @@ void TestEQGraph::hoverPressDragWritesEditImage()
     QVERIFY(qAbs(int(b.freq) - 1000) < 40);
     release(g.data(), marker + QPoint(0, dy));
     QCOMPARE(g->filter->dragIndex, -1);
+}
+
+// The host refreshes what a drag wrote: the dragged channel first, then the EQ-linked ones in
+// ascending order, a bridged second output right after its first.
+void TestEQGraph::dragNamesTheChannelsItWrote_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("bridged");
+    QTest::addColumn<QList<int>>("touched");
+    QTest::newRow("output, EQ option on") << 4 << 9 << true << false << QList<int>{9, 2, 12};
+    QTest::newRow("output, EQ option off") << 4 << 9 << false << false << QList<int>{9};
+    QTest::newRow("output, linked pair bridged") << 4 << 9 << true << true << QList<int>{9, 2, 12, 13};
+    QTest::newRow("input, EQ option on") << 3 << 9 << true << false << QList<int>{9, 2, 12};
+}
+
+void TestEQGraph::dragNamesTheChannelsItWrote()
+{
+    QFETCH(int, mode);
+    QFETCH(int, channel);
+    QFETCH(bool, option);
+    QFETCH(bool, bridged);
+    QFETCH(QList<int>, touched);
+    const bool input = mode == 3;
+    int *groups = input ? LinkTables.inputGroup : LinkTables.outputGroup;
+    for (int ch : {2, 9, 12}) {
+        groups[ch] = 2;
+        (input ? editImage.inputs[ch].linkGroup : editImage.outputs[ch].linkGroup) = 2;
+    }
+    (input ? LinkTables.inputOptions : LinkTables.outputOptions)[LinkEq] = option;
+    if (bridged) {
+        SetOutputBridged(12, true);
+        SyncBridgedOutput(12);
+    }
+    QScopedPointer<CCFStatic> g(makeGraph(mode, channel));
+    QSignalSpy spy(g.data(), &CCFStatic::channelsEdited);
+    const QPoint marker = centreOf(g->filter->markerRect[3]);
+    dragFrom(g.data(), marker, marker + QPoint(0, -40));
+    QVERIFY(!spy.isEmpty());
+    for (const QList<QVariant> &call : spy)
+        QCOMPARE(call.at(0).value<QList<int>>(), touched);
+
+    // A press without a move writes nothing and names nothing.
+    spy.clear();
+    const QPoint moved = centreOf(g->filter->markerRect[3]);
+    moveTo(g.data(), moved, Qt::NoButton);
+    press(g.data(), moved);
+    release(g.data(), moved);
+    QCOMPARE(spy.count(), 0);
 }
 
 void TestEQGraph::bandwidthHandleInGeqMode()

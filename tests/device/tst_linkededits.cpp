@@ -153,7 +153,7 @@ void TestLinkedEdits::channelGain()
     setGain(side, 6, other);
     setGain(side, 7, 300);
 
-    QCOMPARE(SetChannelGain(side, 5, value), touched);
+    QCOMPARE(SetChannelGain(ChannelSide(side), 5, value), touched);
     QCOMPARE(gainOf(side, 5), expectOwn);
     QCOMPARE(gainOf(side, 6), expectOther);
     QCOMPARE(gainOf(side, 7), 300);
@@ -190,7 +190,7 @@ void TestLinkedEdits::muteAndPhase()
         return int(kind == Mute ? out(ch).channelOn : out(ch).phase);
     };
     auto set = [side, kind](bool v) {
-        return kind == Mute ? SetChannelOn(side, 5, v) : SetChannelPhase(side, 5, v);
+        return kind == Mute ? SetChannelOn(ChannelSide(side), 5, v) : SetChannelPhase(ChannelSide(side), 5, v);
     };
     const int start = value(5);
     const bool changed = !start;
@@ -306,7 +306,7 @@ void TestLinkedEdits::bandFrequency()
     }
     const int otherBefore = bandOf(side, 4, band).freq;
 
-    QCOMPARE(SetBandFreq(side, 3, band, freq), touched);
+    QCOMPARE(SetBandFreq(ChannelSide(side), 3, band, freq), touched);
     QCOMPARE(int(bandOf(side, 3, band).freq), expectOwn);
     QCOMPARE(int(bandOf(side, 4, band).freq), expectOther < 0 ? otherBefore : expectOther);
     if (allPass && !touched.isEmpty()) {
@@ -363,12 +363,12 @@ void TestLinkedEdits::bandGain()
     bandOf(side, 1, 4).gain = uint16_t(own);
     bandOf(side, 8, 4).gain = uint16_t(other);
 
-    QCOMPARE(SetBandGain(side, 1, 4, value), (Channels{1, 8}));
+    QCOMPARE(SetBandGain(ChannelSide(side), 1, 4, value), (Channels{1, 8}));
     QCOMPARE(int(bandOf(side, 1, 4).gain), value);
     QCOMPARE(int(bandOf(side, 8, 4).gain), expectOther);
 
     setOption(side, LinkEq, false);
-    QCOMPARE(SetBandGain(side, 1, 4, 600), Channels{1});
+    QCOMPARE(SetBandGain(ChannelSide(side), 1, 4, 600), Channels{1});
     QCOMPARE(int(bandOf(side, 8, 4).gain), expectOther);
 }
 
@@ -423,19 +423,19 @@ void TestLinkedEdits::bandBypass()
     offOf(side, 1, 3).gain = 660;
 
     const Channels both = otherFollows ? Channels{1, 2} : Channels{1};
-    QCOMPARE(SetBandBypass(side, 1, 3, true), both);
+    QCOMPARE(SetBandBypass(ChannelSide(side), 1, 3, true), both);
     QCOMPARE(int(bandOf(side, 1, 3).gain), 600);
     QCOMPARE(int(keptOf(side, 1, 3).gain), 660);
     QCOMPARE(int(offOf(side, 1, 3).gain), 600); // a later restore-all leaves the band flat
     QCOMPARE(int(bandOf(side, 2, 3).gain), otherFollows ? 600 : otherGain);
     QCOMPARE(int(keptOf(side, 2, 3).gain), otherFollows ? otherGain : 690);
 
-    QCOMPARE(SetBandBypass(side, 1, 3, false), (otherRestored != otherGain ? Channels{1, 2} : both));
+    QCOMPARE(SetBandBypass(ChannelSide(side), 1, 3, false), (otherRestored != otherGain ? Channels{1, 2} : both));
     QCOMPARE(int(bandOf(side, 1, 3).gain), 660);
     QCOMPARE(int(bandOf(side, 2, 3).gain), otherRestored);
 
     // A flat band whose kept gain is flat as well stays flat: nothing written.
-    QCOMPARE(SetBandBypass(side, 1, 4, false), Channels{});
+    QCOMPARE(SetBandBypass(ChannelSide(side), 1, 4, false), Channels{});
 }
 
 void TestLinkedEdits::wholeEq()
@@ -524,7 +524,7 @@ void TestLinkedEdits::crossoverFrequency()
     crossoverOf(side, 9).hpFreq = uint16_t(otherHp);
     crossoverOf(side, 9).lpFreq = uint16_t(otherLp);
 
-    QCOMPARE(SetCrossoverFreq(side, 2, high, freq), (Channels{2, 9}));
+    QCOMPARE(SetCrossoverFreq(ChannelSide(side), 2, high, freq), (Channels{2, 9}));
     const Crossover &own = crossoverOf(side, 2);
     const Crossover &other = crossoverOf(side, 9);
     QCOMPARE(int(high ? own.hpFreq : own.lpFreq), expectOwn);
@@ -674,7 +674,7 @@ void TestLinkedEdits::speakerPosition()
 void TestLinkedEdits::badArguments()
 {
     const DeviceImage before = editImage;
-    QCOMPARE(SetChannelGain(5, 0, 100), Channels{});
+    QCOMPARE(SetChannelGain(static_cast<ChannelSide>(5), 0, 100), Channels{});
     QCOMPARE(SetChannelGain(InputSide, InputCount, 100), Channels{});
     QCOMPARE(SetChannelGain(OutputSide, -1, 100), Channels{});
     QCOMPARE(SetBandGain(InputSide, 0, InputBandCount, 700), Channels{});

@@ -9,6 +9,7 @@
 #include "controls/MenuPicker.h"
 #include "controls/myPushButton.h"
 #include "controls/NumSpin.h"
+#include "controls/PixmapSlider.h"
 #include "outputs/SetLinkDlg.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -24,6 +25,7 @@
 #include "services/ShowMsgBox.h"
 #include "mainwindow/UpgradeDlg.h"
 #include "outputs/DelayDlg.h"
+#include "outputs/OutEQControls.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/OutputTitleDlg.h"
@@ -968,6 +970,15 @@ void TestCommands::muteAndEqFollowLinkedOutputs()
     for (NumSpin *box : d->findChildren<NumSpin *>())
         shown = shown || box->value() == 660;
     QVERIFY(shown);
+
+    // An edit in the open EQ dialog of output 4 reaches linked output 5 and shows in its dialog.
+    w->SLOT_ShowOutputEQDlg(4);
+    OutputEQDlg *e = w->outputEQDialog(4);
+    QVERIFY(e);
+    const int before = editImage.outputs[5].bands[9].gain;
+    e->bandColumn(9)->gainSlider()->setValue(int(editImage.outputs[4].bands[9].gain) + 30, true);
+    QCOMPARE(int(editImage.outputs[5].bands[9].gain), before + 30);
+    QCOMPARE(d->bandColumn(9)->gainField()->value(), before + 30);
 }
 
 
