@@ -5,6 +5,7 @@
 // repaints of one bar per second; for the embedded analyser, the large one, and (for
 // comparison) with the analyser hidden.
 
+#include "bench/GuiBenchMain.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/RTADlg.h"
 #include "controls/RTA_ProgressBar.h"
@@ -130,16 +131,5 @@ BENCHMARK(BM_AnalyserGuiThread)->Arg(Embedded)->Arg(Large)->Arg(Hidden)->Iterati
 
 int main(int argc, char **argv)
 {
-    // Headless unless told otherwise: QT_QPA_PLATFORM=xcb under Xvfb counts the push to the screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The main window reads and writes its settings: keep them away from the user's.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, false);
 }

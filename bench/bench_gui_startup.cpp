@@ -5,6 +5,7 @@
 // of the main window was loaded) and their ratio. startup_bench.sh measures the whole program
 // from process start under a display.
 
+#include "bench/GuiBenchMain.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
@@ -92,16 +93,5 @@ BENCHMARK(BM_StartMainWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    int skin = 0;
-    ThemeLoader::loadTheme(skin);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, true);
 }

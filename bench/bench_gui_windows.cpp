@@ -5,6 +5,7 @@
 // Counters: the window's and the peer's time per opening in ms and their ratio; first_ms is the
 // window's first opening in the process, before any picture of it was loaded.
 
+#include "bench/GuiBenchMain.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "inputs/InputEQDlg.h"
@@ -205,16 +206,6 @@ BENCHMARK(BM_OpenInstallationSheet)->UseManualTime()->Iterations(10)->Unit(bench
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    int skin = 0;
-    ThemeLoader::loadTheme(skin); // the style sheet polishes every window and its peer alike
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    // The style sheet polishes every window and its peer alike.
+    return RunGuiBenchmarks(argc, argv, true);
 }
