@@ -2,6 +2,7 @@
 // paint of a strip's EQ button, with nothing cached between calls).
 
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "device/DataModel.h"
 
 #include <benchmark/benchmark.h>
@@ -32,10 +33,12 @@ void BM_RecomputeOutput31AllBandsActive(benchmark::State &state)
 {
     prepareOutput(true);
     EQFilter filter;
-    filter.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
+    EqGraphGeometry geometry(filter);
+    geometry.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
     for (auto _ : state) {
         filter.recompute();
-        benchmark::DoNotOptimize(filter.totalCurve[120]);
+        geometry.layoutCurve();
+        benchmark::DoNotOptimize(filter.totalCurve()[120]);
     }
 }
 BENCHMARK(BM_RecomputeOutput31AllBandsActive);
@@ -44,10 +47,12 @@ void BM_RecomputeOutput31SevenBandsActive(benchmark::State &state)
 {
     prepareOutput(false);
     EQFilter filter;
-    filter.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
+    EqGraphGeometry geometry(filter);
+    geometry.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
     for (auto _ : state) {
         filter.recompute();
-        benchmark::DoNotOptimize(filter.totalCurve[120]);
+        geometry.layoutCurve();
+        benchmark::DoNotOptimize(filter.totalCurve()[120]);
     }
 }
 BENCHMARK(BM_RecomputeOutput31SevenBandsActive);
@@ -60,10 +65,12 @@ void BM_RecomputeInput10(benchmark::State &state)
     for (int i = 0; i < InputBandCount; ++i)
         in.bands[i].gain = uint16_t(560 + 9 * i);
     EQFilter filter;
-    filter.setView(QRect(46, 10, 600, 240), 3, EQFilter::InputSide);
+    EqGraphGeometry geometry(filter);
+    geometry.setView(QRect(46, 10, 600, 240), 3, EQFilter::InputSide);
     for (auto _ : state) {
         filter.recompute();
-        benchmark::DoNotOptimize(filter.totalCurve[120]);
+        geometry.layoutCurve();
+        benchmark::DoNotOptimize(filter.totalCurve()[120]);
     }
 }
 BENCHMARK(BM_RecomputeInput10);
@@ -74,18 +81,19 @@ void BM_PartLevelsOutput31AllBandsActive(benchmark::State &state)
 {
     prepareOutput(true);
     EQFilter filter;
-    filter.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
+    EqGraphGeometry geometry(filter);
+    geometry.setView(QRect(46, 10, 760, 260), 0, EQFilter::OutputSide);
     double sum[EQFilter::GridPoints];
     for (auto _ : state) {
         filter.computeHighPass();
         filter.computeLowPass();
-        for (int i = 0; i < filter.bandCount; ++i)
+        for (int i = 0; i < filter.bandCount(); ++i)
             filter.computeBand(i);
         for (int k = 0; k < EQFilter::GridPoints; ++k) {
             double s = 0.0;
-            for (int i = 0; i < filter.bandCount; ++i)
-                s += filter.bandCurve[i][k];
-            sum[k] = s + filter.hpCurve[k] + filter.lpCurve[k];
+            for (int i = 0; i < filter.bandCount(); ++i)
+                s += filter.bandCurve(i)[k];
+            sum[k] = s + filter.hpCurve()[k] + filter.lpCurve()[k];
         }
         benchmark::DoNotOptimize(sum[120]);
     }
@@ -97,9 +105,10 @@ void BM_SetViewOutput31(benchmark::State &state)
 {
     prepareOutput(true);
     EQFilter filter;
+    EqGraphGeometry geometry(filter);
     for (auto _ : state) {
-        filter.setView(QRect(0, 0, 46, 22), 0, EQFilter::OutputSide);
-        benchmark::DoNotOptimize(filter.totalPlot[100]);
+        geometry.setView(QRect(0, 0, 46, 22), 0, EQFilter::OutputSide);
+        benchmark::DoNotOptimize(geometry.totalPlot()[100]);
     }
 }
 BENCHMARK(BM_SetViewOutput31);

@@ -6,6 +6,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "device/DataModel.h"
 #include "outputs/OutEQControls.h"
 #include "outputs/OutputEQDlg.h"
@@ -66,7 +67,7 @@ void BM_OutputEQDragStep(benchmark::State &state)
     QCoreApplication::processEvents();
     CCFStatic *graph = dialog.findChild<CCFStatic *>(QStringLiteral("QOutputEQ_Map"));
     static constexpr int band = 17;
-    const QPointF start = graph->filter->markerRect[band].center();
+    const QPointF start = graph->plotGeometry().markerRect(band).center();
     sendMouse(graph, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
     sendMouse(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     QImage graphImage(graph->size(), QImage::Format_ARGB32_Premultiplied);

@@ -3,6 +3,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/Circlewidget.h"
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "controls/Pictures.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
@@ -26,6 +27,7 @@ CCFStatic::CCFStatic(QWidget *parent)
     , filter(new EQFilter(this))
     , circle(new Circlewidget(this))
     , markerFont(QStringLiteral("Arial"), 9)
+    , m_geometry(new EqGraphGeometry(*filter))
 {
     for (int i = 0; i < GridLines; ++i) {
         gridFreq[i] = gridFrequencies[i];
@@ -40,6 +42,8 @@ CCFStatic::CCFStatic(QWidget *parent)
     setCrossoverView(true);
 }
 
+CCFStatic::~CCFStatic() = default;
+
 void CCFStatic::initPlot(const QRect &area, int modeValue, int channelValue)
 {
     mode = modeValue;
@@ -53,16 +57,16 @@ void CCFStatic::initPlot(const QRect &area, int modeValue, int channelValue)
         hIndex = 31;
         lIndex = 32;
     }
-    plotRect = QRect(QPoint(EQFilter::PlotLeft, EQFilter::PlotTop), QPoint(area.width() - 25, area.height() - 30));
-    filter->setView(plotRect, channel, mode);
+    plotRect = QRect(QPoint(EqGraphGeometry::PlotLeft, EqGraphGeometry::PlotTop), QPoint(area.width() - 25, area.height() - 30));
+    m_geometry->setView(plotRect, channel, mode);
     for (int i = 0; i < GridLines; ++i)
-        gridX[i] = FreqToPixel(gridFreq[i], plotRect.width()) + EQFilter::PlotLeft;
+        gridX[i] = FreqToPixel(gridFreq[i], plotRect.width()) + EqGraphGeometry::PlotLeft;
 }
 
 void CCFStatic::setCurrentBand(int marker)
 {
     currentBand = hoverIndex = marker;
-    filter->setView(plotRect, channel, mode);
+    m_geometry->setView(plotRect, channel, mode);
     update();
 }
 
@@ -86,7 +90,7 @@ void CCFStatic::setAllBypass(bool restore)
     setCurrentBand(currentBand);
 }
 
-void CCFStatic::setBypass(bool flat) { filter->flatFlag = flat ? 1 : 0; }
+void CCFStatic::setBypass(bool flat) { filter->setFlat(flat); }
 
 void CCFStatic::setEQView(bool on) { eqView = on; }
 
@@ -174,7 +178,7 @@ void CCFStatic::paintEvent(QPaintEvent *)
     p.setPen(curveColour);
     p.setBrush(curveColour);
     p.setOpacity(0.2);
-    p.drawPolygon(filter->fillPolygon, EQFilter::OutlinePoints, Qt::OddEvenFill);
+    p.drawPolygon(m_geometry->fillPolygon(), EqGraphGeometry::OutlinePoints, Qt::OddEvenFill);
     p.restore();
 
     // 6.
@@ -187,7 +191,7 @@ void CCFStatic::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(curveColour, 2));
     p.setBrush(Qt::NoBrush);
-    curvePath = cardinalSpline(filter->curvePolygon);
+    curvePath = cardinalSpline(m_geometry->curvePolygon());
     p.drawPath(curvePath);
     p.restore();
 
@@ -196,7 +200,7 @@ void CCFStatic::paintEvent(QPaintEvent *)
     p.setFont(markerFont);
     auto drawMarker = [&](int i) {
         const QString text = i == hIndex ? QStringLiteral("H") : i == lIndex ? QStringLiteral("L") : QString::number(i + 1);
-        const QRectF &r = filter->markerRect[i];
+        const QRectF &r = m_geometry->markerRect(i);
         if (i == currentBand) {
             circle->setAnimating(true);
             circle->setGeometry(int(r.x() - 12), int(r.y() - 12), int(r.width() + 24), int(r.height() + 24));
@@ -222,13 +226,13 @@ void CCFStatic::paintEvent(QPaintEvent *)
         p.setClipRect(plotRect);
         p.setFont(font());
         p.setPen(textColour);
-        p.drawText(filter->labelRect[currentBand], Qt::AlignCenter, filter->labelText(currentBand));
+        p.drawText(m_geometry->labelRect(currentBand), Qt::AlignCenter, filter->labelText(currentBand));
         if (currentBand < bandCount && !geq) {
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(curveColour, 1));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(filter->bwLeftRect[currentBand]);
-            p.drawRect(filter->bwRightRect[currentBand]);
+            p.drawRect(m_geometry->bwLeftRect(currentBand));
+            p.drawRect(m_geometry->bwRightRect(currentBand));
         }
         p.restore();
     }
@@ -245,7 +249,7 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->localPos().toPoint();
 
-    if (filter->dragIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
+    if (m_geometry->dragIndex() >= 0 && (event->buttons() & Qt::LeftButton)) {
         int hp = 0;
         int lp = 0;
         {
@@ -258,16 +262,16 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
                 lp = editImage.outputs[channel].crossover.lpFreq;
             }
         }
-        const int index = filter->dragIndex;
+        const int index = m_geometry->dragIndex();
         bool changed;
-        if (filter->bwLeftDrag || filter->bwRightDrag)
-            changed = filter->dragBandwidth(pos.x(), pos.y(), index);
+        if (m_geometry->bwLeftDrag() || m_geometry->bwRightDrag())
+            changed = m_geometry->dragBandwidth(pos.x(), pos.y(), index);
         else if (index == hIndex)
-            changed = filter->dragCrossover(pos.x(), pos.y(), lp, hIndex);
+            changed = m_geometry->dragCrossover(pos.x(), pos.y(), lp, hIndex);
         else if (index == lIndex)
-            changed = filter->dragCrossover(pos.x(), pos.y(), hp, lIndex);
+            changed = m_geometry->dragCrossover(pos.x(), pos.y(), hp, lIndex);
         else
-            changed = filter->dragBand(pos.x(), pos.y(), index);
+            changed = m_geometry->dragBand(pos.x(), pos.y(), index);
         const QList<int> touched = filter->takeTouched();
         if (!touched.isEmpty())
             emit channelsEdited(touched);
@@ -282,22 +286,22 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
     int hit = -1;
     Qt::CursorShape shape = Qt::ArrowCursor;
     for (int i = 0; i < bandCount && i < EQFilter::MaxBands; ++i) {
-        if (filter->bwLeftRect[i].contains(pos) || filter->bwRightRect[i].contains(pos)) {
+        if (m_geometry->bwLeftRect(i).contains(pos) || m_geometry->bwRightRect(i).contains(pos)) {
             hit = i;
             shape = Qt::SizeHorCursor;
             break;
         }
-        if (filter->markerRect[i].contains(QPointF(pos))) {
+        if (m_geometry->markerRect(i).contains(QPointF(pos))) {
             hit = i;
             shape = geq ? Qt::SizeVerCursor : Qt::SizeAllCursor;
             break;
         }
     }
-    if (hIndex > 0 && filter->markerRect[hIndex].contains(QPointF(pos))) {
+    if (hIndex > 0 && m_geometry->markerRect(hIndex).contains(QPointF(pos))) {
         hit = hIndex;
         shape = Qt::SizeHorCursor;
     }
-    if (lIndex > 0 && filter->markerRect[lIndex].contains(QPointF(pos))) {
+    if (lIndex > 0 && m_geometry->markerRect(lIndex).contains(QPointF(pos))) {
         hit = lIndex;
         shape = Qt::SizeHorCursor;
     }
@@ -318,35 +322,34 @@ void CCFStatic::mousePressEvent(QMouseEvent *event)
 
     // Both flags describe this press only: a flag left over from an earlier press would turn a
     // drag of the other handle into a collapse of the bandwidth.
-    filter->bwLeftDrag = false;
-    filter->bwRightDrag = false;
+    bool leftDrag = false;
+    bool rightDrag = false;
     bool hit = false;
     for (int i = 0; i < bandCount && i < EQFilter::MaxBands; ++i) {
-        if (filter->bwLeftRect[i].contains(pos)) {
-            filter->bwLeftDrag = true;
+        if (m_geometry->bwLeftRect(i).contains(pos)) {
+            leftDrag = true;
             hit = true;
             break;
         }
-        filter->bwLeftDrag = false;
-        if (filter->bwRightRect[i].contains(pos)) {
-            filter->bwRightDrag = true;
+        if (m_geometry->bwRightRect(i).contains(pos)) {
+            rightDrag = true;
             hit = true;
             break;
         }
-        filter->bwRightDrag = false;
-        if (filter->markerRect[i].contains(QPointF(pos))) {
+        if (m_geometry->markerRect(i).contains(QPointF(pos))) {
             hit = true;
             break;
         }
     }
-    if ((hIndex > 0 && filter->markerRect[hIndex].contains(QPointF(pos)))
-        || (lIndex > 0 && filter->markerRect[lIndex].contains(QPointF(pos))))
+    m_geometry->setBandwidthDrag(leftDrag, rightDrag);
+    if ((hIndex > 0 && m_geometry->markerRect(hIndex).contains(QPointF(pos)))
+        || (lIndex > 0 && m_geometry->markerRect(lIndex).contains(QPointF(pos))))
         hit = true;
 
     if (hit) {
-        filter->dragIndex = currentBand = hoverIndex;
-        filter->setDragOrigin(pos.x(), pos.y(), hoverIndex);
-        emit eqChanged(filter->dragIndex);
+        m_geometry->beginDrag(currentBand = hoverIndex);
+        m_geometry->setDragOrigin(pos.x(), pos.y(), hoverIndex);
+        emit eqChanged(m_geometry->dragIndex());
         if (hoverIndex == hIndex || hoverIndex == lIndex)
             update();
     }
@@ -355,6 +358,6 @@ void CCFStatic::mousePressEvent(QMouseEvent *event)
 
 void CCFStatic::mouseReleaseEvent(QMouseEvent *event)
 {
-    filter->dragIndex = -1;
+    m_geometry->endDrag();
     QLabel::mouseReleaseEvent(event);
 }

@@ -16,8 +16,11 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class Circlewidget;
 class EQFilter;
+class EqGraphGeometry;
 
 class CCFStatic : public QLabel
 {
@@ -27,6 +30,7 @@ public:
     static constexpr int GridLines = 27;
 
     explicit CCFStatic(QWidget *parent = nullptr);
+    ~CCFStatic() override;
 
     // Binds the graph to a channel; only the width and height of area are used.
     void initPlot(const QRect &area, int mode, int channel);
@@ -45,6 +49,9 @@ public:
     // The path through the points by a cardinal spline (tension 0.5), sampled at the start,
     // middle and end of every segment and joined by straight lines.
     static QPainterPath cardinalSpline(const QPolygonF &points);
+
+    // Where the model's markers, handles and curve sit, and the drag in progress.
+    const EqGraphGeometry &plotGeometry() const { return *m_geometry; }
 
     int currentBand = -1;
     int mode = 4;
@@ -84,6 +91,7 @@ private:
     void setCursors(Qt::CursorShape shape, bool onCircle);
     const QPixmap &logo();
 
+    std::unique_ptr<EqGraphGeometry> m_geometry;
     QString logoPath;
     QPixmap logoPixmap;
 };

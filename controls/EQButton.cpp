@@ -1,16 +1,20 @@
 #include "controls/EQButton.h"
 
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 
 #include <QPainter>
 
 EQButton::EQButton(QWidget *parent)
     : SkinnedButton(parent)
     , filter(new EQFilter(this))
+    , m_geometry(new EqGraphGeometry(*filter))
 {
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
 }
+
+EQButton::~EQButton() = default;
 
 void EQButton::setChannel(int sideValue, int channelValue, int reservedValue)
 {
@@ -24,7 +28,7 @@ void EQButton::setBypass(bool restore)
 {
     // The model is bound at paint time; bind it here too, so a call before the first paint
     // still reaches the channel.
-    filter->setView(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), channel, side);
+    m_geometry->setView(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), channel, side);
     filter->setAllBypass(restore);
     update();
 }
@@ -41,7 +45,7 @@ void EQButton::paintEvent(QPaintEvent *event)
     buttonWidth = width();
     buttonHeight = height();
     plotArea = QRect(QPoint(0, 0), QPoint(buttonWidth - 1, buttonHeight - 1));
-    filter->setView(plotArea, channel, side);
+    m_geometry->setView(plotArea, channel, side);
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -49,5 +53,5 @@ void EQButton::paintEvent(QPaintEvent *event)
     const QColor colour = isEnabled() ? enabledColour : disabledColour;
     p.setPen(colour);
     p.setBrush(colour);
-    p.drawPolygon(filter->totalPlot, EQFilter::OutlinePoints, Qt::OddEvenFill);
+    p.drawPolygon(m_geometry->totalPlot(), EqGraphGeometry::OutlinePoints, Qt::OddEvenFill);
 }

@@ -10,8 +10,10 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 
 class EQFilter;
+class EqGraphGeometry;
 
 class EQButton : public SkinnedButton
 {
@@ -19,11 +21,15 @@ class EQButton : public SkinnedButton
 
 public:
     explicit EQButton(QWidget *parent = nullptr);
+    ~EQButton() override;
 
     // Side 3 input, 4 output; the third value is kept for the strips and not used.
     void setChannel(int side, int channel, int reserved);
     // Flattens (false) or restores (true) every band gain of the bound channel in editImage.
     void setBypass(bool restore);
+
+    // Where the miniature's outline sits.
+    const EqGraphGeometry &plotGeometry() const { return *m_geometry; }
 
     EQFilter *filter;
     int buttonWidth = 0;
@@ -40,4 +46,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::unique_ptr<EqGraphGeometry> m_geometry;
 };

@@ -3,6 +3,7 @@
 // host widget's coordinates (plot origin at 46, 10).
 
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
@@ -25,11 +26,11 @@ QPoint centreOf(const QRectF &r)
 }
 
 // Press at the marker's centre and drag it by the widget position p.
-bool dragMarkerTo(EQFilter &f, int band, QPoint p)
+bool dragMarkerTo(EqGraphGeometry &view, int band, QPoint p)
 {
-    const QPoint c = centreOf(f.markerRect[band]);
-    f.setDragOrigin(c.x(), c.y(), band);
-    return f.dragBand(p.x(), p.y(), band);
+    const QPoint c = centreOf(view.markerRect(band));
+    view.setDragOrigin(c.x(), c.y(), band);
+    return view.dragBand(p.x(), p.y(), band);
 }
 
 void link(int *groups, std::initializer_list<int> channels, int group)
@@ -89,39 +90,42 @@ void TestEQEditing::dragBandStoresGain()
     QFETCH(int, code);
     for (int side : {EQFilter::InputSide, EQFilter::OutputSide}) {
         InitDataModel();
-        EQFilter f;
+        EQFilter m;
+        EqGraphGeometry f(m);
         f.setView(plot, 2, side);
         const int band = side == EQFilter::InputSide ? 5 : 17; // both 1 kHz
-        const QPoint c = centreOf(f.markerRect[band]);
+        const QPoint c = centreOf(f.markerRect(band));
         QVERIFY(dragMarkerTo(f, band, QPoint(c.x(), y)));
         const EqBand &b = side == EQFilter::InputSide ? editImage.inputs[2].bands[band] : editImage.outputs[2].bands[band];
         QCOMPARE(int(b.gain), code);
-        QCOMPARE(f.gain[band], code);
-        QCOMPARE(int(b.freq), f.freq[band]);
+        QCOMPARE(m.gain(band), code);
+        QCOMPARE(int(b.freq), m.freq(band));
         QVERIFY(std::abs(int(b.freq) - 1000) < 40); // the centre of the marker stays on its column
     }
 }
 
 void TestEQEditing::dragBandKeepsFrequencyInRange()
 {
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::OutputSide);
     QVERIFY(dragMarkerTo(f, 10, QPoint(-300, 100)));
     QCOMPARE(int(editImage.outputs[0].bands[10].freq), 20);
     QVERIFY(dragMarkerTo(f, 10, QPoint(2000, 100)));
     QCOMPARE(int(editImage.outputs[0].bands[10].freq), 20000);
     // A band at 20 Hz has its marker centred on the plot's left edge.
-    QCOMPARE(f.markerRect[0].x(), 38.0);
+    QCOMPARE(f.markerRect(0).x(), 38.0);
 }
 
 void TestEQEditing::geqDragMovesGainOnly()
 {
     editImage.outputs[1].bands[17].gain = 660;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 1, EQFilter::OutputSide);
-    f.setGEQMode(true, false);
+    m.setGEQMode(true, false);
     // Sideways only: the frequency stays and the gain stays within the half-dB step of the row.
-    const QPoint c2 = centreOf(f.markerRect[17]);
+    const QPoint c2 = centreOf(f.markerRect(17));
     f.setDragOrigin(c2.x(), c2.y(), 17);
     f.dragBand(c2.x() + 150, c2.y(), 17);
     QCOMPARE(int(editImage.outputs[1].bands[17].freq), 1000);
@@ -137,17 +141,19 @@ void TestEQEditing::unchangedDragWritesNothing()
     // g is a whole number of dB (+6.5 dB from row 55 of 240 is 6.5, not whole): pick the row where
     // 12 - 24 y / H + 0.5 equals the old whole dB value: y = 65 gives 12 - 6.5 + 0.5 = 6.
     editImage.inputs[0].bands[5].gain = 660;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::InputSide);
-    f.setGEQMode(true, false);
+    m.setGEQMode(true, false);
     f.setDragOrigin(0, 0, 5);
-    f.dragOriginX = 0;
-    f.dragOriginY = 0;
+    f.setDragOffset(0, 0);
     editImage.inputs[0].bands[5].gain = 777; // a write would overwrite this
     QVERIFY(!f.dragBand(300, 65 + 10, 5));
     QCOMPARE(int(editImage.inputs[0].bands[5].gain), 777);
     // At the very top (y' = 0) the drag writes even when the value is the same.
-    f.gain[5] = 720;
+    editImage.inputs[0].bands[5].gain = 720;
+    m.loadChannel();
+    editImage.inputs[0].bands[5].gain = 777;
     QVERIFY(f.dragBand(300, 10, 5));
     QCOMPARE(int(editImage.inputs[0].bands[5].gain), 720);
 }
@@ -155,9 +161,10 @@ void TestEQEditing::unchangedDragWritesNothing()
 void TestEQEditing::dragGainStep()
 {
     eqDragGainStep = 5;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::InputSide);
-    f.dragOriginX = f.dragOriginY = 0;
+    f.setDragOffset(0, 0);
     QVERIFY(f.dragBand(300, 10 + 37, 0)); // 12 - 3.7 + 0.5 = 8.8 dB -> 688 -> 685
     QCOMPARE(int(editImage.inputs[0].bands[0].gain), 685);
     eqDragGainStep = 0; // a broken step must not divide by zero
@@ -197,10 +204,11 @@ void TestEQEditing::linkedGainsMoveByDifference()
     bandOf(6).freq = 333;
     bandOf(7).gain = 650;
 
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 3, side);
-    f.setGEQMode(true, false);
-    f.dragOriginX = f.dragOriginY = 0;
+    m.setGEQMode(true, false);
+    f.setDragOffset(0, 0);
     // 12 - 24 * 115 / 240 = 0.5 -> 1.0 dB: 600 -> 610
     QVERIFY(f.dragBand(0, 10 + 115, 2));
     QCOMPARE(int(bandOf(3).gain), 610);
@@ -215,9 +223,10 @@ void TestEQEditing::lastBandClearsAllPass()
     LinkTables.outputOptions[LinkEq] = 1;
     editImage.outputs[0].bands[30].bandType = BandAllPass;
     editImage.outputs[4].bands[30].bandType = BandAllPass;
-    EQFilter out;
+    EQFilter outModel;
+    EqGraphGeometry out(outModel);
     out.setView(plot, 0, EQFilter::OutputSide);
-    out.dragOriginX = out.dragOriginY = 0;
+    out.setDragOffset(0, 0);
     QVERIFY(out.dragBand(500, 40, 30));
     QCOMPARE(int(editImage.outputs[0].bands[30].bandType), 0);
     QCOMPARE(int(editImage.outputs[4].bands[30].bandType), 0);
@@ -226,9 +235,10 @@ void TestEQEditing::lastBandClearsAllPass()
     LinkTables.inputOptions[LinkEq] = 1;
     editImage.inputs[0].bands[9].bandType = BandAllPass;
     editImage.inputs[4].bands[9].bandType = BandAllPass;
-    EQFilter in;
+    EQFilter inModel;
+    EqGraphGeometry in(inModel);
     in.setView(plot, 0, EQFilter::InputSide);
-    in.dragOriginX = in.dragOriginY = 0;
+    in.setDragOffset(0, 0);
     QVERIFY(in.dragBand(500, 40, 9));
     QCOMPARE(int(editImage.inputs[0].bands[9].bandType), 0);
     QCOMPARE(int(editImage.inputs[4].bands[9].bandType), int(BandAllPass));
@@ -237,23 +247,24 @@ void TestEQEditing::lastBandClearsAllPass()
 void TestEQEditing::bridgedOutputFollows()
 {
     SetOutputBridged(12, true);
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 12, EQFilter::OutputSide);
-    f.dragOriginX = f.dragOriginY = 0;
+    f.setDragOffset(0, 0);
     QVERIFY(f.dragBand(300, 10, 8));
     QCOMPARE(int(editImage.outputs[13].bands[8].gain), 720);
-    f.setDragOrigin(0, 0, f.hIndex);
-    f.dragOriginX = 0;
-    QVERIFY(f.dragCrossover(46 + 200, 0, 20000, f.hIndex)); // one decade: 200 Hz
+    f.setDragOrigin(0, 0, m.hIndex());
+    f.setDragOffset(0, 0); // only x counts for H
+    QVERIFY(f.dragCrossover(46 + 200, 0, 20000, m.hIndex())); // one decade: 200 Hz
     QCOMPARE(int(editImage.outputs[13].crossover.hpFreq), 200);
-    f.bwRightDrag = true;
+    f.setBandwidthDrag(false, true);
     f.dragBandwidth(46 + 400, 0, 8);
     QCOMPARE(int(editImage.outputs[13].bands[8].bwIndex), int(editImage.outputs[12].bands[8].bwIndex));
     editImage.outputs[12].bands[3].gain = 660;
     f.setView(plot, 12, EQFilter::OutputSide);
-    f.setAllBypass(false);
+    m.setAllBypass(false);
     QCOMPARE(int(editImage.outputs[13].bands[3].gain), 600);
-    f.resetToDefaults();
+    m.resetToDefaults();
     QVERIFY(std::memcmp(&editImage.outputs[12], &editImage.outputs[13], sizeof(OutputChannel)) == 0);
 
     // Without the bridge, the neighbour stays as it is.
@@ -283,20 +294,20 @@ void TestEQEditing::bandwidthDrag()
     QFETCH(bool, upper);
     QFETCH(int, x);
     QFETCH(int, index);
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::OutputSide);
-    f.bwLeftDrag = !upper;
-    f.bwRightDrag = upper;
+    f.setBandwidthDrag(!upper, upper);
     QVERIFY(f.dragBandwidth(x, 0, 17));
     const int stored = editImage.outputs[0].bands[17].bwIndex;
     if (index == 195) // about two octaves wide: log2 of the pixel's frequency decides the last steps
         QVERIFY2(std::abs(stored - index) <= 3, qPrintable(QString::number(stored)));
     else
         QCOMPARE(stored, index);
-    QCOMPARE(f.bw[17], stored);
+    QCOMPARE(m.bw(17), stored);
 
     // Neither flag: nothing happens, still reported as handled.
-    f.bwLeftDrag = f.bwRightDrag = false;
+    f.setBandwidthDrag(false, false);
     editImage.outputs[0].bands[17].bwIndex = 77;
     QVERIFY(f.dragBandwidth(x + 50, 0, 17));
     QCOMPARE(int(editImage.outputs[0].bands[17].bwIndex), 77);
@@ -308,9 +319,10 @@ void TestEQEditing::bandwidthOfAllPassBand()
     LinkTables.outputOptions[LinkEq] = 1;
     editImage.outputs[1].bands[30].bandType = BandAllPass;
     editImage.outputs[1].bands[30].freq = 80;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 1, EQFilter::OutputSide);
-    f.setBandwidth(30, 1.0);
+    m.setBandwidth(30, 1.0);
     QCOMPARE(int(editImage.outputs[1].bands[30].bandType), 0);
     QCOMPARE(int(editImage.outputs[1].bands[30].freq), int(defaultsImage.outputs[1].bands[30].freq));
     QCOMPARE(int(editImage.outputs[1].bands[30].bwIndex), 95);
@@ -326,21 +338,22 @@ void TestEQEditing::crossoverDragStopsAtOtherFilter()
     x.hpSlope = 1;
     x.lpFreq = 2000;
     x.lpSlope = 1;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 5, EQFilter::InputSide);
-    const QPoint h = centreOf(f.hRect);
-    f.setDragOrigin(h.x(), h.y(), f.hIndex);
+    const QPoint h = centreOf(f.hRect());
+    f.setDragOrigin(h.x(), h.y(), m.hIndex());
     // Far to the right of L: stops at the low-pass frequency.
-    QVERIFY(f.dragCrossover(46 + 550, h.y(), x.lpFreq, f.hIndex));
+    QVERIFY(f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()));
     QCOMPARE(int(x.hpFreq), 2000);
     // The same place again changes nothing.
-    QVERIFY(!f.dragCrossover(46 + 550, h.y(), x.lpFreq, f.hIndex) || int(x.hpFreq) == 2000);
-    const QPoint l = centreOf(f.lRect);
-    f.setDragOrigin(l.x(), l.y(), f.lIndex);
-    QVERIFY(f.dragCrossover(0, l.y(), x.hpFreq, f.lIndex));
+    QVERIFY(!f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()) || int(x.hpFreq) == 2000);
+    const QPoint l = centreOf(f.lRect());
+    f.setDragOrigin(l.x(), l.y(), m.lIndex());
+    QVERIFY(f.dragCrossover(0, l.y(), x.hpFreq, m.lIndex()));
     QCOMPARE(int(x.lpFreq), 2000);
     QVERIFY(!f.dragCrossover(0, 0, x.hpFreq, 5)); // not a handle
-    QCOMPARE(f.labelText(f.hIndex), QStringLiteral("2000Hz"));
+    QCOMPARE(m.labelText(m.hIndex()), QStringLiteral("2000Hz"));
 }
 
 void TestEQEditing::crossoverLinkedClamp()
@@ -353,26 +366,24 @@ void TestEQEditing::crossoverLinkedClamp()
     editImage.outputs[8].crossover.lpFreq = 1500; // a shift of +900 would pass it
     editImage.outputs[9].crossover.hpFreq = 19500;
     editImage.outputs[9].crossover.lpFreq = 20000;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 2, EQFilter::OutputSide);
-    f.hpFreq = 1000;
-    f.writeCrossover(f.hIndex);
+    m.setCrossoverFreq(true, 1000);
     QCOMPARE(int(editImage.outputs[2].crossover.hpFreq), 1000);
     QCOMPARE(int(editImage.outputs[8].crossover.hpFreq), 1500);
     QCOMPARE(int(editImage.outputs[9].crossover.hpFreq), 20000);
 
     // The low-pass side: limited to 20..20000 and to at least the own high-pass, on the shown
     // channel too (500 asked, its high pass is at 1000: -19000).
-    f.lpFreq = 500;
-    f.writeCrossover(f.lIndex);
+    m.setCrossoverFreq(false, 500);
     QCOMPARE(int(editImage.outputs[2].crossover.lpFreq), 1000);
     QCOMPARE(int(editImage.outputs[8].crossover.lpFreq), 1500); // max(20, own hp 1500)
     QCOMPARE(int(editImage.outputs[9].crossover.lpFreq), 20000); // at least its own hp 20000
 
     // Option off: nothing carried.
     LinkTables.outputOptions[LinkCrossover] = 0;
-    f.hpFreq = 50;
-    f.writeCrossover(f.hIndex);
+    m.setCrossoverFreq(true, 50);
     QCOMPARE(int(editImage.outputs[8].crossover.hpFreq), 1500);
 }
 
@@ -383,18 +394,19 @@ void TestEQEditing::bypassAndRestore()
         EqBand &b = side == EQFilter::InputSide ? editImage.inputs[1].bands[5] : editImage.outputs[1].bands[5];
         const EqBand &off = side == EQFilter::InputSide ? switchOffImage.inputs[1].bands[5] : switchOffImage.outputs[1].bands[5];
         b.gain = 660;
-        EQFilter f;
+        EQFilter m;
+        EqGraphGeometry f(m);
         f.setView(plot, 1, side);
-        f.setAllBypass(false);
+        m.setAllBypass(false);
         QCOMPARE(int(b.gain), 600);
         QCOMPARE(int(off.gain), 660);
-        QCOMPARE(f.gain[5], 600);
-        QCOMPARE(f.flatFlag, 1);
-        QCOMPARE(f.labelText(5), QStringLiteral("500Hz  1.007Q  0.0dB").replace("500", QString::number(f.freq[5])));
-        f.setAllBypass(true);
+        QCOMPARE(m.gain(5), 600);
+        QCOMPARE(m.flatFlag(), 1);
+        QCOMPARE(m.labelText(5), QStringLiteral("500Hz  1.007Q  0.0dB").replace("500", QString::number(m.freq(5))));
+        m.setAllBypass(true);
         QCOMPARE(int(b.gain), 660);
-        QCOMPARE(f.gain[5], 660);
-        QCOMPARE(f.flatFlag, 0);
+        QCOMPARE(m.gain(5), 660);
+        QCOMPARE(m.flatFlag(), 0);
     }
 }
 
@@ -411,9 +423,10 @@ void TestEQEditing::resetRulesPerSide()
         b.bwIndex = 12;
         b.reserved = 7;
     }
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::OutputSide);
-    f.resetToDefaults();
+    m.resetToDefaults();
     for (int ch : {0, 5}) {
         const EqBand &b = editImage.outputs[ch].bands[30];
         QCOMPARE(int(b.bandType), 0);
@@ -424,14 +437,14 @@ void TestEQEditing::resetRulesPerSide()
         QCOMPARE(int(switchOffImage.outputs[ch].bands[30].gain), 600);
     }
     QCOMPARE(int(editImage.outputs[6].bands[30].gain), 700); // not linked
-    QCOMPARE(f.gain[30], 600);
-    QCOMPARE(f.freq[30], int(defaultsImage.outputs[0].bands[30].freq));
+    QCOMPARE(m.gain(30), 600);
+    QCOMPARE(m.freq(30), int(defaultsImage.outputs[0].bands[30].freq));
 
     // Input: band types stay.
     editImage.inputs[2].bands[9].bandType = BandAllPass;
     editImage.inputs[2].bands[9].gain = 500;
     f.setView(plot, 2, EQFilter::InputSide);
-    f.resetToDefaults();
+    m.resetToDefaults();
     QCOMPARE(int(editImage.inputs[2].bands[9].bandType), int(BandAllPass));
     QCOMPARE(int(editImage.inputs[2].bands[9].gain), 600);
 }
@@ -439,13 +452,14 @@ void TestEQEditing::resetRulesPerSide()
 void TestEQEditing::geqSwitchWithReset()
 {
     editImage.inputs[0].bands[1].gain = 650;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::InputSide);
-    f.setGEQMode(true, false);
-    QVERIFY(f.geqMode);
+    m.setGEQMode(true, false);
+    QVERIFY(m.geqMode());
     QCOMPARE(int(editImage.inputs[0].bands[1].gain), 650);
-    f.setGEQMode(false, true);
-    QVERIFY(!f.geqMode);
+    m.setGEQMode(false, true);
+    QVERIFY(!m.geqMode());
     QCOMPARE(int(editImage.inputs[0].bands[1].gain), 600);
 }
 
@@ -476,35 +490,37 @@ void TestEQEditing::labels()
     QFETCH(QString, text);
     editImage.inputs[4].bands[5].gain = uint16_t(gain);
     editImage.inputs[4].bands[5].bwIndex = uint16_t(bwIndex);
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 4, side);
-    f.setGEQMode(geq, false);
-    f.flatFlag = flat;
-    QCOMPARE(f.labelText(5), text);
+    m.setGEQMode(geq, false);
+    m.setFlat(flat);
+    QCOMPARE(m.labelText(5), text);
 }
 
 void TestEQEditing::markerGeometry()
 {
     editImage.outputs[0].bands[17].gain = 720;
     editImage.outputs[0].bands[4].gain = 480;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::OutputSide);
     // 1 kHz at +12 dB: x = trunc(log10(50) * 200) = 339, top row.
-    QCOMPARE(f.markerRect[17], QRectF(339 - 8 + 46, 0 + 10, 17, 17));
-    QCOMPARE(f.markerRect[4].y(), double(H - 16 + 10)); // kept inside the plot at -12 dB
+    QCOMPARE(f.markerRect(17), QRectF(339 - 8 + 46, 0 + 10, 17, 17));
+    QCOMPARE(f.markerRect(4).y(), double(H - 16 + 10)); // kept inside the plot at -12 dB
     // Bandwidth handles: 7 x 7, 10 pixels outside the band edges, below a boost and above a cut.
-    QCOMPARE(f.bwRightRect[17].size(), QSize(7, 7));
-    QCOMPARE(f.bwLeftRect[17].size(), QSize(7, 7));
+    QCOMPARE(f.bwRightRect(17).size(), QSize(7, 7));
+    QCOMPARE(f.bwLeftRect(17).size(), QSize(7, 7));
     const double half = (133 * 0.01 + 0.05) / 2;
-    QCOMPARE(f.bwRightRect[17].center().x(), FreqToPixel(int(1000 * std::pow(2, half)), W) + 56);
-    QCOMPARE(f.bwLeftRect[17].center().x(), FreqToPixel(1000 / std::pow(2, half), W) + 36);
-    QVERIFY(f.bwRightRect[17].center().y() > f.markerRect[17].center().y());
-    QVERIFY(f.bwRightRect[4].center().y() < f.markerRect[4].center().y());
+    QCOMPARE(f.bwRightRect(17).center().x(), FreqToPixel(int(1000 * std::pow(2, half)), W) + 56);
+    QCOMPARE(f.bwLeftRect(17).center().x(), FreqToPixel(1000 / std::pow(2, half), W) + 36);
+    QVERIFY(f.bwRightRect(17).center().y() > f.markerRect(17).center().y());
+    QVERIFY(f.bwRightRect(4).center().y() < f.markerRect(4).center().y());
     // Label below a marker near the top, above one near the bottom; pinned at the right edge.
-    QVERIFY(f.labelRect[17].top() > f.markerRect[17].bottom());
-    QVERIFY(f.labelRect[4].bottom() < f.markerRect[4].top());
-    QCOMPARE(f.labelRect[30].right(), double(W + 46));
-    QCOMPARE(f.labelRect[0].left(), 46.0);
+    QVERIFY(f.labelRect(17).top() > f.markerRect(17).bottom());
+    QVERIFY(f.labelRect(4).bottom() < f.markerRect(4).top());
+    QCOMPARE(f.labelRect(30).right(), double(W + 46));
+    QCOMPARE(f.labelRect(0).left(), 46.0);
 }
 
 void TestEQEditing::crossoverHandleGeometry()
@@ -514,20 +530,21 @@ void TestEQEditing::crossoverHandleGeometry()
     x.hpSlope = 3;
     x.lpFreq = 20000;
     x.lpSlope = 8;
-    EQFilter f;
+    EQFilter m;
+    EqGraphGeometry f(m);
     f.setView(plot, 3, EQFilter::OutputSide);
-    QCOMPARE(f.hIndex, 31);
-    QCOMPARE(f.lIndex, 32);
-    QCOMPARE(f.hRect, f.markerRect[31]);
-    QCOMPARE(f.hRect.y(), double(GainToPixel(-6, H) + 10));
-    QCOMPARE(f.lRect.y(), double(GainToPixel(-9, H) + 10));
-    QCOMPARE(f.lRect.x(), double(W - 8 + 46)); // kept inside at the right edge
-    QCOMPARE(f.labelText(31), QStringLiteral("80Hz"));
-    QCOMPARE(f.labelText(32), QStringLiteral("关闭"));
+    QCOMPARE(m.hIndex(), 31);
+    QCOMPARE(m.lIndex(), 32);
+    QCOMPARE(f.hRect(), f.markerRect(31));
+    QCOMPARE(f.hRect().y(), double(GainToPixel(-6, H) + 10));
+    QCOMPARE(f.lRect().y(), double(GainToPixel(-9, H) + 10));
+    QCOMPARE(f.lRect().x(), double(W - 8 + 46)); // kept inside at the right edge
+    QCOMPARE(m.labelText(31), QStringLiteral("80Hz"));
+    QCOMPARE(m.labelText(32), QStringLiteral("关闭"));
     x.hpSlope = 8;
-    QCOMPARE(f.labelText(31), QStringLiteral("关闭"));
+    QCOMPARE(m.labelText(31), QStringLiteral("关闭"));
     // The L label is pulled back inside the right edge.
-    QCOMPARE(f.labelRect[32].right(), double(W + 46));
+    QCOMPARE(f.labelRect(32).right(), double(W + 46));
 }
 
 QUORVEL_GUILESS_TEST_MAIN(TestEQEditing)

@@ -2,6 +2,7 @@
 // formulas written out below, independent of the model's own tables and shortcuts.
 
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "tests/support/TestIsolation.h"
@@ -207,16 +208,16 @@ void TestEQFilter::peakingBand()
     band.gain = uint16_t(gain);
     band.bwIndex = uint16_t(bwIndex);
     EQFilter filter;
-    filter.setView(QRect(46, 10, 700, 240), 4, EQFilter::InputSide);
+    filter.bind(4, EQFilter::InputSide);
     filter.computeBand(3);
 
     const int k = gridIndexOf(probe);
     QVERIFY(k >= 0);
-    QVERIFY2(std::abs(filter.bandCurve[3][k] - expected) <= tolerance,
-             qPrintable(QString::number(filter.bandCurve[3][k], 'f', 4)));
+    QVERIFY2(std::abs(filter.bandCurve(3)[k] - expected) <= tolerance,
+             qPrintable(QString::number(filter.bandCurve(3)[k], 'f', 4)));
     // Every grid point against the direct evaluation.
     for (int j = 0; j < FreqGridSize; ++j)
-        QVERIFY2(std::abs(filter.bandCurve[3][j] - refPeaking(freq, gain, bwIndex, j)) < 1e-9, qPrintable(QString::number(j)));
+        QVERIFY2(std::abs(filter.bandCurve(3)[j] - refPeaking(freq, gain, bwIndex, j)) < 1e-9, qPrintable(QString::number(j)));
 }
 
 void TestEQFilter::flatBandIsExactlyZero_data()
@@ -239,14 +240,14 @@ void TestEQFilter::flatBandIsExactlyZero()
     }
     setCrossover(editImage.outputs[2].crossover, 20, 0, 3, 20000, 0, 3);
     EQFilter filter;
-    filter.setView(outputPlot, 2, EQFilter::OutputSide);
+    filter.bind(2, EQFilter::OutputSide);
     for (int i = 0; i < OutputBandCount; ++i) {
         filter.computeBand(i);
         for (int k = 0; k < FreqGridSize; ++k)
-            QCOMPARE(filter.bandCurve[i][k], 0.0);
+            QCOMPARE(filter.bandCurve(i)[k], 0.0);
     }
     for (int k = 0; k < FreqGridSize; ++k)
-        QCOMPARE(filter.totalCurve[k], 0.0);
+        QCOMPARE(filter.totalCurve()[k], 0.0);
 }
 
 void TestEQFilter::bandUsesNearestGridPoint()
@@ -256,12 +257,12 @@ void TestEQFilter::bandUsesNearestGridPoint()
     editImage.inputs[1].bands[0].freq = 1010;
     editImage.inputs[1].bands[0].gain = 690;
     EQFilter a, b;
-    a.setView(outputPlot, 0, EQFilter::InputSide);
-    b.setView(outputPlot, 1, EQFilter::InputSide);
+    a.bind(0, EQFilter::InputSide);
+    b.bind(1, EQFilter::InputSide);
     a.computeBand(0);
     b.computeBand(0);
     for (int k = 0; k < FreqGridSize; ++k)
-        QCOMPARE(a.bandCurve[0][k], b.bandCurve[0][k]);
+        QCOMPARE(a.bandCurve(0)[k], b.bandCurve(0)[k]);
 }
 
 void TestEQFilter::crossoverAtCorner_data()
@@ -306,12 +307,12 @@ void TestEQFilter::crossoverAtCorner()
     else
         setCrossover(x, 20, 0, 8, 1000, type, slope);
     EQFilter filter;
-    filter.setView(outputPlot, 5, EQFilter::OutputSide);
+    filter.bind(5, EQFilter::OutputSide);
     filter.computeHighPass();
     filter.computeLowPass();
 
-    const double *curve = highPass ? filter.hpCurve : filter.lpCurve;
-    const double *other = highPass ? filter.lpCurve : filter.hpCurve;
+    const double *curve = highPass ? filter.hpCurve() : filter.lpCurve();
+    const double *other = highPass ? filter.lpCurve() : filter.hpCurve();
     const int k1000 = gridIndexOf(1000);
     if (!std::isnan(expected))
         QVERIFY2(std::abs(curve[k1000] - expected) <= 0.01, qPrintable(QString::number(curve[k1000], 'f', 4)));
@@ -320,7 +321,7 @@ void TestEQFilter::crossoverAtCorner()
         QVERIFY2(std::abs(curve[k] - ref) < 1e-8,
                  qPrintable(QStringLiteral("k=%1 got %2 want %3").arg(k).arg(curve[k]).arg(ref)));
         QCOMPARE(other[k], 0.0);
-        QCOMPARE(filter.totalCurve[k], curve[k]);
+        QCOMPARE(filter.totalCurve()[k], curve[k]);
     }
     // Every filter of this kind cuts: below the pass band it is well under the corner level.
     const int far = highPass ? FreqToGridIndex(100) : FreqToGridIndex(10000);
@@ -346,12 +347,12 @@ void TestEQFilter::crossoverOff()
     QFETCH(int, lpSlope);
     setCrossover(editImage.inputs[7].crossover, hp, 2, hpSlope, lp, 2, lpSlope);
     EQFilter filter;
-    filter.setView(outputPlot, 7, EQFilter::InputSide);
+    filter.bind(7, EQFilter::InputSide);
     filter.computeHighPass();
     filter.computeLowPass();
     for (int k = 0; k < FreqGridSize; ++k) {
-        QCOMPARE(filter.hpCurve[k], 0.0);
-        QCOMPARE(filter.lpCurve[k], 0.0);
+        QCOMPARE(filter.hpCurve()[k], 0.0);
+        QCOMPARE(filter.lpCurve()[k], 0.0);
     }
 }
 
@@ -364,19 +365,19 @@ void TestEQFilter::allPassBandFrequency()
     out.gain = 700;
     defaultsImage.outputs[3].bands[30].freq = 20000;
     EQFilter filter;
-    filter.setView(outputPlot, 3, EQFilter::OutputSide);
-    QCOMPARE(filter.freq[30], 20000);
+    filter.bind(3, EQFilter::OutputSide);
+    QCOMPARE(filter.freq(30), 20000);
     filter.computeBand(30);
     for (int k = 0; k < FreqGridSize; ++k)
-        QVERIFY(std::abs(filter.bandCurve[30][k] - refPeaking(20000, 700, 133, k)) < 1e-9);
+        QVERIFY(std::abs(filter.bandCurve(30)[k] - refPeaking(20000, 700, 133, k)) < 1e-9);
 
     // Input: the band type changes nothing.
     EqBand &in = editImage.inputs[3].bands[9];
     in.bandType = BandAllPass;
     in.freq = 80;
     defaultsImage.inputs[3].bands[9].freq = 20000;
-    filter.setView(outputPlot, 3, EQFilter::InputSide);
-    QCOMPARE(filter.freq[9], 80);
+    filter.bind(3, EQFilter::InputSide);
+    QCOMPARE(filter.freq(9), 80);
 }
 
 void TestEQFilter::factoryOutputChannel()
@@ -385,15 +386,15 @@ void TestEQFilter::factoryOutputChannel()
         const OutputChannel &rec = editImage.outputs[ch];
         const Crossover &x = rec.crossover;
         EQFilter filter;
-        filter.setView(outputPlot, ch, EQFilter::OutputSide);
-        QCOMPARE(filter.bandCount, 31);
+        filter.bind(ch, EQFilter::OutputSide);
+        QCOMPARE(filter.bandCount(), 31);
         for (int k = 0; k < FreqGridSize; ++k) {
             double ref = 0;
             for (const EqBand &b : rec.bands)
                 if (b.gain != 600)
                     ref += refPeaking(b.freq, b.gain, b.bwIndex, k);
             ref += refHighPass(x.hpFreq, x.hpType, x.hpSlope, k) + refLowPass(x.lpFreq, x.lpType, x.lpSlope, k);
-            QVERIFY2(std::abs(filter.totalCurve[k] - ref) < 1e-8, qPrintable(QStringLiteral("ch %1 k %2").arg(ch).arg(k)));
+            QVERIFY2(std::abs(filter.totalCurve()[k] - ref) < 1e-8, qPrintable(QStringLiteral("ch %1 k %2").arg(ch).arg(k)));
         }
     }
 }
@@ -409,13 +410,13 @@ void TestEQFilter::editedInputChannel()
     }
     setCrossover(rec.crossover, 80, 2, 5, 12000, 1, 6);
     EQFilter filter;
-    filter.setView(QRect(0, 0, 500, 200), 9, EQFilter::InputSide);
-    QCOMPARE(filter.bandCount, 10);
+    filter.bind(9, EQFilter::InputSide);
+    QCOMPARE(filter.bandCount(), 10);
     for (int k = 0; k < FreqGridSize; ++k) {
         double ref = refHighPass(80, 2, 5, k) + refLowPass(12000, 1, 6, k);
         for (int i = 0; i < 10; ++i)
             ref += gains[i] == 600 ? 0 : refPeaking(rec.bands[i].freq, gains[i], 30 * i, k);
-        QVERIFY(std::abs(filter.totalCurve[k] - ref) < 1e-8);
+        QVERIFY(std::abs(filter.totalCurve()[k] - ref) < 1e-8);
     }
 }
 
@@ -455,15 +456,15 @@ void TestEQFilter::wholeChannel()
         rec.bands[i].freq = 1000; // all on top of each other
     }
     EQFilter filter;
-    filter.setView(outputPlot, 1, EQFilter::OutputSide);
+    filter.bind(1, EQFilter::OutputSide);
     for (int k = 0; k < FreqGridSize; ++k) {
         double ref = refHighPass(80, type, slope, k) + refLowPass(8000, type, slope, k);
         for (const EqBand &b : rec.bands)
             if (b.gain != 600)
                 ref += refPeaking(b.freq, b.gain, b.bwIndex, k);
         QVERIFY2(std::isfinite(ref), qPrintable(QString::number(k)));
-        QVERIFY2(std::abs(filter.totalCurve[k] - ref) < 1e-8,
-                 qPrintable(QStringLiteral("k=%1 got %2 want %3").arg(k).arg(filter.totalCurve[k], 0, 'g', 17).arg(ref, 0, 'g', 17)));
+        QVERIFY2(std::abs(filter.totalCurve()[k] - ref) < 1e-8,
+                 qPrintable(QStringLiteral("k=%1 got %2 want %3").arg(k).arg(filter.totalCurve()[k], 0, 'g', 17).arg(ref, 0, 'g', 17)));
     }
 }
 
@@ -472,55 +473,58 @@ void TestEQFilter::outlineGeometry()
     editImage.outputs[0].bands[17].gain = 720; // 1 kHz
     setCrossover(editImage.outputs[0].crossover, 20, 0, 8, 20000, 0, 8);
     EQFilter filter;
-    filter.setView(QRect(46, 10, 700, 240), 0, EQFilter::OutputSide);
+    EqGraphGeometry geometry(filter);
+    geometry.setView(QRect(46, 10, 700, 240), 0, EQFilter::OutputSide);
     const int w = 700, h = 240;
-    QCOMPARE(filter.plotWidth, w);
-    QCOMPARE(filter.plotHeight, h);
+    QCOMPARE(geometry.plotWidth(), w);
+    QCOMPARE(geometry.plotHeight(), h);
     const int y0 = GainToPixel(0, h);
-    QCOMPARE(filter.zeroLineY, y0 + 10);
-    QCOMPARE(filter.totalPlot[0], QPointF(0, y0));
-    QCOMPARE(filter.totalPlot[242], QPointF(w, y0));
-    QCOMPARE(filter.fillPolygon[0], QPointF(46, y0 + 10));
-    QCOMPARE(filter.fillPolygon[242], QPointF(w + 46, y0 + 10));
-    QCOMPARE(filter.curvePolygon.size(), FreqGridSize);
+    QCOMPARE(geometry.zeroLineY(), y0 + 10);
+    QCOMPARE(geometry.totalPlot()[0], QPointF(0, y0));
+    QCOMPARE(geometry.totalPlot()[242], QPointF(w, y0));
+    QCOMPARE(geometry.fillPolygon()[0], QPointF(46, y0 + 10));
+    QCOMPARE(geometry.fillPolygon()[242], QPointF(w + 46, y0 + 10));
+    QCOMPARE(geometry.curvePolygon().size(), FreqGridSize);
     for (int k = 0; k < FreqGridSize; ++k) {
         const int x = FreqToPixel(freqGrid[k], w);
-        QCOMPARE(filter.totalPlot[k + 1].x(), double(x));
-        QCOMPARE(filter.fillPolygon[k + 1].x(), double(x + 46));
-        const float y = GainToPixelF(filter.totalCurve[k], h);
-        QCOMPARE(filter.totalPlot[k + 1].y(), double(y));
-        QCOMPARE(filter.fillPolygon[k + 1].y(), double(y + 10));
-        QVERIFY(std::abs(filter.curvePolygon[k].x() - (FreqToPixelF(freqGrid[k], w) + 46)) < 1e-3);
-        QCOMPARE(filter.curvePolygon[k].y(), double(y + 10));
+        QCOMPARE(geometry.totalPlot()[k + 1].x(), double(x));
+        QCOMPARE(geometry.fillPolygon()[k + 1].x(), double(x + 46));
+        const float y = GainToPixelF(filter.totalCurve()[k], h);
+        QCOMPARE(geometry.totalPlot()[k + 1].y(), double(y));
+        QCOMPARE(geometry.fillPolygon()[k + 1].y(), double(y + 10));
+        QVERIFY(std::abs(geometry.curvePolygon()[k].x() - (FreqToPixelF(freqGrid[k], w) + 46)) < 1e-3);
+        QCOMPARE(geometry.curvePolygon()[k].y(), double(y + 10));
     }
     // The 1 kHz peak reaches the top row of the plot.
-    QVERIFY(std::abs(filter.curvePolygon[gridIndexOf(1000)].y() - 10) < 1e-3);
+    QVERIFY(std::abs(geometry.curvePolygon()[gridIndexOf(1000)].y() - 10) < 1e-3);
     // The curve ends exactly at 20 kHz, the right edge.
-    QVERIFY(std::abs(filter.curvePolygon.last().x() - (w / 3 * 3 + 46)) < 1e-3);
+    QVERIFY(std::abs(geometry.curvePolygon().last().x() - (w / 3 * 3 + 46)) < 1e-3);
 
     // A second recompute gives the same list, not a longer one.
     filter.recompute();
-    QCOMPARE(filter.curvePolygon.size(), FreqGridSize);
+    geometry.layoutCurve();
+    QCOMPARE(geometry.curvePolygon().size(), FreqGridSize);
 }
 
 void TestEQFilter::nonFiniteSumStaysOnZeroLine()
 {
     // A gain code far out of range from the device overflows the response to infinity.
     EQFilter filter;
-    filter.setView(outputPlot, 6, EQFilter::OutputSide);
-    QPointF before[EQFilter::OutlinePoints];
-    std::copy(filter.totalPlot, filter.totalPlot + EQFilter::OutlinePoints, before);
+    EqGraphGeometry geometry(filter);
+    geometry.setView(outputPlot, 6, EQFilter::OutputSide);
+    QPointF before[EqGraphGeometry::OutlinePoints];
+    std::copy(geometry.totalPlot(), geometry.totalPlot() + EqGraphGeometry::OutlinePoints, before);
 
     editImage.outputs[6].bands[17].gain = 65535;
-    filter.setView(outputPlot, 6, EQFilter::OutputSide);
+    geometry.setView(outputPlot, 6, EQFilter::OutputSide);
     int nonFinite = 0;
     for (int k = 0; k < FreqGridSize; ++k) {
-        if (std::isfinite(filter.totalCurve[k]))
+        if (std::isfinite(filter.totalCurve()[k]))
             continue;
         ++nonFinite;
-        QCOMPARE(filter.curvePolygon[k].y(), double(filter.zeroLineY));
-        QCOMPARE(filter.fillPolygon[k + 1].y(), double(filter.zeroLineY));
-        QCOMPARE(filter.totalPlot[k + 1].y(), before[k + 1].y());
+        QCOMPARE(geometry.curvePolygon()[k].y(), double(geometry.zeroLineY()));
+        QCOMPARE(geometry.fillPolygon()[k + 1].y(), double(geometry.zeroLineY()));
+        QCOMPARE(geometry.totalPlot()[k + 1].y(), before[k + 1].y());
     }
     QVERIFY(nonFinite > 0);
 }
@@ -528,19 +532,20 @@ void TestEQFilter::nonFiniteSumStaysOnZeroLine()
 void TestEQFilter::unboundModel()
 {
     EQFilter filter;
-    QCOMPARE(filter.dragIndex, -1);
-    QCOMPARE(filter.markerSize, 16);
-    QCOMPARE(filter.handleSize, 6);
-    QCOMPARE(filter.offText, QStringLiteral("关闭"));
+    EqGraphGeometry geometry(filter);
+    QCOMPARE(geometry.dragIndex(), -1);
+    QCOMPARE(EqGraphGeometry::MarkerSize, 16);
+    QCOMPARE(EqGraphGeometry::HandleSize, 6);
+    QCOMPARE(filter.offText(), QStringLiteral("关闭"));
     // An unknown side or channel loads nothing and writes nothing.
-    filter.setView(outputPlot, 2, 7);
-    QCOMPARE(filter.bandCount, 0);
-    filter.setView(outputPlot, 99, EQFilter::OutputSide);
-    QCOMPARE(filter.bandCount, 0);
+    geometry.setView(outputPlot, 2, 7);
+    QCOMPARE(filter.bandCount(), 0);
+    geometry.setView(outputPlot, 99, EQFilter::OutputSide);
+    QCOMPARE(filter.bandCount(), 0);
     const DeviceImage before = editImage;
     filter.resetToDefaults();
     filter.setAllBypass(false);
-    QVERIFY(!filter.dragBand(100, 100, 0));
+    QVERIFY(!geometry.dragBand(100, 100, 0));
     QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
 }
 

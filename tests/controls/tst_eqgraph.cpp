@@ -5,6 +5,7 @@
 #include "controls/Circlewidget.h"
 #include "controls/EQButton.h"
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "device/ValueHelpers.h"
@@ -101,8 +102,8 @@ void TestEQGraph::initPlotBindsChannel()
     QCOMPARE(g->hIndex, 10);
     QCOMPARE(g->lIndex, 11);
     QCOMPARE(g->plotRect, QRect(QPoint(46, 10), QPoint(1161 - 25, 278 - 30)));
-    QCOMPARE(g->filter->plotWidth, 1161 - 70);
-    QCOMPARE(g->filter->plotHeight, 278 - 39);
+    QCOMPARE(g->plotGeometry().plotWidth(), 1161 - 70);
+    QCOMPARE(g->plotGeometry().plotHeight(), 278 - 39);
     QCOMPARE(g->gridX[0], 46);
     QCOMPARE(g->gridX[26], FreqToPixel(10000, 1091) + 46);
     g->initPlot(QRect(0, 0, 900, 300), 4, 2);
@@ -119,12 +120,12 @@ void TestEQGraph::pressBeforeHoverDoesNothing()
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const DeviceImage before = editImage;
-    const QPoint marker = centreOf(g->filter->markerRect[17]);
+    const QPoint marker = centreOf(g->plotGeometry().markerRect(17));
     press(g.data(), marker);
     moveTo(g.data(), marker + QPoint(0, -60), Qt::LeftButton);
     release(g.data(), marker);
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(g->filter->dragIndex, -1);
+    QCOMPARE(g->plotGeometry().dragIndex(), -1);
     QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
 
     // setCurrentBand(-1) forgets the hover as well.
@@ -154,14 +155,14 @@ void TestEQGraph::hoverPressDragWritesEditImage()
     QFETCH(int, code);
     QScopedPointer<CCFStatic> g(makeGraph(mode, 1));
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
-    const QPoint marker = centreOf(g->filter->markerRect[band]);
+    const QPoint marker = centreOf(g->plotGeometry().markerRect(band));
     moveTo(g.data(), marker, Qt::NoButton);
     QCOMPARE(g->hoverIndex, band);
     QCOMPARE(g->currentBand, band);
     press(g.data(), marker);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), band);
-    QCOMPARE(g->filter->dragIndex, band);
+    QCOMPARE(g->plotGeometry().dragIndex(), band);
     moveTo(g.data(), marker + QPoint(0, dy), Qt::LeftButton);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toInt(), band);
@@ -169,7 +170,7 @@ void TestEQGraph::hoverPressDragWritesEditImage()
     QCOMPARE(int(b.gain), code);
     QVERIFY(qAbs(int(b.freq) - 1000) < 40);
     release(g.data(), marker + QPoint(0, dy));
-    QCOMPARE(g->filter->dragIndex, -1);
+    QCOMPARE(g->plotGeometry().dragIndex(), -1);
 }
 
 // The host refreshes what a drag wrote: the dragged channel first, then the EQ-linked ones in
@@ -207,7 +208,7 @@ void TestEQGraph::dragNamesTheChannelsItWrote()
     }
     QScopedPointer<CCFStatic> g(makeGraph(mode, channel));
     QSignalSpy spy(g.data(), &CCFStatic::channelsEdited);
-    const QPoint marker = centreOf(g->filter->markerRect[3]);
+    const QPoint marker = centreOf(g->plotGeometry().markerRect(3));
     dragFrom(g.data(), marker, marker + QPoint(0, -40));
     QVERIFY(!spy.isEmpty());
     for (const QList<QVariant> &call : spy)
@@ -215,7 +216,7 @@ void TestEQGraph::dragNamesTheChannelsItWrote()
 
     // A press without a move writes nothing and names nothing.
     spy.clear();
-    const QPoint moved = centreOf(g->filter->markerRect[3]);
+    const QPoint moved = centreOf(g->plotGeometry().markerRect(3));
     moveTo(g.data(), moved, Qt::NoButton);
     press(g.data(), moved);
     release(g.data(), moved);
@@ -227,16 +228,16 @@ void TestEQGraph::bandwidthHandleInGeqMode()
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
     g->setGEQMode(true, false);
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
-    const QRect handle = g->filter->bwRightRect[17];
+    const QRect handle = g->plotGeometry().bwRightRect(17);
     moveTo(g.data(), handle.center(), Qt::NoButton);
     QCOMPARE(g->hoverIndex, 17);
     QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
     press(g.data(), handle.center());
-    QVERIFY(g->filter->bwRightDrag);
-    QVERIFY(!g->filter->bwLeftDrag);
+    QVERIFY(g->plotGeometry().bwRightDrag());
+    QVERIFY(!g->plotGeometry().bwLeftDrag());
     QCOMPARE(spy.count(), 1);
     // Two octaves further right: the widest bandwidth; frequency and gain stay.
-    moveTo(g.data(), handle.center() + QPoint(g->filter->plotWidth / 3 * 0.602, 0), Qt::LeftButton);
+    moveTo(g.data(), handle.center() + QPoint(g->plotGeometry().plotWidth() / 3 * 0.602, 0), Qt::LeftButton);
     QCOMPARE(spy.count(), 2);
     QVERIFY(int(editImage.outputs[0].bands[17].bwIndex) > 250);
     QCOMPARE(int(editImage.outputs[0].bands[17].freq), 1000);
@@ -249,16 +250,16 @@ void TestEQGraph::bandwidthAfterOtherHandleDoesNotCollapse()
     // widen band 0, not collapse it (a flag of the first press must not survive).
     editImage.inputs[0].bands[0].freq = 200;
     QScopedPointer<CCFStatic> g(makeGraph(3, 0));
-    const QRect upper = g->filter->bwRightRect[4];
+    const QRect upper = g->plotGeometry().bwRightRect(4);
     dragFrom(g.data(), upper.center(), upper.center() + QPoint(30, 0));
     QVERIFY(int(editImage.inputs[0].bands[4].bwIndex) > 133);
 
-    const QRect lower = g->filter->bwLeftRect[0];
+    const QRect lower = g->plotGeometry().bwLeftRect(0);
     moveTo(g.data(), lower.center(), Qt::NoButton);
     QCOMPARE(g->hoverIndex, 0);
     press(g.data(), lower.center());
-    QVERIFY(g->filter->bwLeftDrag);
-    QVERIFY(!g->filter->bwRightDrag);
+    QVERIFY(g->plotGeometry().bwLeftDrag());
+    QVERIFY(!g->plotGeometry().bwRightDrag());
     moveTo(g.data(), lower.center() + QPoint(-20, 0), Qt::LeftButton);
     release(g.data(), lower.center() + QPoint(-20, 0));
     QVERIFY2(int(editImage.inputs[0].bands[0].bwIndex) > 133,
@@ -274,7 +275,7 @@ void TestEQGraph::crossoverNeedsLeftButton()
     x.lpSlope = 3;
     QScopedPointer<CCFStatic> g(makeGraph(4, 2));
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
-    const QPoint h = centreOf(g->filter->hRect);
+    const QPoint h = centreOf(g->plotGeometry().hRect());
     moveTo(g.data(), h, Qt::NoButton);
     QCOMPARE(g->hoverIndex, 31);
     // A right-button press selects and emits, but the move without the left button only points.
@@ -289,7 +290,7 @@ void TestEQGraph::crossoverNeedsLeftButton()
     dragFrom(g.data(), h, h + QPoint(900, 0));
     QCOMPARE(int(x.hpFreq), 5000);
     QVERIFY(spy.count() >= 3);
-    const QPoint l = centreOf(g->filter->lRect);
+    const QPoint l = centreOf(g->plotGeometry().lRect());
     dragFrom(g.data(), l, QPoint(0, l.y()));
     QCOMPARE(int(x.lpFreq), 5000);
 }
@@ -297,7 +298,7 @@ void TestEQGraph::crossoverNeedsLeftButton()
 void TestEQGraph::releaseEndsDrag()
 {
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
-    const QPoint m = centreOf(g->filter->markerRect[10]);
+    const QPoint m = centreOf(g->plotGeometry().markerRect(10));
     dragFrom(g.data(), m, m + QPoint(0, -30));
     const int gain = editImage.outputs[0].bands[10].gain;
     QVERIFY(gain > 600);
@@ -309,10 +310,10 @@ void TestEQGraph::releaseEndsDrag()
 void TestEQGraph::pointingSetsCursor()
 {
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
-    moveTo(g.data(), centreOf(g->filter->markerRect[12]), Qt::NoButton);
+    moveTo(g.data(), centreOf(g->plotGeometry().markerRect(12)), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::SizeAllCursor);
     QCOMPARE(g->circle->cursor().shape(), Qt::SizeAllCursor);
-    moveTo(g.data(), centreOf(g->filter->lRect), Qt::NoButton);
+    moveTo(g.data(), centreOf(g->plotGeometry().lRect()), Qt::NoButton);
     QCOMPARE(g->currentBand, 32);
     QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
     // Leaving every marker keeps the selection.
@@ -320,7 +321,7 @@ void TestEQGraph::pointingSetsCursor()
     QCOMPARE(g->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(g->currentBand, 32);
     g->setGEQMode(true, false);
-    moveTo(g.data(), centreOf(g->filter->markerRect[12]), Qt::NoButton);
+    moveTo(g.data(), centreOf(g->plotGeometry().markerRect(12)), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::SizeVerCursor);
     QCOMPARE(g->circle->cursor().shape(), Qt::SizeVerCursor);
 }
@@ -340,18 +341,18 @@ void TestEQGraph::dialogOperations()
     g->setAllBypass(true);
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 660);
     g->filter->computeBand(4);
-    QVERIFY(g->filter->bandCurve[4][FreqToGridIndex(50)] > 5);
+    QVERIFY(g->filter->bandCurve(4)[FreqToGridIndex(50)] > 5);
     g->setBypass(true);
-    QCOMPARE(g->filter->flatFlag, 1);
+    QCOMPARE(g->filter->flatFlag(), 1);
     g->setBypass(false);
     g->resetEQ();
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
     QCOMPARE(int(editImage.outputs[1].bands[4].gain), 600);
     g->filter->computeBand(4);
-    QCOMPARE(g->filter->bandCurve[4][FreqToGridIndex(50)], 0.0);
+    QCOMPARE(g->filter->bandCurve(4)[FreqToGridIndex(50)], 0.0);
     editImage.outputs[0].bands[4].gain = 700;
     g->setGEQMode(true, true);
-    QVERIFY(g->filter->geqMode);
+    QVERIFY(g->filter->geqMode());
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
 }
 
@@ -371,8 +372,8 @@ void TestEQGraph::splineEndsOnLastPoint()
 
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
     g->grab();
-    QCOMPARE(g->curvePath.currentPosition(), g->filter->curvePolygon.last());
-    QVERIFY(qAbs(g->curvePath.currentPosition().x() - (g->filter->plotWidth / 3 * 3 + 46)) < 1e-3);
+    QCOMPARE(g->curvePath.currentPosition(), g->plotGeometry().curvePolygon().last());
+    QVERIFY(qAbs(g->curvePath.currentPosition().x() - (g->plotGeometry().plotWidth() / 3 * 3 + 46)) < 1e-3);
     QVERIFY(CCFStatic::cardinalSpline(QPolygonF()).isEmpty());
 }
 
@@ -386,29 +387,29 @@ void TestEQGraph::paintsCurveAndMarkers()
     QImage img = grab(g.data());
     // The curve on the shoulder of the +12 dB peak, an octave above it (about +3.9 dB), and the
     // translucent fill between it and the 0 dB line.
-    const QPointF shoulder = g->filter->curvePolygon[FreqToGridIndex(2000)];
+    const QPointF shoulder = g->plotGeometry().curvePolygon()[FreqToGridIndex(2000)];
     bool onCurve = false;
     for (int dy = -2; dy <= 2; ++dy)
         onCurve = onCurve || isGreen(img.pixel(qRound(shoulder.x()), qRound(shoulder.y()) + dy));
     QVERIFY(onCurve);
-    const QRgb fill = img.pixel(qRound(shoulder.x()) + 3, (qRound(shoulder.y()) + g->filter->zeroLineY) / 2); // off the grid line
+    const QRgb fill = img.pixel(qRound(shoulder.x()) + 3, (qRound(shoulder.y()) + g->plotGeometry().zeroLineY()) / 2); // off the grid line
     QVERIFY(isGreen(fill));
     QVERIFY(qGreen(fill) < 0x80); // translucent, not the curve's full green
     const QRgb above = img.pixel(qRound(shoulder.x()) + 3, qRound(shoulder.y()) - 8);
     QVERIFY(!isGreen(above));
     // Unselected markers are grey discs.
-    const QPoint m = centreOf(g->filter->markerRect[3]);
+    const QPoint m = centreOf(g->plotGeometry().markerRect(3));
     const QRgb grey = img.pixel(m + QPoint(-5, 0));
     QVERIFY(qAbs(qRed(grey) - 0x57) < 10 && qAbs(qGreen(grey) - 0x55) < 10);
     QVERIFY(g->circle->geometry().isEmpty());
     // The 20 Hz marker is centred on the plot's left edge and its left half, in the margin, is drawn.
-    const QRgb margin = img.pixel(41, centreOf(g->filter->markerRect[0]).y());
+    const QRgb margin = img.pixel(41, centreOf(g->plotGeometry().markerRect(0)).y());
     QVERIFY(qAbs(qRed(margin) - 0x57) < 10 && qAbs(qBlue(margin) - 0x56) < 10);
 
     // Selecting a marker places the pulse over it, 41 x 41, with the marker's text.
     g->setCurrentBand(31);
     g->grab();
-    const QRectF h = g->filter->hRect;
+    const QRectF h = g->plotGeometry().hRect();
     QCOMPARE(g->circle->geometry(), QRect(int(h.x() - 12), int(h.y() - 12), 41, 41));
     QCOMPARE(g->circle->text, QStringLiteral("H"));
     QVERIFY(g->circle->timer->isActive());
@@ -426,8 +427,8 @@ void TestEQGraph::buttonFlatChannelIsOneLine()
     button.resize(46, 22);
     button.setChannel(3, 5, 0);
     const QImage img = grab(&button);
-    QCOMPARE(button.filter->plotWidth, 46);
-    QCOMPARE(button.filter->plotHeight, 22);
+    QCOMPARE(button.plotGeometry().plotWidth(), 46);
+    QCOMPARE(button.plotGeometry().plotHeight(), 22);
     int greenRows = 0;
     for (int y = 0; y < 22; ++y) {
         bool green = false;
@@ -463,10 +464,10 @@ void TestEQGraph::buttonFollowsEdits()
     button.resize(46, 22);
     button.setChannel(4, 7, 0);
     button.grab();
-    const double before = button.filter->totalCurve[FreqToGridIndex(1000)];
+    const double before = button.filter->totalCurve()[FreqToGridIndex(1000)];
     editImage.outputs[7].bands[17].gain = 480;
     button.grab();
-    QVERIFY(button.filter->totalCurve[FreqToGridIndex(1000)] < before - 11);
+    QVERIFY(button.filter->totalCurve()[FreqToGridIndex(1000)] < before - 11);
 }
 
 void TestEQGraph::buttonRightClick()

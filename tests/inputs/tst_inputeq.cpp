@@ -11,6 +11,7 @@
 #include "controls/CH_Map_Button.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "controls/NumLabel.h"
 #include "controls/PixmapSlider.h"
 #include "controls/myPushButton.h"
@@ -564,7 +565,7 @@ void TestInputEQ::graphPressSelectsWithoutCopying()
     InputEQDlg *d = open(3);
     d->show();
     CCFStatic *graph = d->form().QInputEQ_Map;
-    const QPoint at = graph->filter->markerRect[2].center().toPoint();
+    const QPoint at = graph->plotGeometry().markerRect(2).center().toPoint();
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         moveTo(graph, at, Qt::NoButton);
         press(graph, at, button);
@@ -591,7 +592,7 @@ void TestInputEQ::graphDragCarriesOnlyWhatChanged()
     }
     setBand(4, 5, 700, 600, 77);
     d->UpdateFromData();
-    const QPoint at = graph->filter->markerRect[5].center().toPoint();
+    const QPoint at = graph->plotGeometry().markerRect(5).center().toPoint();
     moveTo(graph, at, Qt::NoButton);
     press(graph, at);
     moveTo(graph, at - QPoint(0, 40));

@@ -6,6 +6,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EQFilter.h"
+#include "controls/EqGraphGeometry.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
@@ -620,7 +621,7 @@ void TestOutputEqDlg::graphSelectionAndDrag()
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     auto *graph = GuiTest::find<CCFStatic>(dlg.get(), "QOutputEQ_Map");
-    const QPoint marker = graph->filter->markerRect[5].center().toPoint();
+    const QPoint marker = graph->plotGeometry().markerRect(5).center().toPoint();
     QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
     GuiTest::moveTo(graph, marker, Qt::NoButton);
     GuiTest::press(graph, marker);
