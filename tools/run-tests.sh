@@ -14,14 +14,12 @@ build() { # build <dir> <cmake args...>
   cmake --build "$dir" -j "$JOBS"
 }
 
-# The sanitizer stages run every test once: any report fails the stage at once. The Release
-# stage still gives a failed test one more run: a few window tests against the simulator have
-# not yet been shown to hold on two loaded cores. Every failure stays in the log.
+# No test is run a second time: a failure, and any sanitizer report, fails its stage at once.
 # The tests and benchmarks are named on, as a build folder set up by the run command of the
 # README has them off.
 echo "== full build and tests"
 build build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON
-ctest --test-dir build --output-on-failure -j "$JOBS" --repeat until-pass:2
+ctest --test-dir build --output-on-failure -j "$JOBS"
 
 echo "== widget-free code under ASan + UBSan"
 build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_GUI=OFF -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=OFF \

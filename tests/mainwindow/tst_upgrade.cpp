@@ -315,7 +315,7 @@ void TestUpgrade::dspAndMcuImages()
     const QByteArray mcu = randomBytes(100, 4);
     firmwareFilePath = firmwareFile(dsp, mcu);
     runUpgradeDialog();
-    QVERIFY(waitForBox(done, 60000));
+    QVERIFY(waitForBox(done, 240000)); // a hang guard only: a loaded machine may take minutes
     const DevSim::LoaderState s = server->loaderState();
     QVERIFY2(s.errors.isEmpty(), qPrintable(s.errors.join(QLatin1Char('\n'))));
     QVERIFY(s.dsp == dsp);
