@@ -232,22 +232,15 @@ void RTADlg::scheduleBarRepaint()
         barRepaint->start(BarFrameMs);
 }
 
-// The bars from the first to the last that changed are repainted in the same pass: one paint
-// pass and one push to the screen per meter answer or batch of falls, and, the bars being
-// opaque, nothing under them is painted again.
+// The bars that changed are repainted together: the toolkit paints all updates of one pass
+// and pushes them to the screen at once, and the bars being opaque, nothing under them is
+// painted again.
 void RTADlg::repaintBars()
 {
     barRepaint->stop();
-    int first = -1, last = -1;
-    for (int i = 0; i < BandCount; ++i) {
-        if (bars[size_t(i)]->takeRepaintWish()) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    for (int i = first; first >= 0 && i <= last; ++i)
-        bars[size_t(i)]->update();
+    for (RTA_ProgressBar *bar : bars)
+        if (bar->takeRepaintWish())
+            bar->update();
 }
 
 void RTADlg::UpdateChannelCombo()
