@@ -46,10 +46,12 @@
 #include <QSettings>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 Marlune *mainWindow = nullptr;
 
@@ -62,6 +64,29 @@ int &Marlune::closeFadeMs = guiTimings.closeFadeMs;
 int &Marlune::temperatureGuardMs = guiTimings.temperatureGuardMs;
 
 namespace {
+
+// Calls act whenever the width of the watched widget changes.
+void followWidth(QWidget *watched, std::function<void()> act)
+{
+    class Follower : public QObject
+    {
+    public:
+        Follower(QWidget *w, std::function<void()> f) : QObject(w), act(std::move(f)) { w->installEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize) {
+                const auto *resize = static_cast<QResizeEvent *>(event);
+                if (resize->size().width() != resize->oldSize().width())
+                    act();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> act;
+    };
+    new Follower(watched, std::move(act));
+}
 
 constexpr int InputStripPitch = 50;
 constexpr double OutputStripPitch = 59.5;
@@ -157,6 +182,10 @@ Marlune::Marlune(QWidget *parent)
     createInputStrips();
 
     createOutputStrips();
+    // The scroll bar comes and goes through a queued call after the layout that decided it;
+    // the strips follow the width it leaves them.
+    followWidth(ui.InputWidgetContents, [this] { SLOT_ResetInCtrl_Postion(); });
+    followWidth(ui.OutputWidgetContents, [this] { SLOT_ResetOutCtrl_Postion(); });
 
     for (int i = 0; i < 5; ++i) {
         auto *icon = new NumLabel(ui.InputWidgetContents);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -61,6 +62,8 @@ private slots:
     void brackets();
     void outputLayout_data();
     void outputLayout();
+    void stripsFollowTheScrollBar_data();
+    void stripsFollowTheScrollBar();
     void masterPanelAndAnalyser_data();
     void masterPanelAndAnalyser();
 
@@ -320,6 +323,42 @@ void TestMarluneFrame::brackets()
     // The brackets follow 70 ms after the strips.
     QTRY_COMPARE(front->geometry(), QRect(7, 150 + 2, 38, 672));
     QCOMPARE(rear->geometry(), QRect(7, 850 + 2, 38, 70));
+}
+
+void TestMarluneFrame::stripsFollowTheScrollBar_data()
+{
+    QTest::addColumn<bool>("outputs");
+    QTest::newRow("inputs") << false;
+    QTest::newRow("outputs") << true;
+}
+
+// The scroll bar shows through a queued call after the layout that made the list taller than
+// its area; the strips follow the width it leaves them at once, not at some later layout.
+void TestMarluneFrame::stripsFollowTheScrollBar()
+{
+    QFETCH(bool, outputs);
+    fillStandIns();
+    QList<QWidget *> &strips = outputs ? outStrips : inStrips;
+    auto *area = w->findChild<QScrollArea *>(outputs ? "QOutputscrollArea" : "QInputscrollArea");
+    QWidget *contents = area->widget();
+    auto layout = [&] { outputs ? w->SLOT_ResetOutCtrl_Postion() : w->SLOT_ResetInCtrl_Postion(); };
+
+    area->setFixedHeight(300);
+    for (int c = 1; c < strips.size(); ++c)
+        strips[c]->hide();
+    layout();
+    QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+    const int wide = contents->width();
+
+    for (QWidget *strip : strips)
+        strip->show();
+    layout();
+    // Only the queued call runs; the timers of later layouts do not.
+    QCoreApplication::processEvents();
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(contents->width() < wide);
+    for (QWidget *strip : strips)
+        QCOMPARE(strip->width(), contents->width());
 }
 
 void TestMarluneFrame::outputLayout_data()
