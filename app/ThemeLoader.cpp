@@ -2,6 +2,7 @@
 
 #include "app/GlobalConfig.h"
 #include "controls/Pictures.h"
+#include "controls/WindowBackgrounds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,7 +48,7 @@ void ThemeLoader::loadTheme(int &id)
         const int nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
-        qApp->setStyleSheet(Pictures::withPictureFiles(QString::fromLatin1(bytes)));
+        qApp->setStyleSheet(Pictures::withPictureFiles(WindowBackgrounds::adopt(QString::fromLatin1(bytes))));
         file.close();
     }
 
