@@ -270,7 +270,10 @@ void DeviceLink::onDeviceRemoved(const QString &path)
             RequestFlags.ioEnabled = 0; // the restart into the loader; the thread re-opens
             return;
         }
-        if (mode && (command == FwConnectBurst || ended))
+        // The device restarts as soon as it has answered the end command, and a loaded machine
+        // can report the removal before the thread has read that answer: the answer wait
+        // decides, and a device gone without answering still fails the upgrade there.
+        if (mode && (command == FwConnectBurst || command == FwEnd || ended))
             return;
         emit linkedDeviceRemoved();
         return;

@@ -164,8 +164,9 @@ private slots:
     }
 
     // The command sent last decides what a removal means only during an upgrade: the start
-    // command's restart only clears ioEnabled, the burst changes nothing, anything else (and
-    // every removal in normal mode, whatever an earlier upgrade left) ends the link.
+    // command's restart only clears ioEnabled, the burst and the end command (whose answer
+    // wait decides) change nothing, anything else (and every removal in normal mode, whatever
+    // an earlier upgrade left) ends the link.
     void removalByCommandSentLast_data()
     {
         QTest::addColumn<int>("upgradeMode");
@@ -175,6 +176,8 @@ private slots:
         QTest::newRow("upgrade, start command") << 1 << 54 << false << false;
         QTest::newRow("upgrade, connect burst") << 1 << 255 << false << true;
         QTest::newRow("upgrade, data") << 1 << 59 << true << true;
+        QTest::newRow("upgrade, end command") << 1 << 57 << false << true;
+        QTest::newRow("normal, 57 left from an upgrade") << 0 << 57 << true << true;
         QTest::newRow("normal, 54 left from an upgrade") << 0 << 54 << true << true;
         QTest::newRow("normal, 255 left from an upgrade") << 0 << 255 << true << true;
     }

@@ -203,6 +203,12 @@ bool TestUpgrade::waitForBox(const QString &text, int ms)
     clock.start();
     while (!boxes.texts().contains(text) && clock.elapsed() < ms)
         QTest::qWait(10);
+    if (!boxes.texts().contains(text)) {
+        // What the loader saw tells a program that gave up from a transfer that never ended.
+        const DevSim::LoaderState s = server->loaderState();
+        qWarning() << "message boxes" << boxes.texts() << "loader errors" << s.errors << "commands"
+                   << s.commands.size() << "restarts" << s.restarts << "completed" << s.completed;
+    }
     return boxes.texts().contains(text);
 }
 
