@@ -47,7 +47,15 @@ CH_Map_Button::CH_Map_Button(QWidget *parent)
     : SkinnedButton(parent)
 {
     QPixmapCache::setCacheLimit(1);
+    // The sheet that updateText gives the button, set before the menu exists: set afterwards,
+    // it restyles every widget of the menu again.
+    setStyleSheet(fontSizeSheet());
     buildMenu(true);
+}
+
+QString CH_Map_Button::fontSizeSheet() const
+{
+    return isEnglish() ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;");
 }
 
 bool CH_Map_Button::isEnglish() const
@@ -195,7 +203,10 @@ void CH_Map_Button::updateText()
             code = *byte < PositionCount ? *byte : 0;
     }
     shownCode = code;
-    setStyleSheet(isEnglish() ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;"));
+    // Setting a style sheet restyles the button and its menu even when the text is the same.
+    const QString sheet = fontSizeSheet();
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
     setText(positionNames[shownCode]);
 }
 

@@ -66,6 +66,7 @@ private:
     // The position byte this button shows; nullptr while channel or side is out of range.
     uint8_t *positionByte() const;
     bool isEnglish() const;
+    QString fontSizeSheet() const; // the button's own sheet: its text size in the current language
 
     QMenu *menu = nullptr;
     QAction *actions[PositionCount] = {};

@@ -160,7 +160,8 @@ void PrintForm::buildCustomerTable()
     ui.QTextEdit_dsp->setPlainText(tr("汉兰达三分频改装····"));
     ui.QTextEdit_dsp->setContextMenuPolicy(Qt::NoContextMenu);
     view->setIndexWidget(customer->index(3, 1), ui.QTextEdit_dsp);
-    carForm = new CarForm(this);
+    // Built where the table shows it: moved there afterwards, its every widget is restyled.
+    carForm = new CarForm(view->viewport());
     view->setIndexWidget(customer->index(5, 1), carForm);
 
     const QString phone = QStringLiteral("138 0000 0000");

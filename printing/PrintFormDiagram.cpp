@@ -229,8 +229,8 @@ void PrintForm::buildOutputDiagram()
         auto *icon = new QLabel(this);
         icon->setObjectName(QStringLiteral("CFP_Out_Icon_%1").arg(k));
         icon->setGeometry(spk->x() + 80, spk->y() - 6, 32, 32);
-        QPixmap picture(skinRoot + QStringLiteral("ConfigPrint/Speaker_ico"));
-        picture.setDevicePixelRatio(2); // drawn at twice the size for the paper
+        QPixmap picture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/Speaker_ico"));
+        picture.setDevicePixelRatio(2); // drawn at twice the size for the paper; the table's copy keeps 1
         icon->setPixmap(picture);
         outputIcons[k] = icon;
 
