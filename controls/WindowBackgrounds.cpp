@@ -39,8 +39,9 @@ public:
             // As the style sheet draws a border image: a smooth stretch with no borders.
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             qDrawBorderPixmap(&painter, widget->rect(), QMargins(), picture, picture.rect(), QMargins(), QTileRules());
-        } else
+        } else {
             painter.drawPixmap(0, 0, picture);
+        }
         return false;
     }
 };
