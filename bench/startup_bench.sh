@@ -17,6 +17,10 @@ peer="$build/bench/quorvel_bare_window"
 
 now_ms() { date +%s%3N; }
 
+# Neither window draws with OpenGL; without this the toolkit may load the X server's software GL
+# driver into one of them (tens of megabytes) and the memory figures compare nothing.
+export QT_XCB_GL_INTEGRATION=none
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 results="$work/results"
