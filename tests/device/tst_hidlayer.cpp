@@ -226,10 +226,16 @@ private slots:
         QVERIFY(clock.elapsed() < 1000);
         QVERIFY(!waiting);
 
-        // An answer that arrives during the read was not waiting; one already there was.
+        // An answer that arrives during the read was not waiting; one already there was. The
+        // device takes a second to answer, so the read has begun long before, however loaded
+        // the machine.
+        DevSim::Faults slow;
+        slow.latencyMs = 1000;
+        sim->setFaults(slow);
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(4).constData())), HidDevice::Ok);
-        QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
+        QCOMPARE(device->read(report, 20000, &waiting), HidDevice::Ok);
         QVERIFY(!waiting);
+        sim->setFaults(DevSim::Faults());
         QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(readRequest(7).constData())), HidDevice::Ok);
         QTRY_COMPARE(reportsSentToHost(), 1 + 2); // both reports of the 96-byte answer are there
         QCOMPARE(device->read(report, 1000, &waiting), HidDevice::Ok);
