@@ -27,7 +27,6 @@ EQFilter::EQFilter(QObject *parent)
     std::memset(m_totalCurve, 0, sizeof m_totalCurve);
     std::memset(m_hpCurve, 0, sizeof m_hpCurve);
     std::memset(m_lpCurve, 0, sizeof m_lpCurve);
-    std::memset(m_bandCurve, 0, sizeof m_bandCurve);
     std::memset(m_freq, 0, sizeof m_freq);
     std::memset(m_bw, 0, sizeof m_bw);
     std::memset(m_gain, 0, sizeof m_gain);
@@ -89,7 +88,15 @@ void EQFilter::computeBand(int i)
 {
     if (i < 0 || i >= MaxBands)
         return;
-    EqResponse::bandLevel({m_freq[i], m_bw[i], m_gain[i]}, m_bandCurve[i]);
+    if (!m_bandCurves)
+        m_bandCurves.reset(new double[MaxBands * GridPoints]());
+    EqResponse::bandLevel({m_freq[i], m_bw[i], m_gain[i]}, &m_bandCurves[i * GridPoints]);
+}
+
+const double *EQFilter::bandCurve(int band) const
+{
+    static const double none[GridPoints] = {};
+    return m_bandCurves ? &m_bandCurves[band * GridPoints] : none;
 }
 
 void EQFilter::computeHighPass()

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class EQFilter : public QObject
 {
     Q_OBJECT
@@ -73,7 +75,8 @@ public:
     const double *totalCurve() const { return m_totalCurve; }
     const double *hpCurve() const { return m_hpCurve; }
     const double *lpCurve() const { return m_lpCurve; }
-    const double *bandCurve(int band) const { return m_bandCurve[band]; }
+    // All zero until the first computeBand.
+    const double *bandCurve(int band) const;
 
 private:
     void addTouched(const QList<int> &touched);
@@ -82,7 +85,9 @@ private:
     double m_totalCurve[GridPoints];
     double m_hpCurve[GridPoints];
     double m_lpCurve[GridPoints];
-    double m_bandCurve[MaxBands][GridPoints];
+    // MaxBands curves of GridPoints levels. Only the part editors read them, so the many strip
+    // buttons, which never do, do not carry them.
+    std::unique_ptr<double[]> m_bandCurves;
     int m_flatFlag = 0;
     int m_mode = 0;
     int m_bandCount = 0;
