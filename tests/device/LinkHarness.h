@@ -49,6 +49,8 @@ public:
     // not be read there).
     std::atomic<int> queuedAtClose{-1};
     std::atomic<bool> connectReadDoneAtClose{false};
+    // When the I/O thread reported the failure; the GUI thread reads it after the notice came.
+    Clock::time_point closeReportedAt;
 
     LinkHarness() = default;
     ~LinkHarness()
@@ -102,6 +104,7 @@ public:
         QObject::connect(comm, &DataCommunication::USB_Closed, comm, [this] {
             int none = -1;
             if (requestsAtClose.compare_exchange_strong(none, sim ? sim->requestCount() : 0)) {
+                closeReportedAt = Clock::now();
                 // tryLock: never wait on a lock the reporting thread might hold itself.
                 if (dataLock.tryLock(100)) {
                     queuedAtClose = PacketQueue.size();

@@ -75,14 +75,16 @@ private slots:
         QVERIFY(link->waitUntil([&] { return link->closed > 0; }, readWaitMs + 3000));
         QCOMPARE(link->requestsAtClose.load(), atRequest); // the failed request was the last one sent
         const QList<DevSim::Received> got = link->sim->received();
-        const qint64 took = msSince(got[atRequest - 1].firstReport, link->closedAt);
+        // Timed where the link reports it, not where a busy GUI thread gets round to the notice.
+        const qint64 took = msSince(got[atRequest - 1].firstReport, link->closeReportedAt);
         qInfo("%s: link ended %lld ms after the request", QTest::currentDataTag(), took);
         QVERIFY2(took >= readWaitMs - 20 && took < readWaitMs + 400, qPrintable(QString::number(took)));
-        QCOMPARE(link->dataOver, 0);
         // Taken as the link reports its failure: the loop goes on re-sending until its owner
-        // ends the link, and a later answer may complete what failed here.
+        // ends the link, and a later answer may complete what failed here. The two notices
+        // reach this thread in the order they were sent, so a completion can only follow.
         QCOMPARE(link->queuedAtClose.load(), atRequest == 1 ? 1 : 46 - atRequest + 1);
         QVERIFY(!link->connectReadDoneAtClose.load());
+        QVERIFY(link->dataOver == 0 || link->dataOverAt >= link->closedAt);
     }
 
     // A connect read that keeps receiving reports but never its answer (a slow stream of busy
