@@ -155,8 +155,11 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
     QCOMPARE(storedClaim(), c->socketPath());
     QVERIFY(link.CloseDevice());
 
-    // All taken: nothing chosen.
+    // All taken: nothing chosen. The device sees the link's close in its own time; only then
+    // can something else hold it.
+    QTRY_VERIFY(!c->isConnected());
     std::unique_ptr<HidDevice> holderC = Hid::open(c->socketPath());
+    QVERIFY(holderC);
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupUsb))
         .setValue(QString::fromLatin1(settingsKeyUsbPath), a->socketPath());
     QVERIFY(!link.OpenFreeDevice());
