@@ -17,12 +17,21 @@ peer="$build/bench/quorvel_bare_window"
 
 now_ms() { date +%s%3N; }
 
+# A window that will never show (the process ended, say without a display) ends the benchmark.
+gone_before_shown() {
+    if ! kill -0 "$1" 2>/dev/null; then
+        echo "the process ended before its window showed:" >&2
+        cat "$2" >&2
+        exit 1
+    fi
+}
+
 # Neither window draws with OpenGL; without this the toolkit may load the X server's software GL
 # driver into one of them (tens of megabytes) and the memory figures compare nothing.
 export QT_XCB_GL_INTEGRATION=none
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'kill ${sim_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
 results="$work/results"
 : > "$results"
 
@@ -41,6 +50,7 @@ while [ $i -lt "$runs" ]; do
     shown=
     while [ -z "$shown" ]; do
         if xwininfo -name Quorvel 2>/dev/null | grep -q IsViewable; then shown=$(now_ms); fi
+        gone_before_shown "$app_pid" "$work/app.log"
     done
     # The bulk read is the identification plus 45 numbered reads; the 46th request is its last.
     while ! grep -q '^[0-9:.]* #46 ' "$work/sim.log"; do sleep 0.005; done
@@ -59,6 +69,7 @@ while [ $i -lt "$runs" ]; do
     peer_shown=
     while [ -z "$peer_shown" ]; do
         if xwininfo -name "Quorvel peer" 2>/dev/null | grep -q IsViewable; then peer_shown=$(now_ms); fi
+        gone_before_shown "$peer_pid" "$work/peer.log"
     done
     sleep 1
     peer_rss=$(awk '/VmRSS/ {print $2}' "/proc/$peer_pid/status")
