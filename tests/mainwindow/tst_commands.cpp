@@ -857,6 +857,9 @@ void TestCommands::advancedDelayWrittenAsSystemId6()
         auto *box = GuiTest::find<QSpinBox>(d, QStringLiteral("QSP_DelayOff"));
         texts << box->text();
         box->setFocus();
+        // The focus arrives once the dialog's window is active, later on a loaded machine;
+        // a box without it refuses the wheel.
+        QTRY_VERIFY(box->hasFocus());
         GuiTest::wheel(box, 120);
         texts << box->text();
     });
