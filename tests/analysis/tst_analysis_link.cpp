@@ -216,9 +216,12 @@ void TestAnalysisLink::barsFallAtTheirModesPace()
     server->withModel([](DevSim::Model &m) { m.pinBand(9, 0); });
     QVERIFY(waitFor([&meters] { return meters.count >= 2; }, 2000)); // the device now reports silence for the band
     QTRY_VERIFY_WITH_TIMEOUT(bar->barLevel() < 60, 2000);
+    // Counted from the level seen when the clock starts: the wait above polls, and a step or two
+    // may already have passed. The steps run in this thread, so none comes between the two lines.
+    const int startLevel = bar->barLevel();
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->barLevel() <= 59 - steps, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->barLevel() <= startLevel - steps, 5000);
     const qint64 elapsed = clock.elapsed();
     // Not faster than its own pace, and (with room for a loaded machine, whose timers only come
     // late) faster than the next slower mode could fall.
