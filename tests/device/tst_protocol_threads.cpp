@@ -34,6 +34,7 @@ public:
         const int group = f[6], type = f[7], channel = f[8], id = f[9];
         const int length = f[12] | f[13] << 8;
         const uint8_t *payload = f + 14;
+        QMutexLocker lock(&imageLock);
         if (f[4] == ReadFrame) {
             if (type == DataSystem && channel == SysMeters)
                 return answerFrame(DataAnswer, 0, 9, 3, 0, QByteArray(90, '\x10'));
@@ -62,6 +63,8 @@ public:
         return answerFrame(AckAnswer, group, type, channel, id, QByteArray());
     }
 
+    // The test thread compares the image while the loop thread writes it.
+    QMutex imageLock;
     DeviceImage image;
     SystemAreaData system;
 };
@@ -168,6 +171,7 @@ private slots:
         auto settled = [&] {
             QCoreApplication::processEvents();
             QMutexLocker lock(&dataLock);
+            QMutexLocker deviceLock(&device.imageLock);
             return std::memcmp(&device.image.inputs, &editImage.inputs, sizeof editImage.inputs) == 0
                 && std::memcmp(&device.image.outputs, &editImage.outputs, sizeof editImage.outputs) == 0
                 && std::memcmp(&device.system, &SystemArea, 72) == 0
