@@ -174,10 +174,8 @@ void TestFirmware::unreadableFiles()
         path = write(QStringLiteral("gone.bin"), firmwareBytes("WMCU", 100));
         QVERIFY(QFile::remove(path));
     }
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(LoadFirmwareFile(path), FirmwareFileCheck::Unreadable);
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY2(!pipe || !pipe->releasedReader(), "the read blocked on the pipe");
     QMutexLocker lock(&dataLock);
     QVERIFY(UpgradeState.mcuImage.isEmpty());
     QCOMPARE(UpgradeState.packetTotal, 0);

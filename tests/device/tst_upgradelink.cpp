@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(run.failures, 1);
     }
 
-    // Stopping the link while the thread waits in the restart pause ends it at once, and no
-    // re-open is asked for afterwards.
+    // Stopping the link while the thread waits in the restart pause ends it at once (long
+    // before the pause would), and no re-open is asked for afterwards.
     void stopDuringRestartPause()
     {
         UpgradeHarness run;
@@ -151,14 +151,14 @@ private slots:
         QVERIFY(run.startSim(DevSim::Faults(), slow));
         load(QByteArray(), randomBytes(100, 4));
         UpgradeTimings t = quick();
-        t.restartPauseMs = 5000;
+        t.restartPauseMs = 30000;
         QVERIFY(run.start(t));
         QVERIFY(run.waitUntil([&] { return !run.sim->isPlugged(); }, 5000)); // restarting
         QTest::qWait(50);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(run.link.EndLink());
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY2(clock.elapsed() < t.restartPauseMs / 2, qPrintable(QString::number(clock.elapsed())));
         QTest::qWait(100);
         QCOMPARE(run.reopens, 0);
     }

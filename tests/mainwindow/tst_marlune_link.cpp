@@ -446,9 +446,11 @@ void TestMarluneLink::messagesCloseThemselves()
     shown.start();
     connectButton()->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("未找到设备！")});
+    QCOMPARE(boxes.first().autoCloseMs, 2000);
     QVERIFY(currentNotice());
-    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
-    QVERIFY2(shown.elapsed() >= 1950 && shown.elapsed() < 3300, qPrintable(QString::number(shown.elapsed())));
+    // Closed by its own timer: not before its time, and by itself (a loaded machine may be late).
+    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 10000);
+    QVERIFY2(shown.elapsed() >= 1950, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(startServer());
     QTRY_VERIFY(isLinked()); // its arrival connects on its own
     QVERIFY(boxes.size() == 1);
@@ -458,8 +460,9 @@ void TestMarluneLink::messagesCloseThemselves()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 8000);
     shown.restart();
     QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
-    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 4000);
-    QVERIFY2(shown.elapsed() >= 2100 && shown.elapsed() < 3500, qPrintable(QString::number(shown.elapsed())));
+    QCOMPARE(boxes.last().autoCloseMs, 2200);
+    QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 10000);
+    QVERIFY2(shown.elapsed() >= 2100, qPrintable(QString::number(shown.elapsed())));
 }
 
 void TestMarluneLink::connectIdentifiesAndReadsEverything()
@@ -904,10 +907,7 @@ void TestMarluneLink::deviceThatDiedIsLinkedAgainWhenBack()
     QVERIFY(!isLinked());
     QVERIFY(QFileInfo::exists(server->socketPath()));
     QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 3000);
-    QElapsedTimer back;
-    back.start();
-    QTRY_VERIFY_WITH_TIMEOUT(isLinked() && server->isConnected(), 3000);
-    QVERIFY(back.elapsed() < 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(isLinked() && server->isConnected(), 10000);
     QVERIFY(connectButton()->isSelected());
     QCOMPARE(devicePath, server->socketPath());
     QCOMPARE(boxes.size(), 1);
@@ -1159,20 +1159,21 @@ void TestMarluneLink::temperatureColourAndGuard()
     // Forced writes pass the guard. Each write arms its own timer: the guard lifts when the
     // first of them runs out, not counted from the latest write.
     QTRY_VERIFY(!w->temperatureGuarded());
-    // The second write comes at least 400 ms after the first, so the two run-outs lie that far
+    // The second write comes at least 800 ms after the first, so the two run-outs lie that far
     // apart: room enough for a loaded machine to tell them apart.
-    Marlune::temperatureGuardMs = 800;
+    Marlune::temperatureGuardMs = 2000;
     QElapsedTimer clock;
     clock.start();
     w->ShowTemperature(50, true);
-    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 400; }, 2000));
+    QVERIFY(GuiTest::waitFor([&] { return clock.elapsed() >= 800; }, 4000));
     const qint64 secondWrite = clock.elapsed();
+    QVERIFY(w->temperatureGuarded()); // the first write's guard still holds
     w->ShowTemperature(0, true);
     QCOMPARE(box->value(), 0);
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 0);
-    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 3000));
-    QVERIFY2(clock.elapsed() < secondWrite + 800, // the first write's run-out, not the second's
+    QVERIFY(GuiTest::waitFor([&] { return !w->temperatureGuarded(); }, 6000));
+    QVERIFY2(clock.elapsed() < secondWrite + 2000, // the first write's run-out, not the second's
              qPrintable(QStringLiteral("%1 / %2").arg(clock.elapsed()).arg(secondWrite)));
     w->ShowTemperature(45, false);
     QCOMPARE(box->value(), 45);

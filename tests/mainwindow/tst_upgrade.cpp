@@ -500,13 +500,9 @@ void TestUpgrade::refusedFileStartsNothing()
         f.write("WXYZ");
     }
     const QString path = firmwareFilePath;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 refusedAfter = -1;
-    boxes.whileShown = [&](QMsgBox &) { refusedAfter = clock.elapsed(); };
     runUpgradeDialog();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("更新固件错误!")});
-    QVERIFY2(refusedAfter >= 0 && refusedAfter < 1000, qPrintable(QString::number(refusedAfter)));
+    QVERIFY2(!pipe || !pipe->releasedReader(), "the window blocked on the pipe");
     QCOMPARE(boxes.first().kind, int(MsgError));
     QCOMPARE(boxes.first().autoCloseMs, 0);
     QCOMPARE(firmwareFilePath, pathKept ? path : QString());

@@ -640,10 +640,8 @@ void TestSceneMenu::hostileFiles()
     QSignalSpy refreshed(button, &PresetFileBtn::updateControls);
 
     answerDialogWith(path);
-    QElapsedTimer clock;
-    clock.start();
     (single ? button->loadSceneAction() : button->loadMachineAction())->trigger();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(!pipe || !pipe->releasedReader(), "the window blocked on the pipe");
 
     QCOMPARE(lastMessage(), single ? QStringLiteral("场景文件错误！") : QStringLiteral("加载整机场景错误！"));
     const GuiTest::ShownBox box = GuiTest::MsgBoxes::instance().boxes.last();
