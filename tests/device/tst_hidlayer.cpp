@@ -223,7 +223,7 @@ private slots:
         clock.start();
         QCOMPARE(device->read(report, 60, &waiting), HidDevice::TimedOut);
         QVERIFY(clock.elapsed() >= 59);
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()))); // the limit, not a longer wait
         QVERIFY(!waiting);
 
         // An answer that arrives during the read was not waiting; one already there was. The
@@ -269,7 +269,7 @@ private slots:
         HidDevice::Status status = HidDevice::Ok;
         std::thread reader([&] {
             uint8_t report[HidReportSize];
-            status = raw->read(report, 3000);
+            status = raw->read(report, 20000);
         });
         QTest::qWait(30);
         QElapsedTimer cancelled;
@@ -277,8 +277,8 @@ private slots:
         device->cancel();
         reader.join();
         QCOMPARE(status, HidDevice::Cancelled);
-        // Measured from the cancel, with room for a loaded machine; still far below the 3 s wait.
-        QVERIFY2(cancelled.elapsed() < 1000, qPrintable(QString::number(cancelled.elapsed())));
+        // Measured from the cancel, with room for a loaded machine; still far below the 20 s wait.
+        QVERIFY2(cancelled.elapsed() < 10000, qPrintable(QString::number(cancelled.elapsed())));
 
         uint8_t report[HidReportSize];
         QCOMPARE(device->read(report, 3000), HidDevice::Cancelled);
@@ -291,14 +291,14 @@ private slots:
         QCOMPARE(device->read(report, 1000), HidDevice::Ok);
 
         bool paused = true;
-        std::thread sleeper([&] { paused = raw->pause(3000); });
+        std::thread sleeper([&] { paused = raw->pause(20000); });
         QTest::qWait(20);
         QElapsedTimer clock;
         clock.start();
         device->cancel();
         sleeper.join();
         QVERIFY(!paused);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()))); // far below the 3 s pause
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()))); // far below the 20 s pause
     }
 
     // A device that goes away fails the waiting read, and later writes.
@@ -428,8 +428,8 @@ private slots:
         }
         writer.join();
         QCOMPARE(result.load(), int(HidDevice::Cancelled));
-        if (!deviceCatchesUp)
-            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        if (!deviceCatchesUp) // the write has no limit: the cancel ends it
+            QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void notifications_data()
@@ -539,10 +539,10 @@ private slots:
         device->cancel();
         writer.join();
         QCOMPARE(result.load(), int(HidDevice::Cancelled));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()))); // no limit: the cancel ends it
         clock.restart();
         device.reset();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

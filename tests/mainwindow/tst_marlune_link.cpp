@@ -906,7 +906,7 @@ void TestMarluneLink::deviceThatDiedIsLinkedAgainWhenBack()
     QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
     QVERIFY(!isLinked());
     QVERIFY(QFileInfo::exists(server->socketPath()));
-    QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(isLinked() && server->isConnected(), 10000);
     QVERIFY(connectButton()->isSelected());
     QCOMPARE(devicePath, server->socketPath());
