@@ -196,7 +196,11 @@ bool EqGraphGeometry::dragBand(int x, int y, int i)
     int freq = m_filter.freq(i);
     if (!m_filter.geqMode()) {
         const int xp = bounded(x - m_dragOriginX - PlotLeft, 0, m_plotWidth);
-        freq = PixelToFreq(xp, m_plotWidth);
+        // A column maps back to one frequency, which for most frequencies is not the stored one:
+        // the pointer must leave the band's own column before its frequency changes, or a
+        // gain-only drag would move it (and the EQ-linked channels with it).
+        if (xp != bounded(FreqToPixel(freq, m_plotWidth), 0, m_plotWidth))
+            freq = PixelToFreq(xp, m_plotWidth);
     }
     const double g = std::min(std::max(PixelToGain(yp, m_plotHeight), -12.0), 12.0);
     const bool changed = m_filter.moveBand(i, freq, g, yp <= 0);

@@ -51,6 +51,8 @@ private slots:
     void dragBandStoresGain_data();
     void dragBandStoresGain();
     void dragBandKeepsFrequencyInRange();
+    void verticalDragKeepsFrequencies_data();
+    void verticalDragKeepsFrequencies();
     void geqDragMovesGainOnly();
     void unchangedDragWritesNothing();
     void dragGainStep();
@@ -115,6 +117,61 @@ void TestEQEditing::dragBandKeepsFrequencyInRange()
     QCOMPARE(int(editImage.outputs[0].bands[10].freq), 20000);
     // A band at 20 Hz has its marker centred on the plot's left edge.
     QCOMPARE(f.markerRect(0).x(), 38.0);
+}
+
+void TestEQEditing::verticalDragKeepsFrequencies_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("freq");
+    // Most frequencies are not what their marker's column maps back to (159 -> 157 Hz).
+    const int freqs[] = {20, 159, 1000, 1589, 3150, 19999, 20000, 24000 /* a device's, out of range */};
+    for (int side : {EQFilter::InputSide, EQFilter::OutputSide}) {
+        const int band = side == EQFilter::InputSide ? 9 : 11;
+        for (int f : freqs)
+            QTest::addRow("%s %d Hz", side == EQFilter::InputSide ? "input" : "output", f) << side << band << f;
+    }
+}
+
+// Grabbing a band and moving the pointer straight up or down, again and again, changes gains
+// only: the band keeps its frequency and so do the EQ-linked channels' own bands.
+void TestEQEditing::verticalDragKeepsFrequencies()
+{
+    QFETCH(int, side);
+    QFETCH(int, band);
+    QFETCH(int, freq);
+    const bool input = side == EQFilter::InputSide;
+    int *groups = input ? LinkTables.inputGroup : LinkTables.outputGroup;
+    uint8_t *options = input ? LinkTables.inputOptions : LinkTables.outputOptions;
+    link(groups, {0, 1}, 3);
+    options[LinkEq] = 1;
+    auto bandOf = [input, band](int ch) -> EqBand & {
+        return input ? editImage.inputs[ch].bands[band] : editImage.outputs[ch].bands[band];
+    };
+    bandOf(0).freq = uint16_t(freq);
+    bandOf(0).gain = 600;
+    bandOf(1).freq = 1000;
+    bandOf(1).gain = 620;
+
+    EQFilter m;
+    EqGraphGeometry f(m);
+    f.setView(plot, 0, side);
+    const int y0 = centreOf(f.markerRect(band)).y();
+    for (int grab = 0; grab < 10; ++grab) {
+        const QPoint c = centreOf(f.markerRect(band));
+        QVERIFY(dragMarkerTo(f, band, QPoint(c.x(), grab % 2 ? y0 + 30 : y0 - 30)));
+        QCOMPARE(int(bandOf(0).freq), freq);
+        QCOMPARE(m.freq(band), freq);
+        QCOMPARE(int(bandOf(1).freq), 1000);
+        QCOMPARE(int(bandOf(1).gain) - 620, int(bandOf(0).gain) - 600);
+    }
+    QVERIFY(bandOf(0).gain != 600);
+    // Sideways, the frequency follows the pointer as before, on the linked channel too.
+    const QPoint c = centreOf(f.markerRect(band));
+    const int x = freq > 10000 ? c.x() - 40 : c.x() + 40;
+    QVERIFY(dragMarkerTo(f, band, QPoint(x, c.y())));
+    QVERIFY(int(bandOf(0).freq) != freq);
+    QCOMPARE(int(bandOf(1).freq), int(bandOf(0).freq));
 }
 
 void TestEQEditing::geqDragMovesGainOnly()
