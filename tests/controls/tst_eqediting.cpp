@@ -30,7 +30,7 @@ bool dragMarkerTo(EqGraphGeometry &view, int band, QPoint p)
 {
     const QPoint c = centreOf(view.markerRect(band));
     view.setDragOrigin(c.x(), c.y(), band);
-    return view.dragBand(p.x(), p.y(), band);
+    return view.dragBand(p.x(), p.y(), band).changed;
 }
 
 void link(int *groups, std::initializer_list<int> channels, int group)
@@ -188,7 +188,7 @@ void TestEQEditing::geqDragMovesGainOnly()
     QCOMPARE(int(editImage.outputs[1].bands[17].freq), 1000);
     QVERIFY(std::abs(int(editImage.outputs[1].bands[17].gain) - 660) <= 5);
     // Vertical: only the gain moves.
-    QVERIFY(f.dragBand(c2.x() + 150, 10, 17));
+    QVERIFY(f.dragBand(c2.x() + 150, 10, 17).changed);
     QCOMPARE(int(editImage.outputs[1].bands[17].freq), 1000);
     QCOMPARE(int(editImage.outputs[1].bands[17].gain), 720);
 }
@@ -205,13 +205,13 @@ void TestEQEditing::unchangedDragWritesNothing()
     f.setDragOrigin(0, 0, 5);
     f.setDragOffset(0, 0);
     editImage.inputs[0].bands[5].gain = 777; // a write would overwrite this
-    QVERIFY(!f.dragBand(300, 65 + 10, 5));
+    QVERIFY(!f.dragBand(300, 65 + 10, 5).changed);
     QCOMPARE(int(editImage.inputs[0].bands[5].gain), 777);
     // At the very top (y' = 0) the drag writes even when the value is the same.
     editImage.inputs[0].bands[5].gain = 720;
     m.loadChannel();
     editImage.inputs[0].bands[5].gain = 777;
-    QVERIFY(f.dragBand(300, 10, 5));
+    QVERIFY(f.dragBand(300, 10, 5).changed);
     QCOMPARE(int(editImage.inputs[0].bands[5].gain), 720);
 }
 
@@ -222,10 +222,10 @@ void TestEQEditing::dragGainStep()
     EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::InputSide);
     f.setDragOffset(0, 0);
-    QVERIFY(f.dragBand(300, 10 + 37, 0)); // 12 - 3.7 + 0.5 = 8.8 dB -> 688 -> 685
+    QVERIFY(f.dragBand(300, 10 + 37, 0).changed); // 12 - 3.7 + 0.5 = 8.8 dB -> 688 -> 685
     QCOMPARE(int(editImage.inputs[0].bands[0].gain), 685);
     eqDragGainStep = 0; // a broken step must not divide by zero
-    QVERIFY(f.dragBand(300, 10 + 36, 0));
+    QVERIFY(f.dragBand(300, 10 + 36, 0).changed);
     QCOMPARE(int(editImage.inputs[0].bands[0].gain), 689);
 }
 
@@ -267,7 +267,7 @@ void TestEQEditing::linkedGainsMoveByDifference()
     m.setGEQMode(true, false);
     f.setDragOffset(0, 0);
     // 12 - 24 * 115 / 240 = 0.5 -> 1.0 dB: 600 -> 610
-    QVERIFY(f.dragBand(0, 10 + 115, 2));
+    QVERIFY(f.dragBand(0, 10 + 115, 2).changed);
     QCOMPARE(int(bandOf(3).gain), 610);
     QCOMPARE(int(bandOf(6).gain), expected);
     QCOMPARE(int(bandOf(6).freq), 333); // the frequency of a linked band stays
@@ -284,7 +284,7 @@ void TestEQEditing::lastBandClearsAllPass()
     EqGraphGeometry out(outModel);
     out.setView(plot, 0, EQFilter::OutputSide);
     out.setDragOffset(0, 0);
-    QVERIFY(out.dragBand(500, 40, 30));
+    QVERIFY(out.dragBand(500, 40, 30).changed);
     QCOMPARE(int(editImage.outputs[0].bands[30].bandType), 0);
     QCOMPARE(int(editImage.outputs[4].bands[30].bandType), 0);
 
@@ -296,7 +296,7 @@ void TestEQEditing::lastBandClearsAllPass()
     EqGraphGeometry in(inModel);
     in.setView(plot, 0, EQFilter::InputSide);
     in.setDragOffset(0, 0);
-    QVERIFY(in.dragBand(500, 40, 9));
+    QVERIFY(in.dragBand(500, 40, 9).changed);
     QCOMPARE(int(editImage.inputs[0].bands[9].bandType), 0);
     QCOMPARE(int(editImage.inputs[4].bands[9].bandType), int(BandAllPass));
 }
@@ -308,11 +308,11 @@ void TestEQEditing::bridgedOutputFollows()
     EqGraphGeometry f(m);
     f.setView(plot, 12, EQFilter::OutputSide);
     f.setDragOffset(0, 0);
-    QVERIFY(f.dragBand(300, 10, 8));
+    QVERIFY(f.dragBand(300, 10, 8).changed);
     QCOMPARE(int(editImage.outputs[13].bands[8].gain), 720);
     f.setDragOrigin(0, 0, m.hIndex());
     f.setDragOffset(0, 0); // only x counts for H
-    QVERIFY(f.dragCrossover(46 + 200, 0, 20000, m.hIndex())); // one decade: 200 Hz
+    QVERIFY(f.dragCrossover(46 + 200, 0, 20000, m.hIndex()).changed); // one decade: 200 Hz
     QCOMPARE(int(editImage.outputs[13].crossover.hpFreq), 200);
     f.setBandwidthDrag(false, true);
     f.dragBandwidth(46 + 400, 0, 8);
@@ -355,7 +355,7 @@ void TestEQEditing::bandwidthDrag()
     EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::OutputSide);
     f.setBandwidthDrag(!upper, upper);
-    QVERIFY(f.dragBandwidth(x, 0, 17));
+    QVERIFY(f.dragBandwidth(x, 0, 17).changed);
     const int stored = editImage.outputs[0].bands[17].bwIndex;
     if (index == 195) // about two octaves wide: log2 of the pixel's frequency decides the last steps
         QVERIFY2(std::abs(stored - index) <= 3, qPrintable(QString::number(stored)));
@@ -366,7 +366,7 @@ void TestEQEditing::bandwidthDrag()
     // Neither flag: nothing happens, still reported as handled.
     f.setBandwidthDrag(false, false);
     editImage.outputs[0].bands[17].bwIndex = 77;
-    QVERIFY(f.dragBandwidth(x + 50, 0, 17));
+    QVERIFY(f.dragBandwidth(x + 50, 0, 17).changed);
     QCOMPARE(int(editImage.outputs[0].bands[17].bwIndex), 77);
 }
 
@@ -401,15 +401,15 @@ void TestEQEditing::crossoverDragStopsAtOtherFilter()
     const QPoint h = centreOf(f.hRect());
     f.setDragOrigin(h.x(), h.y(), m.hIndex());
     // Far to the right of L: stops at the low-pass frequency.
-    QVERIFY(f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()));
+    QVERIFY(f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()).changed);
     QCOMPARE(int(x.hpFreq), 2000);
     // The same place again changes nothing.
-    QVERIFY(!f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()) || int(x.hpFreq) == 2000);
+    QVERIFY(!f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()).changed || int(x.hpFreq) == 2000);
     const QPoint l = centreOf(f.lRect());
     f.setDragOrigin(l.x(), l.y(), m.lIndex());
-    QVERIFY(f.dragCrossover(0, l.y(), x.hpFreq, m.lIndex()));
+    QVERIFY(f.dragCrossover(0, l.y(), x.hpFreq, m.lIndex()).changed);
     QCOMPARE(int(x.lpFreq), 2000);
-    QVERIFY(!f.dragCrossover(0, 0, x.hpFreq, 5)); // not a handle
+    QVERIFY(!f.dragCrossover(0, 0, x.hpFreq, 5).changed); // not a handle
     QCOMPARE(m.labelText(m.hIndex()), QStringLiteral("2000Hz"));
 }
 
