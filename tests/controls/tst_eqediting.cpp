@@ -68,6 +68,8 @@ private slots:
     void bypassAndRestore();
     void resetRulesPerSide();
     void geqSwitchWithReset();
+    void editsReturnTheirChannels_data();
+    void editsReturnTheirChannels();
     void labels_data();
     void labels();
     void markerGeometry();
@@ -518,6 +520,72 @@ void TestEQEditing::geqSwitchWithReset()
     m.setGEQMode(false, true);
     QVERIFY(!m.geqMode());
     QCOMPARE(int(editImage.inputs[0].bands[1].gain), 600);
+}
+
+// Every edit returns the channels it wrote, as the link-group layer named them; an edit that
+// writes nothing returns none. Outputs 6 and 2 are linked for EQ and crossover.
+void TestEQEditing::editsReturnTheirChannels_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QList<int>>("touched");
+    QTest::newRow("band drag") << "band" << true << QList<int>{6, 2};
+    QTest::newRow("band kept at its value") << "still" << false << QList<int>{};
+    QTest::newRow("bandwidth drag") << "bandwidth" << true << QList<int>{6, 2};
+    QTest::newRow("H drag") << "high" << true << QList<int>{6, 2};
+    QTest::newRow("H again to the same place") << "highAgain" << false << QList<int>{};
+    QTest::newRow("reset") << "reset" << true << QList<int>{6, 2};
+    QTest::newRow("GEQ, no reset") << "geq" << true << QList<int>{};
+    QTest::newRow("bypass all: this channel only") << "bypass" << true << QList<int>{6};
+}
+
+void TestEQEditing::editsReturnTheirChannels()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, changed);
+    QFETCH(QList<int>, touched);
+    link(LinkTables.outputGroup, {2, 6}, 1);
+    editImage.outputs[2].linkGroup = editImage.outputs[6].linkGroup = 1;
+    LinkTables.outputOptions[LinkEq] = LinkTables.outputOptions[LinkCrossover] = 1;
+    editImage.outputs[6].bands[8].gain = editImage.outputs[2].bands[8].gain = 660;
+    EQFilter m;
+    EqGraphGeometry f(m);
+    f.setView(plot, 6, EQFilter::OutputSide);
+    const QPoint band = centreOf(f.markerRect(8));
+    const QPoint high = centreOf(f.hRect());
+    f.setDragOrigin(band.x(), band.y(), 8);
+    EqEdit result{true, {}};
+    if (edit == "band") {
+        result = f.dragBand(band.x(), band.y() + 30, 8);
+    } else if (edit == "still") {
+        // +6 dB is the row 65 of 240; in GEQ mode the column does not count.
+        m.setGEQMode(true, false);
+        f.setDragOffset(0, 0);
+        result = f.dragBand(300, 65 + 10, 8);
+    } else if (edit == "bandwidth") {
+        f.setBandwidthDrag(false, true);
+        result = f.dragBandwidth(f.bwRightRect(8).center().x() + 40, 0, 8);
+    } else if (edit.startsWith("high")) {
+        f.setDragOrigin(high.x(), high.y(), m.hIndex());
+        result = f.dragCrossover(high.x() + 60, high.y(), m.lpFreq(), m.hIndex());
+        if (edit == "highAgain")
+            result = f.dragCrossover(high.x() + 60, high.y(), m.lpFreq(), m.hIndex());
+    } else if (edit == "reset") {
+        result.touched = m.resetToDefaults();
+    } else if (edit == "geq") {
+        result.touched = m.setGEQMode(true, false);
+    } else {
+        result.touched = m.setAllBypass(false);
+    }
+    QCOMPARE(result.changed, changed);
+    QCOMPARE(result.touched, touched);
+
+    // Unbound, nothing is written or named.
+    EQFilter unbound;
+    QVERIFY(unbound.resetToDefaults().isEmpty());
+    QVERIFY(unbound.setAllBypass(false).isEmpty());
+    QVERIFY(unbound.setCrossoverFreq(true, 500).isEmpty());
+    QVERIFY(!unbound.setBandwidth(0, 1.0).changed);
 }
 
 void TestEQEditing::labels_data()

@@ -75,6 +75,8 @@ private slots:
     void hoverPressDragWritesEditImage();
     void dragNamesTheChannelsItWrote_data();
     void dragNamesTheChannelsItWrote();
+    void bulkCommandNamesItsChannelsOnce_data();
+    void bulkCommandNamesItsChannelsOnce();
     void bandwidthHandleInGeqMode();
     void bandwidthAfterOtherHandleDoesNotCollapse();
     void crossoverNeedsLeftButton();
@@ -221,6 +223,40 @@ void TestEQGraph::dragNamesTheChannelsItWrote()
     press(g.data(), moved);
     release(g.data(), moved);
     QCOMPARE(spy.count(), 0);
+}
+
+// A whole-EQ command names what it wrote to its caller; the next drag names only what the drag
+// wrote, never the command's channels again.
+void TestEQGraph::bulkCommandNamesItsChannelsOnce_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("reset") << 0;
+    QTest::newRow("GEQ with reset") << 1;
+    QTest::newRow("PEQ with reset") << 2;
+}
+
+void TestEQGraph::bulkCommandNamesItsChannelsOnce()
+{
+    QFETCH(int, command);
+    LinkTables.outputGroup[0] = LinkTables.outputGroup[1] = 1;
+    editImage.outputs[0].linkGroup = editImage.outputs[1].linkGroup = 1;
+    LinkTables.outputOptions[LinkEq] = 1;
+    LinkTables.outputOptions[LinkCrossover] = 0;
+    editImage.outputs[1].bands[4].gain = 700;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    QSignalSpy spy(g.data(), &CCFStatic::channelsEdited);
+
+    const TouchedChannels touched = command == 0 ? g->resetEQ() : g->setGEQMode(command == 1, true);
+    QCOMPARE(touched, (TouchedChannels{0, 1}));
+    QCOMPARE(int(editImage.outputs[1].bands[4].gain), 600);
+    QCOMPARE(spy.count(), 0); // the caller announces it
+
+    // H alone moves, and the crossover is not linked: the drag wrote output 0 only.
+    const QPoint h = centreOf(g->plotGeometry().hRect());
+    dragFrom(g.data(), h, h + QPoint(100, 0));
+    QVERIFY(!spy.isEmpty());
+    for (const QList<QVariant> &call : spy)
+        QCOMPARE(call.at(0).value<QList<int>>(), QList<int>{0});
 }
 
 void TestEQGraph::bandwidthHandleInGeqMode()
