@@ -10,8 +10,9 @@
 # Per sample: CPU of the GUI thread (the main thread; utime+stime of /proc/PID/task/PID/stat,
 # and its run time in /proc/PID/task/PID/schedstat, finer) as a share of one core, its wake-ups
 # per second (voluntary + involuntary context switches of /proc/PID/task/PID/status), the
-# simulator's requests per second (the link's pace), and the load. Medians per form and their
-# ratios against the hidden analyser.
+# simulator's requests per second (the link's pace), and the load. Medians per form, their
+# ratios against the hidden analyser, and the median of each round's ratios (a form against the
+# hidden analyser of its own round).
 #
 #   flock /tmp/bench-cores.lock taskset -c 6-7 \
 #     xvfb-run -a -s '-screen 0 1920x1080x24' bench/rta_bench.sh [build-dir] [rounds] [seconds]
@@ -98,10 +99,10 @@ measure() {
     requests1=$(grep -c '^[0-9:.]* #' "$work/sim.log")
     alive
     stop
-    echo "$s0 $s1 $t0 $t1 $requests0 $requests1" | awk -v tick="$tick" -v form="$form" -v load="$load" '{
+    echo "$s0 $s1 $t0 $t1 $requests0 $requests1" | awk -v tick="$tick" -v form="$form" -v load="$load" -v round="$r" '{
         wall = ($8 - $7) / 1e9
-        printf "%s %.3f %.3f %.1f %.1f %s\n", form, ($4 - $1) / tick / wall * 100, ($5 - $2) / 1e9 / wall * 100,
-               ($6 - $3) / wall, ($10 - $9) / wall, load
+        printf "%s %.3f %.3f %.1f %.1f %s %d\n", form, ($4 - $1) / tick / wall * 100, ($5 - $2) / 1e9 / wall * 100,
+               ($6 - $3) / wall, ($10 - $9) / wall, load, round
     }' >> "$results"
     tail -n 1 "$results" | awk -v shape="$shape" '{
         printf "%-9s GUI thread %5.2f %% of a core (stat), %5.2f %% (schedstat), %6.1f wake-ups/s, %5.1f requests/s, load %s  [%s]\n",
@@ -134,3 +135,14 @@ done | awk '
             printf "\n"
         }
     }'
+
+# Each round's ratios against its own hidden analyser, then their median.
+echo "median of the rounds' own ratios against hidden:"
+for form in program embedded large; do
+    awk -v f="$form" '
+        $1 == "hidden" {stat[$7] = $2; run[$7] = $3; wake[$7] = $4}
+        $1 == f {fs[$7] = $2; fr[$7] = $3; fw[$7] = $4}
+        END {for (r in fs) printf "%.4f %.4f %.4f\n", fs[r] / stat[r], fr[r] / run[r], fw[r] / wake[r]}' "$results" > "$work/ratios"
+    printf "%-9s CPU x%.2f (stat), x%.2f (schedstat), wake-ups x%.2f\n" "$form" \
+        "$(cut -d' ' -f1 "$work/ratios" | median)" "$(cut -d' ' -f2 "$work/ratios" | median)" "$(cut -d' ' -f3 "$work/ratios" | median)"
+done
