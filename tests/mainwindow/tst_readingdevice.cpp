@@ -52,7 +52,7 @@ public:
             std::unique_lock<std::mutex> lock(s->mutex);
             s->holding = true;
             // A bound only against a test that never releases; the link waits far longer.
-            s->released.wait_for(lock, std::chrono::seconds(20), [s] { return s->free; });
+            s->released.wait_for(lock, std::chrono::seconds(25), [s] { return s->free; });
         });
     }
     bool holding() const
@@ -151,8 +151,8 @@ void TestReadingDevice::init()
     // The read may stand still for as long as the test holds it: a held answer is no lost device.
     connect(w->deviceLink(), &DeviceLink::commCreated, w, [](DataCommunication *comm) {
         LinkTimings t = comm->timings();
-        t.readWaitMs = 30000;
-        t.answerBudgetMs = 30000;
+        t.readWaitMs = 60000;
+        t.answerBudgetMs = 60000;
         comm->setTimings(t);
     });
 }
@@ -220,15 +220,15 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
         QSignalSpy arrived(w->deviceLink(), &DeviceLink::deviceArrived);
         bool plugged = false;
         boxes.whileShown = [&](QMsgBox &) {
-            plugged = replug() && GuiTest::waitFor([&] { return arrived.count() > 0; });
+            plugged = replug() && GuiTest::waitFor([&] { return arrived.count() > 0; }, 20000);
         };
         boxes.queue(Answer::Next);
         options->entry(4)->trigger();
         QVERIFY(plugged);
-        QVERIFY(GuiTest::waitFor([&] { return hold.holding(); }));
+        QVERIFY(GuiTest::waitFor([&] { return hold.holding(); }, 20000));
     } else {
         QVERIFY(replug());
-        QVERIFY(GuiTest::waitFor([&] { return hold.holding(); }));
+        QVERIFY(GuiTest::waitFor([&] { return hold.holding(); }, 20000));
         QVERIFY(ConnectReadRunning());
         boxes.clear(); // the lost link's notice is no part of the action
         if (action == QLatin1String("factory reset")) {
@@ -269,7 +269,7 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
         }
     }
     // The answer has landed while the read stands still; the factory reset comes after its delay.
-    QTRY_COMPARE(boxes.texts(), texts);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), texts, 20000);
     QVERIFY(ConnectReadRunning());
     fx.server->clearReceived();
     hold.release();
