@@ -71,4 +71,11 @@
         <translation>Data processing</translation>
     </message>
 </context>
+<context>
+    <name>DeviceReadGuard</name>
+    <message>
+        <source>正在读取设备数据，请稍后再试！</source>
+        <translation>Reading the device's settings, please try again in a moment!</translation>
+    </message>
+</context>
 </TS>
