@@ -10,9 +10,9 @@
 #include "device/HidNotifier.h"
 #include "device/LinkQueues.h"
 
-#include <QDir>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -305,8 +305,10 @@ void LoadRegistrySettings()
         QSettings file = OpenSettings(settingsGroupPcFile);
         firmwareFilePath = file.value(QString::fromLatin1(settingsKeyHexName)).toString();
         firmwareFolder = file.value(QString::fromLatin1(settingsKeyHexPath)).toString();
+        // Where the firmware dialog first opens: the user's documents, as for every file dialog
+        // (the dialog creates the folder when it is missing), never the working folder.
         if (firmwareFolder.isEmpty())
-            firmwareFolder = QDir::currentPath();
+            firmwareFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
     {
         QSettings setLink = OpenSettings(settingsGroupSetLink);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -101,6 +102,7 @@ void TestStartupSettings::notRegularFileCountsAsAbsent()
     QCOMPARE(inputLinkText, QStringLiteral("014"));
     QCOMPARE(outputLinkText, QStringLiteral("014"));
     QCOMPARE(firmwareFilePath, QString());
+    QCOMPARE(firmwareFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
     // A later write goes nowhere near it: it stays a pipe nobody wrote to (or an empty folder),
     // and the value is kept for this run.
