@@ -347,6 +347,8 @@ void PrintForm::showPickMenu(const QString &rowName, int row, int column)
         action->setDefaultWidget(item);
         menu->addAction(action);
         connect(item, &CPFMenuItem::clicked, this, &PrintForm::On_PresetMenu_Selected);
+        // Return or Enter on the highlighted entry triggers it: the same choice as a click.
+        connect(action, &QAction::triggered, this, [this, entry] { On_PresetMenu_Selected(entry); });
         if (column == 0)
             connect(item, &CPFMenuItem::delItem, this, &PrintForm::On_DelHeadMenu_Item);
         else
