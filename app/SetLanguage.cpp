@@ -1,10 +1,10 @@
 #include "app/SetLanguage.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QSettings>
 #include <QTranslator>
 
 int currentLanguage = 0;
@@ -19,7 +19,7 @@ int LanguageFromSetting(int stored, const QLocale &locale)
 
 void InitLanguage()
 {
-    QSettings settings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
+    QSettings settings = OpenSettings(settingsGroupSetting);
     currentLanguage = LanguageFromSetting(settings.value(QString::fromLatin1(settingsKeyLang), 0).toInt());
     if (currentLanguage == LanguageEnglish)
         SetLanguage::instance()->setLanguage(LanguageEnglish);

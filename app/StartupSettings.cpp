@@ -2,6 +2,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
+#include "app/SettingsStore.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 
@@ -9,7 +10,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QMutexLocker>
-#include <QSettings>
 
 bool firstRun = false;
 
@@ -29,7 +29,7 @@ void ApplyApplicationIcon()
 
 void LoadStartupSettings()
 {
-    QSettings setting(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting));
+    QSettings setting = OpenSettings(settingsGroupSetting);
     const bool guideWasClosed = setting.value(QString::fromLatin1(settingsKeyCloseGuide), false).toBool();
     {
         QMutexLocker lock(&dataLock);

@@ -2,6 +2,7 @@
 
 #include "device/ValueHelpers.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <climits>
 #include <cmath>
@@ -38,9 +40,89 @@ QPointer<QObject> &warningBatch()
     return batch;
 }
 
+// The window the warning on screen stands over.
+QPointer<QWidget> &rangeWarningWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Puts the warning over its window: the window system keeps it above as the window's transient
+// child, and a modal window lets it through when it is that window's (a modal window blocks
+// every window but its own transient children). The box has no parent widget, so the window's
+// style rules do not reach it.
+void placeOver(QWidget *box, QWidget *window)
+{
+    QWindow *handle = box->windowHandle();
+    if (handle && window->windowHandle())
+        handle->setTransientParent(window->windowHandle());
+    if (window->isVisible())
+        box->move(window->frameGeometry().center() - box->rect().center());
+}
+
+// Keeps the warning above its window: a window filled before it is shown (a dialog's first
+// refresh) would otherwise come up over its own warning.
+class KeepAbove : public QObject
+{
+public:
+    KeepAbove(QWidget *box, QWidget *window)
+        : QObject(box)
+        , box(box)
+        , window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Show) {
+            // The window reaches the screen after this event.
+            QMetaObject::invokeMethod(
+                box,
+                [box = box, window = QPointer<QWidget>(window)] {
+                    if (!box->isVisible() || !window || !window->isVisible())
+                        return;
+                    placeOver(box, window);
+                    box->raise();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *box;
+    QWidget *window;
+};
+
+// The window a warning stands over: the window of the box that found the value, unless a
+// modal window blocks it; then the modal window, so that the warning can be answered at once.
+QWidget *warningWindow(const QWidget *source)
+{
+    QWidget *own = source->window();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return own;
+    // A window opened from the modal one is not blocked by it.
+    for (const QWidget *w = own; w; w = w->parentWidget()) {
+        if (w == modal)
+            return own;
+    }
+    if (modal->windowModality() == Qt::WindowModal) {
+        // A window-modal one blocks only the windows it was opened from.
+        for (const QWidget *w = modal->parentWidget(); w; w = w->parentWidget()) {
+            if (w->window() == own)
+                return modal;
+        }
+        return own;
+    }
+    return modal;
+}
+
 // Shown without a loop of its own, so the refresh that found the value goes on and nothing
-// else runs inside it; one at a time: a later warning shows the same box again.
-void showRangeWarning(const QString &title, const QString &text)
+// else runs inside it; one at a time: a later warning shows the same box again, or replaces it
+// when it must stand over another window.
+void showRangeWarning(const QWidget *source, const QString &title, const QString &text)
 {
     if (warningBatch())
         return;
@@ -50,16 +132,27 @@ void showRangeWarning(const QString &title, const QString &text)
         rangeWarningHandler()(title, text);
         return;
     }
+    QWidget *window = warningWindow(source);
     QPointer<QMessageBox> &box = rangeWarningBox();
+    if (box && rangeWarningWindow() != window) {
+        box->close(); // deletes itself
+        box = nullptr;
+    }
     if (!box) {
         box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Yes);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
+        rangeWarningWindow() = window;
+        new KeepAbove(box, window);
+        box->winId(); // its native window, to be made the window's transient child before it shows
+        placeOver(box, window);
+        box->show();
+        placeOver(box, window); // the box has its size now
     } else {
         box->setWindowTitle(title);
         box->setText(text);
+        box->show();
     }
-    box->show();
     box->raise();
 }
 
@@ -265,7 +358,7 @@ void NumSpin::stepBy(int steps)
 void NumSpin::setValueChecked(int v)
 {
     if (v > m_maximum || v < m_minimum) {
-        showRangeWarning(tr("警告"), tr("Pos数据错误！"));
+        showRangeWarning(this, tr("警告"), tr("Pos数据错误！"));
     }
     m_edited = false;
     m_stepped = false;

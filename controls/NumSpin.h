@@ -45,7 +45,8 @@ public:
 
     // Sets a value given by the program; one outside the range also shows a warning, a
     // passing one: the call returns at once, one refresh warns once, and a later warning
-    // replaces the one still shown.
+    // replaces the one still shown. The warning stands over the box's window (also one shown
+    // after this refresh), or over the modal window that blocks it, where it can be answered.
     void setValueChecked(int v);
     // Reads the editor's text, stores it and reports it with spinValue_Changed. A box the user
     // neither typed into nor stepped reports the value it was given, also one it shows bounded,

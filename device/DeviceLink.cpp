@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/HidDevice.h"
 #include "device/HidNotifier.h"
 #include "device/LinkQueues.h"
 
-#include <QDir>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QSettings>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -29,8 +29,6 @@ bool ledChaserOn = false;
 
 namespace {
 
-const QString organisation = QString::fromLatin1(settingsOrganisation);
-
 void setLinkFlags(bool linked, bool ioEnabled)
 {
     QMutexLocker lock(&dataLock);
@@ -45,14 +43,14 @@ void setLinkFlags(bool linked, bool ioEnabled)
 
 void ClearDeviceSettings()
 {
-    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    QSettings usb = OpenSettings(settingsGroupUsb);
     usb.remove(QString());
     usb.setValue(QString::fromLatin1(settingsKeyUsbName), QString::fromLatin1(productName));
 }
 
 bool WriteDeviceClaim()
 {
-    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    QSettings usb = OpenSettings(settingsGroupUsb);
     if (usb.status() == QSettings::NoError) {
         usb.setValue(QString::fromLatin1(settingsKeyUsbPath), devicePath);
         usb.sync();
@@ -62,7 +60,7 @@ bool WriteDeviceClaim()
 
 void ReleaseDeviceClaim()
 {
-    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    QSettings usb = OpenSettings(settingsGroupUsb);
     if (!usb.value(QString::fromLatin1(settingsKeyUsbPath)).toString().isEmpty()) {
         usb.remove(QString::fromLatin1(settingsKeyUsbPath));
         usb.sync();
@@ -71,7 +69,7 @@ void ReleaseDeviceClaim()
 
 bool IsPathFree(const QString &path)
 {
-    QSettings usb(organisation, QString::fromLatin1(settingsGroupUsb));
+    QSettings usb = OpenSettings(settingsGroupUsb);
     if (usb.status() != QSettings::NoError) {
         usb.setValue(QString::fromLatin1(settingsKeyUsbPath), path);
         return true;
@@ -304,14 +302,16 @@ void setOptionsFromText(const QString &text, uint8_t *options)
 void LoadRegistrySettings()
 {
     {
-        QSettings file(organisation, QString::fromLatin1(settingsGroupPcFile));
+        QSettings file = OpenSettings(settingsGroupPcFile);
         firmwareFilePath = file.value(QString::fromLatin1(settingsKeyHexName)).toString();
         firmwareFolder = file.value(QString::fromLatin1(settingsKeyHexPath)).toString();
+        // Where the firmware dialog first opens: the user's documents, as for every file dialog
+        // (the dialog creates the folder when it is missing), never the working folder.
         if (firmwareFolder.isEmpty())
-            firmwareFolder = QDir::currentPath();
+            firmwareFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
     {
-        QSettings setLink(organisation, QString::fromLatin1(settingsGroupSetLink));
+        QSettings setLink = OpenSettings(settingsGroupSetLink);
         const bool stored = setLink.value(QString::fromLatin1(settingsKeySetLink)).toBool();
         inputLinkText = setLink.value(QString::fromLatin1(settingsKeyInputLink)).toString();
         outputLinkText = setLink.value(QString::fromLatin1(settingsKeyOutputLink)).toString();
@@ -332,7 +332,7 @@ void LoadRegistrySettings()
         setOptionsFromText(outputSource, LinkTables.outputOptions);
     }
     {
-        QSettings setting(organisation, QString::fromLatin1(settingsGroupSetting));
+        QSettings setting = OpenSettings(settingsGroupSetting);
         ledChaserOn = setting.value(QString::fromLatin1(settingsKeyMqFlag)).toBool();
     }
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/Advanced_Dlg.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/DataCommunication.h"
@@ -8,7 +9,6 @@
 #include "services/KeyNavigation.h"
 
 #include <QMutexLocker>
-#include <QSettings>
 #include <QWheelEvent>
 
 namespace {
@@ -77,7 +77,7 @@ void Advanced_Dlg::On_Spin_Changed(int value)
 void Advanced_Dlg::On_MQSwitch_clicked(bool checked)
 {
     ledChaserOn = checked;
-    QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting))
+    OpenSettings(settingsGroupSetting)
         .setValue(QString::fromLatin1(settingsKeyMqFlag), checked);
 }
 

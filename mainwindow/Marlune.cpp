@@ -9,6 +9,7 @@
 #include "app/GlobalConfig.h"
 #include "app/LanguageFollower.h"
 #include "app/SetLanguage.h"
+#include "app/SettingsStore.h"
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/ChannelAnimationFrame.h"
@@ -43,7 +44,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QResizeEvent>
@@ -768,7 +768,7 @@ void Marlune::onLinkedDeviceRemoved()
 
 void Marlune::SLOT_Write_Regedit()
 {
-    QSettings setLink(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetLink));
+    QSettings setLink = OpenSettings(settingsGroupSetLink);
     setLink.setValue(QString::fromLatin1(settingsKeyInputLink), inputLinkText);
     setLink.setValue(QString::fromLatin1(settingsKeyOutputLink), outputLinkText);
     setLink.setValue(QString::fromLatin1(settingsKeySetLink), true);

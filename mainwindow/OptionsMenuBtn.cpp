@@ -3,6 +3,7 @@
 #include "controls/GuiTimings.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "app/SetLanguage.h"
 #include "controls/MenuPicker.h"
 #include "controls/ModalLoops.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QTimer>
 
 int &OptionsMenuBtn::resetDelayMs = guiTimings.factoryResetDelayMs;
@@ -78,7 +78,7 @@ void OptionsMenuBtn::On_Open_Language_Dlg()
         language->setLanguage(LanguageChinese);
     }
     // Stored even when the switch failed: the choice is the user's.
-    QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting))
+    OpenSettings(settingsGroupSetting)
         .setValue(QString::fromLatin1(settingsKeyLang), currentLanguage);
 }
 

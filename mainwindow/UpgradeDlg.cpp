@@ -1,6 +1,7 @@
 #include "mainwindow/UpgradeDlg.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 
 UpgradeDlg::UpgradeDlg(QWidget *parent)
     : QDialog(parent)
@@ -35,7 +35,7 @@ void UpgradeDlg::on_m_bBrowse_clicked()
         firmwareFilePath = chosen;
         firmwareFolder = QFileInfo(chosen).absolutePath();
         ui.m_EHexFile->setText(firmwareFilePath);
-        QSettings file(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupPcFile));
+        QSettings file = OpenSettings(settingsGroupPcFile);
         file.setValue(QString::fromLatin1(settingsKeyHexName), firmwareFilePath);
         file.setValue(QString::fromLatin1(settingsKeyHexPath), firmwareFolder);
         return;

@@ -2,9 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QWidgetAction>
 
 CPFMenuItem::CPFMenuItem(QWidget *parent, const QString &text)
     : QWidget(parent)
@@ -20,6 +22,8 @@ CPFMenuItem::CPFMenuItem(QWidget *parent, const QString &text)
     delButton = new QPushButton(this);
     delButton->setFixedSize(20, 20);
     delButton->setCursor(Qt::PointingHandCursor);
+    // The keys stay with the list: Return chooses the highlighted text, never deletes it.
+    delButton->setFocusPolicy(Qt::NoFocus);
     delButton->setObjectName(QStringLiteral("CFP_MenuDelBtn"));
     delButton->move(0, 5);
 
@@ -29,6 +33,9 @@ CPFMenuItem::CPFMenuItem(QWidget *parent, const QString &text)
     layout->addWidget(titleLabel);
 
     connect(delButton, &QPushButton::clicked, this, &CPFMenuItem::On_Del_Item_Func);
+    // The keys move the menu's active entry; the highlight follows it.
+    if (QMenu *list = menu())
+        connect(list, &QMenu::hovered, this, qOverload<>(&QWidget::update));
 }
 
 CPFMenuItem::~CPFMenuItem()
@@ -61,10 +68,37 @@ void CPFMenuItem::mouseReleaseEvent(QMouseEvent *event)
         emit clicked(m_text);
 }
 
+QMenu *CPFMenuItem::menu() const
+{
+    return qobject_cast<QMenu *>(parentWidget());
+}
+
+QAction *CPFMenuItem::menuAction() const
+{
+    if (QMenu *list = menu()) {
+        for (QAction *action : list->actions()) {
+            if (auto *entry = qobject_cast<QWidgetAction *>(action); entry && entry->defaultWidget() == this)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+bool CPFMenuItem::isHighlighted() const
+{
+    // In a menu one entry is highlighted, the active one, whether the pointer or a key made it so.
+    if (QAction *own = menuAction())
+        return menu()->activeAction() == own;
+    return hovered;
+}
+
 void CPFMenuItem::enterEvent(QEvent *event)
 {
     QWidget::enterEvent(event);
     hovered = true;
+    // The keys go on from the entry under the pointer, as in any menu.
+    if (QAction *own = menuAction())
+        menu()->setActiveAction(own);
     update();
 }
 
@@ -72,6 +106,8 @@ void CPFMenuItem::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     hovered = false;
+    if (QAction *own = menuAction(); own && menu()->activeAction() == own)
+        menu()->setActiveAction(nullptr);
     update();
 }
 
@@ -79,7 +115,7 @@ void CPFMenuItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    if (hovered)
+    if (isHighlighted())
         painter.setBrush(QColor(QStringLiteral("#4fa5ff")));
     painter.drawRect(0, 0, width(), height());
 }

@@ -3,13 +3,17 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 // One remembered text of a pick-list menu of the installation sheet: the text, with a small
 // delete button over its left end. It only reports the choice or the deletion; the sheet
-// changes the list and rebuilds the menu.
+// changes the list and rebuilds the menu. In a menu it is highlighted while it is the menu's
+// active entry, so the arrow keys show where Return will choose; the pointer makes the entry
+// under it the active one, as in any menu.
 class CPFMenuItem : public QWidget
 {
     Q_OBJECT
@@ -20,6 +24,7 @@ public:
 
     QString text() const { return m_text; }
     bool isHovered() const { return hovered; }
+    bool isHighlighted() const;
     QPushButton *deleteButton() const { return delButton; }
 
 signals:
@@ -37,6 +42,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QMenu *menu() const;
+    QAction *menuAction() const; // the menu's entry that shows this item
+
     const QString m_text;
     QLabel *titleLabel = nullptr;
     QPushButton *delButton = nullptr;

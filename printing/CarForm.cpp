@@ -1,6 +1,7 @@
 #include "printing/CarForm.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/Pictures.h"
@@ -11,7 +12,6 @@
 
 #include <QMutexLocker>
 #include <QPainter>
-#include <QSettings>
 
 namespace {
 
@@ -102,7 +102,7 @@ CarForm::CarForm(QWidget *parent)
     centreLoneIcons();
     placeLabels();
 
-    const QString stored = QSettings(QLatin1String(settingsOrganisation), settingsGroup).value(titleKey).toString();
+    const QString stored = OpenSettings(settingsGroup).value(titleKey).toString();
     if (!stored.isEmpty())
         ui.QEdit_prodcter->setText(stored);
     connect(ui.QEdit_prodcter, &QLineEdit::editingFinished, this, &CarForm::On_Save_CFP_Title);
@@ -200,7 +200,7 @@ void CarForm::placeLabels()
 
 void CarForm::On_Save_CFP_Title()
 {
-    QSettings(QLatin1String(settingsOrganisation), settingsGroup).setValue(titleKey, ui.QEdit_prodcter->text());
+    OpenSettings(settingsGroup).setValue(titleKey, ui.QEdit_prodcter->text());
 }
 
 void CarForm::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 #include "printing/PrintForm.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "app/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QWidgetAction>
@@ -329,7 +329,7 @@ void PrintForm::showPickMenu(const QString &rowName, int row, int column)
         // Computed from quantity and price: nothing to pick.
         menuColumnTitle.clear();
     } else if (column == 0) {
-        entries = QSettings(QLatin1String(settingsOrganisation), regTable).childGroups();
+        entries = OpenSettings(regTable).childGroups();
     } else {
         menuColumnTitle = column >= 0 && column < 6 ? columnTitles[column] : QString();
         entries = readPickList(rowName, menuColumnTitle);
@@ -347,6 +347,8 @@ void PrintForm::showPickMenu(const QString &rowName, int row, int column)
         action->setDefaultWidget(item);
         menu->addAction(action);
         connect(item, &CPFMenuItem::clicked, this, &PrintForm::On_PresetMenu_Selected);
+        // Return or Enter on the highlighted entry triggers it: the same choice as a click.
+        connect(action, &QAction::triggered, this, [this, entry] { On_PresetMenu_Selected(entry); });
         if (column == 0)
             connect(item, &CPFMenuItem::delItem, this, &PrintForm::On_DelHeadMenu_Item);
         else

@@ -4,6 +4,7 @@
 #include "printing/PrintForm.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
@@ -18,7 +19,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -45,7 +45,7 @@ QString pickKey(const QString &rowName, const QString &columnTitle)
 
 void PrintForm::restoreTitles()
 {
-    QSettings store(QLatin1String(settingsOrganisation), regTable);
+    QSettings store = OpenSettings(regTable);
     const QString sheetTitle = store.value(regSheetTitle).toString();
     if (!sheetTitle.isEmpty())
         ui.CFP_Edit_Title->setText(sheetTitle);
@@ -56,7 +56,7 @@ void PrintForm::restoreTitles()
 
 bool PrintForm::restoreRows()
 {
-    QSettings store(QLatin1String(settingsOrganisation), regCurrent);
+    QSettings store = OpenSettings(regCurrent);
     QStringList keys = store.childKeys();
     if (keys.isEmpty())
         return false;
@@ -84,7 +84,7 @@ bool PrintForm::restoreRows()
 
 void PrintForm::prepareDefaultGroups()
 {
-    QSettings store(QLatin1String(settingsOrganisation), regTable);
+    QSettings store = OpenSettings(regTable);
     for (const QString &name : defaultRowNames) {
         for (const QString &title : columnTitles) {
             const QString key = pickKey(name, title);
@@ -96,7 +96,7 @@ void PrintForm::prepareDefaultGroups()
 
 QStringList PrintForm::readPickList(const QString &rowName, const QString &columnTitle) const
 {
-    const QSettings store(QLatin1String(settingsOrganisation), regTable);
+    const QSettings store = OpenSettings(regTable);
     return store.value(pickKey(rowName, columnTitle)).toString().trimmed().split(separator, Qt::KeepEmptyParts);
 }
 
@@ -106,7 +106,7 @@ void PrintForm::addPickEntry(const QString &rowName, const QString &columnTitle,
     if (list.contains(text))
         return;
     list.append(text);
-    QSettings(QLatin1String(settingsOrganisation), regTable).setValue(pickKey(rowName, columnTitle), list.join(separator));
+    OpenSettings(regTable).setValue(pickKey(rowName, columnTitle), list.join(separator));
 }
 
 bool PrintForm::removePickEntry(const QString &text)
@@ -115,7 +115,7 @@ bool PrintForm::removePickEntry(const QString &text)
         return false;
     QStringList list = readPickList(menuRowName, menuColumnTitle);
     list.removeAll(text);
-    QSettings(QLatin1String(settingsOrganisation), regTable).setValue(pickKey(menuRowName, menuColumnTitle), list.join(separator));
+    OpenSettings(regTable).setValue(pickKey(menuRowName, menuColumnTitle), list.join(separator));
     return true;
 }
 
@@ -124,7 +124,7 @@ bool PrintForm::removeRowGroup(const QString &rowName)
     // An empty name would address the whole store.
     if (rowName.isEmpty())
         return false;
-    QSettings(QLatin1String(settingsOrganisation), regTable).remove(rowName);
+    OpenSettings(regTable).remove(rowName);
     return true;
 }
 
@@ -140,7 +140,7 @@ void PrintForm::savePickLists(bool notify)
                 continue;
             if (c == 0) {
                 rowName = t;
-                QSettings store(QLatin1String(settingsOrganisation), regTable);
+                QSettings store = OpenSettings(regTable);
                 if (!store.contains(t)) {
                     for (const QString &title : columnTitles) {
                         if (!store.contains(pickKey(t, title)))
@@ -178,7 +178,7 @@ void PrintForm::saveCurrentData()
     commitOpenEditor();
     ui.CFP_tableView->setFocus();
 
-    QSettings store(QLatin1String(settingsOrganisation), regCurrent);
+    QSettings store = OpenSettings(regCurrent);
     store.clear();
     for (int r = 0; r < equipment->rowCount(); ++r) {
         QStringList texts;
@@ -192,19 +192,19 @@ void PrintForm::saveCurrentData()
 
 void PrintForm::clearStoredData()
 {
-    QSettings(QLatin1String(settingsOrganisation), regTable).clear();
-    QSettings(QLatin1String(settingsOrganisation), regCurrent).clear();
+    OpenSettings(regTable).clear();
+    OpenSettings(regCurrent).clear();
     ShowMsgBox(tr("存储数据已清空!"), MsgNotice, ButtonsOk, 2200);
 }
 
 void PrintForm::On_Save_CFP_Title()
 {
-    QSettings(QLatin1String(settingsOrganisation), regTable).setValue(regSheetTitle, ui.CFP_Edit_Title->text());
+    OpenSettings(regTable).setValue(regSheetTitle, ui.CFP_Edit_Title->text());
 }
 
 void PrintForm::On_Save_SYS_LinkTitle()
 {
-    QSettings(QLatin1String(settingsOrganisation), regTable).setValue(regDiagramTitle, ui.QEdit_Sys_link_Ties->text());
+    OpenSettings(regTable).setValue(regDiagramTitle, ui.QEdit_Sys_link_Ties->text());
 }
 
 QPixmap PrintForm::pageImage(const QRect &r)
@@ -290,7 +290,7 @@ void PrintForm::printSheet()
 void PrintForm::exportPdf()
 {
     commitOpenEditor();
-    QSettings store(QLatin1String(settingsOrganisation), regTable);
+    QSettings store = OpenSettings(regTable);
     const QString folder = store.value(regPdfPath).toString();
     const QString title = ui.CFP_Edit_Title->text();
     const QString proposed = (!folder.isEmpty() && PathExists(folder) ? folder : QString()) + QLatin1Char('/') + title;

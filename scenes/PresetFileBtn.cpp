@@ -1,6 +1,7 @@
 #include "scenes/PresetFileBtn.h"
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "app/SharedGlobals.h"
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"
@@ -17,7 +18,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 
@@ -30,7 +30,7 @@ constexpr int suffixLength = 5; // ".jssh" and ".jsah"
 
 QSettings fileSettings()
 {
-    return QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupPcFile));
+    return OpenSettings(settingsGroupPcFile);
 }
 
 } // namespace

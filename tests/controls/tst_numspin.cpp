@@ -1,12 +1,17 @@
 #include "controls/NumSpin.h"
 #include "tests/support/GuiTest.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -24,6 +29,33 @@ void configure(NumSpin &spin, const Setup &s)
     spin.setStep(s.step);
     spin.setOffset(s.offset);
 }
+
+template <class W>
+W *shown(W &w)
+{
+    w.show();
+    return &w;
+}
+
+// Calls back whenever the widget is raised (QWidget::raise sends it a z-order change).
+class ZOrderSpy : public QObject
+{
+public:
+    ZOrderSpy(QWidget *watched, std::function<void()> onRaise)
+        : onRaise(std::move(onRaise))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            onRaise();
+        return false;
+    }
+
+private:
+    std::function<void()> onRaise;
+};
 
 } // namespace
 
@@ -547,6 +579,113 @@ private slots:
         spin.setValueChecked(0);
         QCOMPARE(shown().size(), 1);
         shown().first()->close();
+    }
+
+    // The warning stands over the window whose refresh found the value: a transient child of it,
+    // placed over it and raised again once a window filled before it was shown comes up. Not a
+    // child widget: the window's style rules stay off it.
+    void rangeWarningStandsOverItsWindow_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("window already shown") << true;
+        QTest::newRow("window shown after its refresh") << false;
+    }
+
+    void rangeWarningStandsOverItsWindow()
+    {
+        QFETCH(bool, shownFirst);
+        QDialog window;
+        window.resize(400, 300);
+        auto *spin = new NumSpin(&window);
+        configure(*spin, freq);
+        if (shownFirst)
+            QVERIFY(QTest::qWaitForWindowExposed(shown(window)));
+        spin->setValueChecked(30000);
+        auto *box = qobject_cast<QMessageBox *>(NumSpin::rangeWarning());
+        QVERIFY(box);
+        int raised = 0;
+        ZOrderSpy spy(box, [&] { ++raised; });
+        if (!shownFirst) {
+            QVERIFY(QTest::qWaitForWindowExposed(shown(window)));
+            QTRY_VERIFY(raised > 0);
+            QVERIFY(window.frameGeometry().contains(box->frameGeometry().center()));
+        }
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowHandle()->transientParent(), window.windowHandle());
+        QVERIFY(!box->parentWidget());
+        box->close();
+    }
+
+    // Under a modal window the warning can be answered at once: it stands over the modal window
+    // (or over its own window when that was opened from the modal one), and a click through the
+    // window system reaches its button. Still a passing notice, not modal itself.
+    void rangeWarningAnsweredUnderModalWindow_data()
+    {
+        QTest::addColumn<bool>("openedFromModal");
+        QTest::newRow("window behind the modal one") << false;
+        QTest::newRow("window opened from the modal one") << true;
+    }
+
+    void rangeWarningAnsweredUnderModalWindow()
+    {
+        QFETCH(bool, openedFromModal);
+        QDialog modal;
+        modal.resize(300, 200);
+        modal.setWindowModality(Qt::ApplicationModal);
+        std::unique_ptr<QWidget> behind;
+        QWidget *source;
+        if (openedFromModal) {
+            source = new QWidget(&modal, Qt::Window); // a window of its own, deleted with modal
+        } else {
+            behind = std::make_unique<QWidget>();
+            source = behind.get();
+        }
+        source->resize(200, 100);
+        auto *spin = new NumSpin(source);
+        configure(*spin, freq);
+        QVERIFY(QTest::qWaitForWindowExposed(shown(openedFromModal ? modal : *source)));
+        QVERIFY(QTest::qWaitForWindowExposed(shown(openedFromModal ? *source : modal)));
+        QCOMPARE(QApplication::activeModalWidget(), &modal);
+
+        spin->setValueChecked(-1);
+        auto *box = qobject_cast<QMessageBox *>(NumSpin::rangeWarning());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY(!box->isModal() && box->windowModality() == Qt::NonModal);
+        const QWindow *over = box->windowHandle()->transientParent();
+        QAbstractButton *yes = box->button(QMessageBox::Yes);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, yes->mapTo(box, yes->rect().center()));
+        QTRY_VERIFY(!NumSpin::rangeWarning());
+        QCOMPARE(over, (openedFromModal ? source : static_cast<QWidget *>(&modal))->windowHandle());
+        QVERIFY(modal.isVisible());
+    }
+
+    // One box at a time also when warnings come from different windows: the newer one replaces
+    // the one shown and stands over its own window.
+    void rangeWarningMovesToTheNewerWindow()
+    {
+        QDialog first, second;
+        auto *one = new NumSpin(&first);
+        auto *two = new NumSpin(&second);
+        configure(*one, freq);
+        configure(*two, freq);
+        QVERIFY(QTest::qWaitForWindowExposed(shown(first)));
+        QVERIFY(QTest::qWaitForWindowExposed(shown(second)));
+        one->setValueChecked(30000);
+        QPointer<QWidget> old = NumSpin::rangeWarning();
+        QVERIFY(old);
+        QCOMPARE(old->windowHandle()->transientParent(), first.windowHandle());
+        QTest::qWait(10); // a later refresh
+        two->setValueChecked(30000);
+        QWidget *box = NumSpin::rangeWarning();
+        QVERIFY(box);
+        QCOMPARE(box->windowHandle()->transientParent(), second.windowHandle());
+        QTRY_VERIFY(!old);
+        int shown = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox *>(top) && top->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        box->close();
     }
 
     void focusInSelectsAllAndReports()

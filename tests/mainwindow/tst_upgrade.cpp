@@ -85,6 +85,7 @@ private slots:
 
     void browseStoresTheFile();
     void browseCancelledWithoutFile();
+    void browseStartsInDocumentsWithoutStoredFolder();
     void refusedFileStartsNothing_data();
     void refusedFileStartsNothing();
     void noDevice();
@@ -466,6 +467,26 @@ void TestUpgrade::browseCancelledWithoutFile()
     firmwareFilePath = QStringLiteral("/x.bin");
     GuiTest::find<QPushButton>(&dialog, QStringLiteral("m_bBrowse"))->click();
     QCOMPARE(boxes.size(), 1);
+}
+
+// With no folder stored, the firmware dialog opens in the user's documents folder (created when
+// missing), not in the folder the program was started from.
+void TestUpgrade::browseStartsInDocumentsWithoutStoredFolder()
+{
+    const QString documents = QDir(TestSupport::privateHome()).filePath(QStringLiteral("Documents"));
+    QDir(documents).removeRecursively();
+    LoadRegistrySettings(); // nothing stored under "PC_File"
+    QVERIFY(QDir::currentPath() != documents);
+    QList<FileDialogRequest> asked;
+    fileDialogTestRunner = [&](const FileDialogRequest &r) {
+        asked << r;
+        return QString();
+    };
+    UpgradeDlg dialog;
+    GuiTest::find<QPushButton>(&dialog, QStringLiteral("m_bBrowse"))->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().folder, documents);
+    QVERIFY(QFileInfo(documents).isDir());
 }
 
 void TestUpgrade::refusedFileStartsNothing_data()

@@ -14,6 +14,8 @@
 #include "device/DeviceLink.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
+#include "inputs/InputEQDlg.h"
+#include "mainwindow/Advanced_Dlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutEQControls.h"
@@ -27,10 +29,13 @@
 #include "tests/support/SimBus.h"
 #include "tools/devsim/DevSimServer.h"
 
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 
 class TestOutputDialogsMain : public QObject
 {
@@ -51,6 +56,8 @@ private slots:
     void bridgedPartnersReachDeviceEqual();
     void keysMoveAlongTheDialogsBoxes();
     void outputTypeMenuClosesEqAndDelayDialogs();
+    void rangeWarningOverTheWindowThatRaisedIt_data();
+    void rangeWarningOverTheWindowThatRaisedIt();
 
 private:
     Marlune *makeWindow();
@@ -397,6 +404,86 @@ void TestOutputDialogsMain::outputTypeMenuClosesEqAndDelayDialogs()
     QTRY_VERIFY(delay.isNull());
     for (int n = 0; n < OutputCount; ++n)
         QCOMPARE(int(SystemBlock.outputPositions[n]), 0);
+}
+
+// The range warning of a refresh is seen: over an EQ dialog that its first refresh filled before
+// it was shown, and over the advanced settings while they hold the program modal, where it can
+// be answered at once.
+void TestOutputDialogsMain::rangeWarningOverTheWindowThatRaisedIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("input EQ dialog") << "input";
+    QTest::newRow("output EQ dialog") << "output";
+    QTest::newRow("main window under the advanced settings") << "advanced";
+}
+
+void TestOutputDialogsMain::rangeWarningOverTheWindowThatRaisedIt()
+{
+    QFETCH(QString, window);
+    makeWindow();
+    NumSpin::setRangeWarningHandler(nullptr); // the real warning, as the user sees it
+    const auto restoreSeams = qScopeGuard([] { GuiTest::installSeams(); });
+    QPointer<QWindow> over;
+    QPointer<QMessageBox> warning;
+    bool answered = false;
+    const auto catchWarning = [&] {
+        warning = qobject_cast<QMessageBox *>(NumSpin::rangeWarning());
+        if (warning)
+            over = warning->windowHandle()->transientParent();
+    };
+    if (window == QLatin1String("advanced")) {
+        bool modal = false;
+        bool overAdvanced = false;
+        // Runs inside the dialog's own loop; whatever it finds, it ends that loop.
+        QTimer::singleShot(0, w, [&] {
+            Advanced_Dlg *advanced = w->advancedDlg();
+            modal = advanced && QApplication::activeModalWidget() == advanced;
+            {
+                QMutexLocker lock(&dataLock);
+                editImage.outputs[2].chGain = 700;
+            }
+            w->RefreshAll();
+            catchWarning();
+            overAdvanced = advanced && over == advanced->windowHandle();
+            if (warning && QTest::qWaitForWindowExposed(warning)) {
+                QAbstractButton *yes = warning->button(QMessageBox::Yes);
+                QTest::mouseClick(warning->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  yes->mapTo(warning, yes->rect().center()));
+                answered = QTest::qWaitFor([&] { return !NumSpin::rangeWarning(); }, 2000);
+            }
+            if (warning)
+                warning->close();
+            if (advanced)
+                advanced->reject();
+        });
+        w->SLOT_Show_Advanced_Dlg();
+        QVERIFY(modal);
+        QVERIFY(answered);
+        QVERIFY(overAdvanced);
+    } else {
+        QWidget *dialog;
+        {
+            QMutexLocker lock(&dataLock);
+            if (window == QLatin1String("input"))
+                editImage.inputs[1].bands[0].freq = 30000;
+            else
+                editImage.outputs[1].bands[0].freq = 30000;
+        }
+        if (window == QLatin1String("input")) {
+            w->ShowInputEQDlg(1);
+            dialog = w->inputEQDialog(1);
+        } else {
+            w->SLOT_ShowOutputEQDlg(1);
+            dialog = w->outputEQDialog(1);
+        }
+        catchWarning();
+        QVERIFY(warning);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_COMPARE(warning->windowHandle()->transientParent(), dialog->windowHandle());
+        QTRY_VERIFY(dialog->frameGeometry().contains(warning->frameGeometry().center()));
+        QVERIFY(warning->isVisible());
+        warning->close();
+    }
 }
 
 QUORVEL_TEST_MAIN(TestOutputDialogsMain)

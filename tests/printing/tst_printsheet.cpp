@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
@@ -238,6 +239,8 @@ private slots:
     void printThroughSeam();
     void mainWindowSlot();
     void keysAndRightButtonThroughMainWindow();
+    void pickListByKeys_data();
+    void pickListByKeys();
 };
 
 void TestPrintSheet::init()
@@ -1190,6 +1193,70 @@ void TestPrintSheet::keysAndRightButtonThroughMainWindow()
     QApplication::sendEvent(&other, &right);
     QCOMPARE(other.presses, 2);
     qApp->removeEventFilter(&main);
+}
+
+// A pick list used from the keyboard, with the program's key filter in place as in the program:
+// Up and Down move the one highlight (on from the entry under the pointer), Return and Enter
+// choose the highlighted entry as a click would, Escape closes the list and never the sheet's
+// window.
+void TestPrintSheet::pickListByKeys_data()
+{
+    QTest::addColumn<int>("pointerOn");   // the entry the pointer enters first, -1 none
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("highlighted"); // the one entry highlighted before the last key
+    QTest::addColumn<QString>("cell");    // the cell's text afterwards
+    const int down = Qt::Key_Down, up = Qt::Key_Up;
+    QTest::newRow("Down, Return") << -1 << QList<int>{down, Qt::Key_Return} << 0 << "X1";
+    QTest::newRow("Down twice, Enter") << -1 << QList<int>{down, down, Qt::Key_Enter} << 1 << "X2";
+    QTest::newRow("Down three times, Up, Return") << -1 << QList<int>{down, down, down, up, Qt::Key_Return} << 1 << "X2";
+    QTest::newRow("Down, Escape") << -1 << QList<int>{down, Qt::Key_Escape} << 0 << "before";
+    QTest::newRow("pointer on the third, Up, Return") << 2 << QList<int>{up, Qt::Key_Return} << 1 << "X2";
+    QTest::newRow("pointer on the first, Return") << 0 << QList<int>{Qt::Key_Return} << 0 << "X1";
+}
+
+void TestPrintSheet::pickListByKeys()
+{
+    QFETCH(int, pointerOn);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, highlighted);
+    QFETCH(QString, cell);
+    table().setValue(QStringLiteral("主机/品牌/型号"), QStringLiteral("###X1###X2###X3"));
+    Marlune main;
+    qApp->installEventFilter(&main);
+    const auto removeFilter = qScopeGuard([&main] { qApp->removeEventFilter(&main); });
+    ConfigPrint_Dlg window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PrintForm *sheet = window.sheet();
+    set(*sheet, 1, 1, QStringLiteral("before"));
+
+    QList<int> lit;   // the highlighted entries before the last key
+    bool openAfterKeys = true;
+    whenMenuOpens(*sheet, [&](QMenu *shown) {
+        QPointer<QMenu> menu(shown);
+        const QList<CPFMenuItem *> items = menuItems(menu);
+        if (pointerOn >= 0)
+            GuiTest::hoverEnter(items[pointerOn]);
+        for (int k = 0; k + 1 < keys.size(); ++k)
+            GuiTest::key(menu, Qt::Key(keys[k]));
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i]->isHighlighted())
+                lit << i;
+        }
+        // Only the press: a choice deletes the menu, and with it the window a release would be
+        // sent through.
+        const int last = keys.last();
+        GuiTest::keyPress(menu, Qt::Key(last), last == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        openAfterKeys = menu && menu->isVisible();
+        if (openAfterKeys)
+            menu->close();
+    });
+    sheet->showPickMenu(QStringLiteral("主机"), 1, 1);
+    QCOMPARE(lit, QList<int>{highlighted});
+    QVERIFY(!openAfterKeys);
+    QCOMPARE(text(*sheet, 1, 1), cell);
+    QVERIFY(!sheet->openPickMenu());
+    QVERIFY(window.isVisible());
 }
 
 QUORVEL_TEST_MAIN(TestPrintSheet)

@@ -1,9 +1,11 @@
-// Renders the output EQ dialog, the output crossover dialog and the delay dialog with a
-// plausible tuning, in Chinese and English, to PNG files in the given folder. Runs headless.
+// Renders the output EQ dialog (also with the range warning of an out-of-range value over it),
+// the output crossover dialog and the delay dialog with a plausible tuning, in Chinese and
+// English, to PNG files in the given folder. Runs headless.
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "controls/DelayUnit.h"
+#include "controls/NumSpin.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QMutexLocker>
+#include <QPainter>
 
 using Shots::save;
 
@@ -43,6 +46,31 @@ void tune()
     LinkTables.outputOptions[LinkDelay] = 1;
 }
 
+// An output EQ dialog whose first refresh finds a frequency beyond the range, with the range
+// warning where it stands over the dialog.
+void saveWithRangeWarning(int ch, const QString &dir, const QString &name)
+{
+    uint16_t kept;
+    {
+        QMutexLocker lock(&dataLock);
+        kept = editImage.outputs[ch].bands[4].freq;
+        editImage.outputs[ch].bands[4].freq = 30000;
+    }
+    OutputEQDlg eq;
+    eq.SetChannel(ch);
+    eq.show();
+    Shots::settle(100);
+    QImage picture = eq.grab().toImage();
+    if (QWidget *warning = NumSpin::rangeWarning()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(warning->geometry().topLeft() - eq.geometry().topLeft(), warning->grab());
+        warning->close();
+    }
+    picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    QMutexLocker lock(&dataLock);
+    editImage.outputs[ch].bands[4].freq = kept;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -66,6 +94,7 @@ int main(int argc, char *argv[])
         eq.SetChannel(2);
         eq.SLOT_UpdateEQData(7);
         save(eq, dir, QStringLiteral("outputeq_%1").arg(tag));
+        saveWithRangeWarning(3, dir, QStringLiteral("outputeq_warning_%1").arg(tag));
 
         Output_HLPFDlg crossover;
         crossover.SetChannel(2);

@@ -1,7 +1,7 @@
 // Renders the installation sheet in Chinese and English to PNG files in the given folder
-// (default: the current folder): the window as it opens, the whole sheet, its two pages, and
-// the exported PDF (sheet_<lang>.pdf) and the printed pages (sheet_<lang>_printed.pdf) for a
-// look at the paper. Runs headless, with settings kept in a temporary folder.
+// (default: the current folder): the window as it opens, the whole sheet, its two pages, a
+// pick list (also with an entry highlighted by the keys), and the exported PDF
+// (sheet_<lang>.pdf) and the printed pages (sheet_<lang>_printed.pdf) for a look at the paper. Runs headless, with settings kept in a temporary folder.
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
@@ -15,6 +15,7 @@
 #include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMutexLocker>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -127,15 +128,27 @@ int main(int argc, char *argv[])
         };
         sheet->printSheet();
 
-        // The pick-list menu of the amplifier row's brand cell, after a save.
+        // The pick-list menu of the amplifier row's brand cell, after a save and with two more
+        // remembered texts; then with the second entry highlighted by the Down key.
         sheet->savePickLists(false);
+        const QString rowName = sheet->equipmentModel()->index(2, 0).data().toString();
+        const QString brandTitle = sheet->equipmentModel()->headerData(1, Qt::Horizontal).toString();
+        sheet->addPickEntry(rowName, brandTitle, QStringLiteral("A4-120"));
+        sheet->addPickEntry(rowName, brandTitle, QStringLiteral("M6-80"));
         QTimer::singleShot(100, &window, [&window, dir, tag] {
-            if (QMenu *menu = window.sheet()->openPickMenu()) {
-                menu->grab().save(dir + QStringLiteral("/sheet_%1_picklist.png").arg(tag));
-                menu->close();
+            QMenu *menu = window.sheet()->openPickMenu();
+            if (!menu)
+                return;
+            menu->grab().save(dir + QStringLiteral("/sheet_%1_picklist.png").arg(tag));
+            for (int k = 0; k < 2; ++k) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &down);
             }
+            Shots::settle();
+            menu->grab().save(dir + QStringLiteral("/sheet_%1_picklist_keys.png").arg(tag));
+            menu->close();
         });
-        sheet->showPickMenu(sheet->equipmentModel()->index(2, 0).data().toString(), 2, 1);
+        sheet->showPickMenu(rowName, 2, 1);
     }
     return 0;
 }
