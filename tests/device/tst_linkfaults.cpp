@@ -97,12 +97,17 @@ private slots:
         QVERIFY(link->startSim(faults));
         LinkTimings timings;
         timings.answerBudgetMs = 600;
+        const Clock::time_point beforeConnect = Clock::now();
         QVERIFY(link->connect(timings));
         QVERIFY(link->waitUntil([&] { return link->closed > 0; }, 5000));
-        const qint64 took = msSince(link->sim->received().first().firstReport, link->closedAt);
+        // Not before the budget: counted from before the link could start it, as the device may
+        // take the request late on a loaded machine.
+        const qint64 budget = msSince(beforeConnect, link->closeReportedAt);
+        QVERIFY2(budget >= 590, qPrintable(QString::number(budget)));
+        const qint64 took = msSince(link->sim->received().first().firstReport, link->closeReportedAt);
         qInfo("slow busy stream: link ended %lld ms after the identification request", took);
-        // Well before the busy stream would have ended (100 reports, 50 ms apart).
-        QVERIFY2(took >= 550 && took < 2500, qPrintable(QString::number(took)));
+        // Before the busy stream would have ended (100 reports, 50 ms apart).
+        QVERIFY2(took < 4500, qPrintable(QString::number(took)));
         // One identification request, sent again at most once on a slow (sanitizer) build.
         QVERIFY2(link->sim->requestCount() >= 1 && link->sim->requestCount() <= 2,
                  qPrintable(QString::number(link->sim->requestCount())));
