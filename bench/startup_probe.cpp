@@ -142,6 +142,9 @@ int main(int argc, char *argv[])
     if (pid < 0)
         fail("fork failed");
     if (pid == 0) {
+        // The program writes to the probe's error stream: its standard output is the caller's
+        // pipe for the result line, which a kept program must not hold open.
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         if (!cpus.empty()) {
             const cpu_set_t set = parseCpus(cpus);
             sched_setaffinity(0, sizeof set, &set);
