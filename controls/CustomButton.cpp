@@ -43,12 +43,6 @@ void CustomButton::buildLinkMenu()
         }
         action->setDefaultWidget(label);
         m_menu->addAction(action);
-        // Styled once it sits in the menu: a label with a sheet of its own is restyled whole
-        // when the menu takes it in.
-        const QString separator = i == 0 ? QString() : QStringLiteral("border-top:1px solid #8b969d;");
-        label->setStyleSheet(QStringLiteral("QLabel#%1{color:#010001;background:#c7cdd1;%2}"
-                                            "QLabel#%1:hover{background:#58646e;color:#fff;}")
-                                 .arg(name, separator));
         m_actions[i] = action;
         m_labels[i] = label;
     }

@@ -1,6 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include "app/SetLanguage.h"
+#include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/CustomButton.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QWidgetAction>
@@ -272,7 +274,31 @@ private slots:
             QCOMPARE(label->size(), QSize(80, 30));
             QCOMPARE(action->data().toInt(), i < 8 ? i + 1 : 0);
             QCOMPARE(label->text(), i < 8 ? QString::fromUtf8("联调 %1").arg(i + 1) : QString::fromUtf8("取消联调"));
-            QCOMPARE(label->styleSheet().contains("border-top:1px solid #8b969d;"), i > 0);
+        }
+    }
+
+    // Under the skin every entry is dark text on grey, with a line above all but the first; in
+    // both skins, as the menu's labels carry no sheet of their own.
+    void linkMenuLook_data()
+    {
+        QTest::addColumn<int>("skin");
+        QTest::newRow("default skin") << 0;
+        QTest::newRow("second skin") << 1;
+    }
+    void linkMenuLook()
+    {
+        QFETCH(int, skin);
+        ThemeLoader::loadTheme(skin);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        CustomButton b;
+        const QList<QAction *> actions = b.linkMenu()->actions();
+        QCOMPARE(actions.size(), 9);
+        for (int i = 0; i < actions.size(); ++i) {
+            auto *label = qobject_cast<QLabel *>(qobject_cast<QWidgetAction *>(actions.at(i))->defaultWidget());
+            const QImage image = label->grab().toImage();
+            QCOMPARE(image.pixelColor(2, 0), i == 0 ? QColor(0xc7, 0xcd, 0xd1) : QColor(0x8b, 0x96, 0x9d));
+            QCOMPARE(image.pixelColor(2, 15), QColor(0xc7, 0xcd, 0xd1));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x01, 0x00, 0x01));
         }
     }
 

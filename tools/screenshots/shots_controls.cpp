@@ -334,8 +334,11 @@ QWidget *gallery()
 // The two menus as they pop up (the position menu with its front submenu open).
 void saveMenus(const QString &dir, const QString &tag)
 {
+    // The ground only on the host: a sheet without selector would reach the menus (children of
+    // the buttons) and paint over the application's own rules for them.
     QWidget host;
-    host.setStyleSheet(QStringLiteral("background:#1B1D21;"));
+    host.setObjectName(QStringLiteral("MenuHost"));
+    host.setStyleSheet(QStringLiteral("QWidget#MenuHost{background:#1B1D21;}"));
     host.resize(10, 10);
     host.show();
     auto *link = new CustomButton(&host);
