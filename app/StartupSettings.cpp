@@ -2,6 +2,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
+#include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 
@@ -10,8 +11,6 @@
 #include <QPixmap>
 #include <QMutexLocker>
 #include <QSettings>
-
-bool firstRun = false;
 
 void ApplyApplicationNames()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/LanguageFollower.h"
-#include "app/StartupSettings.h"
 #include "device/DataModel.h"
 #include "services/MainWindowCalls.h"
 
