@@ -131,7 +131,7 @@ void PresetFileBtn::openPreset(bool single)
             RequestFlags.requestPending = 1;
     }
     if (!fileInfo.load(path, single)) {
-        ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), 3, 0, messageMs);
+        ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, messageMs);
         QMutexLocker lock(&dataLock);
         RequestFlags.requestPending = 0;
         return;
@@ -182,7 +182,7 @@ void PresetFileBtn::OnSaveAllPreset()
     }
     if (!requested) {
         machineSavePath.clear();
-        ShowMsgBox(tr("保存整机场景错误！"), 3, 0, messageMs);
+        ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
     }
 }
 
@@ -218,7 +218,7 @@ void PresetFileBtn::reportCutOffSave()
                          [this] {
                              if (!std::exchange(cutOffSaveUnreported, false))
                                  return;
-                             ShowMsgBox(tr("保存整机场景错误！"), 3, 0, messageMs);
+                             ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
                          });
 }
 
@@ -226,9 +226,9 @@ void PresetFileBtn::savePreset(const QString &path, bool single)
 {
     if (fileInfo.save(path, single)) {
         nameProgramFromFile(path, !single);
-        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), 2, 0, messageMs);
+        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), MsgNotice, ButtonsOk, messageMs);
     } else {
-        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), 3, 0, messageMs);
+        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
     }
 }
 

@@ -65,7 +65,7 @@ void PresetForm::OnClickPresetBtn()
         return;
     if (!DeviceLinked()) {
         button->setChecked(false);
-        ShowMsgBox(tr("未连接设备！"), 1, 0, messageMs);
+        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, messageMs);
         return;
     }
     const int n = presetButtons.indexOf(button) + 1;
@@ -79,7 +79,7 @@ void PresetForm::OnClickPresetBtn()
 
 void PresetForm::StoreProgram(int n)
 {
-    if (ShowMsgBox(tr("是否保存音效到第") + QString::number(n) + tr("组"), 2, 4) != 1) {
+    if (ShowMsgBox(tr("是否保存音效到第") + QString::number(n) + tr("组"), MsgNotice, ButtonsNoYes) != 1) {
         // Declined: nothing changes, so nothing reaches the device; the marks show the truth again.
         showCurrentProgram();
         return;
@@ -110,11 +110,11 @@ void PresetForm::mousePressEvent(QMouseEvent *event)
 
 void PresetForm::DeleteProgram(int n)
 {
-    if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), 1, 1) != 1)
+    if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), MsgWarning, ButtonsCancelOk) != 1)
         return;
     if (DeleteProgramSlot(n, true)) {
         SetCurrentPreset(-1);
         return;
     }
-    ShowMsgBox(tr("未找到设备！"), 1, 0, messageMs);
+    ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, messageMs);
 }
