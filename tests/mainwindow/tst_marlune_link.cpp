@@ -4,6 +4,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
+#include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
