@@ -2,7 +2,7 @@
 
 // What the program reads and sets at start-up, before the main window is built: the names
 // under which settings are stored, and the settings group "Setting". The top of the program,
-// with main: no other file of the program includes it.
+// with the program's start: no other file of the program includes it.
 
 // Organisation name, organisation domain and application name of the application object.
 void ApplyApplicationNames();

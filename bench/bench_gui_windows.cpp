@@ -1,12 +1,21 @@
-// Opening each window (creation, style polish, first paint) against its peer in the same run: a
-// bare QDialog of the same size holding as many widgets, each of the toolkit class the window's
-// widget derives from (a label for a label, a button for a button...), with no pictures and no
-// program code, polished by the same style sheet.
-// Counters: the window's and the peer's time per opening in ms and their ratio; first_ms is the
-// window's first opening in the process, before any picture of it was loaded.
+// Opening each window (creation, style polish, until its first paint has gone to the screen)
+// against its peer: a bare QDialog of the same size and flags holding exactly the widgets the
+// window shows, in the same tree, at the same places, each of the toolkit class the window's
+// widget derives from (a label for a label, a button for a button...) with the same texts, with
+// no pictures and no program code, polished by the same style sheet. Widgets the window builds
+// but keeps hidden have no peer: they are never painted.
+//
+// Without arguments: the warm openings (Google Benchmark), each window opening paired with a
+// peer opening in the same process; counters: the window's and the peer's time per opening in
+// ms, their ratio, and the window's widgets (all, and those shown).
+// With arguments, for windows_bench.sh, which pairs first openings, each in a fresh process:
+//   --describe WINDOW FILE   opens the window once (not timed) and writes what it shows to FILE
+//   --first WINDOW           opens the window once and prints the time in ms
+//   --first-peer FILE        opens the peer described in FILE once and prints the time in ms
+// WINDOW is one of outputeq, inputeq, delay, mixer, sheet.
+// Run under xcb (QT_QPA_PLATFORM=xcb under Xvfb) to count the push to the screen.
 
 #include "bench/GuiBenchMain.h"
-#include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/MixInputDlg.h"
@@ -17,195 +26,372 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QImage>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
-#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 
-struct Opened
+// One shown widget of the window: its toolkit class, the index of its nearest shown ancestor
+// (-1: the window itself), its geometry in that ancestor and its texts.
+struct Shown
 {
-    QVector<QByteArray> classes; // the nearest toolkit class of every widget in the window
-    QSize size;
+    QByteArray cls;
+    int parent = -1;
+    QRect geometry;
+    QStringList texts;
 };
+
+struct Inventory
+{
+    QSize size;
+    int flags = 0;
+    int built = 0; // every widget of the window, shown or not
+    QVector<Shown> shown;
+};
+
+QDataStream &operator<<(QDataStream &out, const Inventory &inv)
+{
+    out << inv.size << inv.flags << inv.built << int(inv.shown.size());
+    for (const Shown &s : inv.shown)
+        out << s.cls << s.parent << s.geometry << s.texts;
+    return out;
+}
+
+QDataStream &operator>>(QDataStream &in, Inventory &inv)
+{
+    int count = 0;
+    in >> inv.size >> inv.flags >> inv.built >> count;
+    inv.shown.resize(qMax(0, count));
+    for (Shown &s : inv.shown)
+        in >> s.cls >> s.parent >> s.geometry >> s.texts;
+    return in;
+}
+
+// Toolkit classes whose inner widgets (a combo box's list, a spin box's editor) come with their
+// peer. A scroll area's viewport and bars are not among them: the window's content lies inside
+// them, so they are copied as plain widgets with the rest.
+const QSet<QByteArray> composites = {"QComboBox", "QSpinBox", "QDoubleSpinBox"};
 
 QByteArray toolkitClass(const QObject *o)
 {
     static const QSet<QByteArray> known = {"QLabel", "QPushButton", "QComboBox", "QLineEdit", "QSlider",
                                            "QSpinBox", "QDoubleSpinBox", "QCheckBox", "QRadioButton",
-                                           "QFrame", "QToolButton", "QAbstractButton"};
+                                           "QToolButton", "QAbstractButton", "QScrollBar", "QFrame"};
     for (const QMetaObject *m = o->metaObject(); m; m = m->superClass())
         if (known.contains(m->className()))
             return m->className();
     return "QWidget";
 }
 
-QWidget *makeToolkitWidget(const QByteArray &cls, QWidget *parent)
+QWidget *makeToolkitWidget(const Shown &like, QWidget *parent)
 {
+    const QByteArray &cls = like.cls;
+    const QString text = like.texts.value(0);
     if (cls == "QLabel")
-        return new QLabel(QStringLiteral("Label"), parent);
+        return new QLabel(text, parent);
     if (cls == "QPushButton" || cls == "QAbstractButton")
-        return new QPushButton(QStringLiteral("Button"), parent);
-    if (cls == "QToolButton")
-        return new QToolButton(parent);
+        return new QPushButton(text, parent);
+    if (cls == "QToolButton") {
+        auto *button = new QToolButton(parent);
+        button->setText(text);
+        return button;
+    }
+    if (cls == "QCheckBox")
+        return new QCheckBox(text, parent);
+    if (cls == "QRadioButton")
+        return new QRadioButton(text, parent);
     if (cls == "QComboBox") {
         auto *box = new QComboBox(parent);
-        box->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+        box->addItems(like.texts);
         return box;
     }
     if (cls == "QLineEdit")
-        return new QLineEdit(QStringLiteral("Text"), parent);
+        return new QLineEdit(text, parent);
     if (cls == "QSlider")
         return new QSlider(Qt::Horizontal, parent);
+    if (cls == "QScrollBar")
+        return new QScrollBar(parent);
     if (cls == "QSpinBox")
         return new QSpinBox(parent);
     if (cls == "QDoubleSpinBox")
         return new QDoubleSpinBox(parent);
-    if (cls == "QCheckBox")
-        return new QCheckBox(parent);
-    if (cls == "QRadioButton")
-        return new QRadioButton(parent);
     if (cls == "QFrame")
         return new QFrame(parent);
     return new QWidget(parent);
 }
 
-// One opening of the real window: built, shown, painted once, then deleted (not timed).
-double openOnce(const std::function<QWidget *()> &make, Opened *seen)
+QStringList textsOf(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return {label->text()};
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return {button->text()};
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        return {edit->text()};
+    if (const auto *box = qobject_cast<const QComboBox *>(w)) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+    return {};
+}
+
+// What an opened window shows, in tree order (a parent before its children).
+Inventory describe(QWidget *window)
+{
+    Inventory inv;
+    inv.size = window->size();
+    inv.flags = int(window->windowFlags());
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    inv.built = all.size();
+    std::map<const QWidget *, int> index;
+    for (QWidget *child : all) {
+        if (child->isWindow() || !child->isVisibleTo(window))
+            continue;
+        QWidget *ancestor = child->parentWidget();
+        bool inner = false;
+        for (QWidget *p = ancestor; p && p != window; p = p->parentWidget())
+            inner = inner || composites.contains(toolkitClass(p));
+        if (inner)
+            continue;
+        while (ancestor != window && index.find(ancestor) == index.end())
+            ancestor = ancestor->parentWidget();
+        Shown s;
+        s.cls = toolkitClass(child);
+        s.parent = ancestor == window ? -1 : index[ancestor];
+        s.geometry = QRect(child->mapTo(ancestor, QPoint(0, 0)), child->size());
+        s.texts = textsOf(child);
+        index[child] = inv.shown.size();
+        inv.shown.append(s);
+    }
+    return inv;
+}
+
+// Sees the first paint of any widget of one window.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(const QWidget *window)
+        : target(window)
+    {
+    }
+    bool painted = false;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == target)
+            painted = true;
+        return false;
+    }
+
+private:
+    const QWidget *target;
+};
+
+// Shows the window and returns once its first paint is done: the toolkit paints the whole
+// window and pushes it to the screen in one pass, inside the event that asked for it.
+void showAndPaint(QWidget *w)
+{
+    PaintWatch watch(w);
+    qApp->installEventFilter(&watch);
+    QTimer wake; // never waits for good on a window that does not paint
+    wake.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    w->show();
+    while (!watch.painted && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    qApp->removeEventFilter(&watch);
+}
+
+using Factory = std::function<QWidget *()>;
+
+const std::map<QByteArray, Factory> &windows()
+{
+    // Built and filled as the main window's slots do.
+    static const std::map<QByteArray, Factory> table = {
+        {"outputeq",
+         [] {
+             auto *d = new OutputEQDlg;
+             d->SetChannel(0);
+             return static_cast<QWidget *>(d);
+         }},
+        {"inputeq",
+         [] {
+             auto *d = new InputEQDlg;
+             d->SetChannel(3);
+             d->UpdateFromData();
+             return static_cast<QWidget *>(d);
+         }},
+        {"delay",
+         [] {
+             auto *d = new DelayDlg;
+             d->SelectChannel(0);
+             return static_cast<QWidget *>(d);
+         }},
+        {"mixer", [] { return static_cast<QWidget *>(new MixInputDlg); }},
+        {"sheet", [] { return static_cast<QWidget *>(new ConfigPrint_Dlg(nullptr)); }},
+    };
+    return table;
+}
+
+void prepareData()
+{
+    InitDataModel();
+    for (int n = 0; n < OutputCount; ++n)
+        outputNames[n] = QStringLiteral("Out %1").arg(n + 1);
+}
+
+// One opening of the real window, timed until painted, then deleted (not timed).
+double openWindow(const Factory &make, Inventory *seen)
 {
     QElapsedTimer clock;
     clock.start();
     QWidget *w = make();
-    w->show();
-    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
-    w->render(&image);
+    showAndPaint(w);
     const double ms = clock.nsecsElapsed() / 1e6;
-    if (seen) {
-        seen->size = w->size();
-        // Widgets inside composite toolkit widgets (a combo box's list, a spin box's editor)
-        // come with their peer of the same class.
-        for (QWidget *child : w->findChildren<QWidget *>()) {
-            bool inner = false;
-            for (QWidget *p = child->parentWidget(); p && p != w; p = p->parentWidget())
-                inner = inner || toolkitClass(p) == "QComboBox" || toolkitClass(p) == "QSpinBox"
-                        || toolkitClass(p) == "QDoubleSpinBox";
-            if (!inner)
-                seen->classes.append(toolkitClass(child));
-        }
-    }
+    if (seen)
+        *seen = describe(w);
     delete w;
     QCoreApplication::processEvents();
     return ms;
 }
 
-// The peer: a bare dialog of the same size with a toolkit widget for each widget of the window.
-double openBare(const Opened &like)
+// One opening of the peer.
+double openPeer(const Inventory &like)
 {
     QElapsedTimer clock;
     clock.start();
-    auto *dialog = new QDialog;
+    auto *dialog = new QDialog(nullptr, Qt::WindowFlags(like.flags));
     dialog->resize(like.size);
-    const int columns = 20;
-    for (int i = 0; i < like.classes.size(); ++i) {
-        QWidget *child = makeToolkitWidget(like.classes[i], dialog);
-        child->setGeometry((i % columns) * like.size.width() / columns, (i / columns) * 22 % like.size.height(),
-                           like.size.width() / columns - 2, 20);
+    QVector<QWidget *> made;
+    made.reserve(like.shown.size());
+    for (const Shown &s : like.shown) {
+        QWidget *child = makeToolkitWidget(s, s.parent < 0 ? dialog : made[s.parent]);
+        child->setGeometry(s.geometry);
+        made.append(child);
     }
-    dialog->show();
-    QImage image(dialog->size(), QImage::Format_ARGB32_Premultiplied);
-    dialog->render(&image);
+    showAndPaint(dialog);
     const double ms = clock.nsecsElapsed() / 1e6;
     delete dialog;
     QCoreApplication::processEvents();
     return ms;
 }
 
-void measure(benchmark::State &state, const std::function<QWidget *()> &make)
+void measure(benchmark::State &state, const QByteArray &name)
 {
-    InitDataModel();
-    for (int n = 0; n < OutputCount; ++n)
-        outputNames[n] = QStringLiteral("Out %1").arg(n + 1);
-    Opened seen{};
-    const double first = openOnce(make, &seen);
+    prepareData();
+    const Factory &make = windows().at(name);
+    Inventory seen;
+    openWindow(make, &seen); // the first openings are windows_bench.sh's
+    openPeer(seen);
     double window = 0, bare = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double w = openOnce(make, nullptr);
-        const double b = openBare(seen);
+        const double w = openWindow(make, nullptr);
+        const double b = openPeer(seen);
         state.SetIterationTime(w / 1000);
         window += w;
         bare += b;
         ++runs;
     }
-    state.counters["first_ms"] = first;
     state.counters["window_ms"] = window / runs;
     state.counters["bare_ms"] = bare / runs;
     state.counters["ratio"] = window / bare;
-    state.counters["widgets"] = seen.classes.size();
+    state.counters["widgets"] = seen.built;
+    state.counters["shown"] = seen.shown.size();
 }
 
-void BM_OpenOutputEQ(benchmark::State &state)
-{
-    measure(state, [] {
-        auto *d = new OutputEQDlg;
-        d->SetChannel(0);
-        return d;
-    });
-}
+void BM_OpenOutputEQ(benchmark::State &state) { measure(state, "outputeq"); }
 BENCHMARK(BM_OpenOutputEQ)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_OpenInputEQ(benchmark::State &state)
-{
-    measure(state, [] {
-        auto *d = new InputEQDlg;
-        d->SetChannel(3);
-        d->UpdateFromData();
-        return d;
-    });
-}
+void BM_OpenInputEQ(benchmark::State &state) { measure(state, "inputeq"); }
 BENCHMARK(BM_OpenInputEQ)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_OpenDelay(benchmark::State &state)
-{
-    measure(state, [] {
-        auto *d = new DelayDlg;
-        d->SelectChannel(0);
-        return d;
-    });
-}
+void BM_OpenDelay(benchmark::State &state) { measure(state, "delay"); }
 BENCHMARK(BM_OpenDelay)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_OpenMixer(benchmark::State &state)
-{
-    measure(state, [] { return new MixInputDlg; });
-}
+void BM_OpenMixer(benchmark::State &state) { measure(state, "mixer"); }
 BENCHMARK(BM_OpenMixer)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_OpenInstallationSheet(benchmark::State &state)
-{
-    measure(state, [] { return new ConfigPrint_Dlg(nullptr); });
-}
+void BM_OpenInstallationSheet(benchmark::State &state) { measure(state, "sheet"); }
 BENCHMARK(BM_OpenInstallationSheet)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The modes of windows_bench.sh; -1 when none is asked for.
+int firstOpenings(int argc, char **argv)
+{
+    if (argc < 3)
+        return -1;
+    const QByteArray mode = argv[1];
+    if (mode != "--describe" && mode != "--first" && mode != "--first-peer")
+        return -1;
+    prepareData();
+    if (mode == "--first-peer") {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 1;
+        }
+        Inventory like;
+        QDataStream in(&file);
+        in >> like;
+        std::printf("%.3f\n", openPeer(like));
+        return 0;
+    }
+    const auto found = windows().find(argv[2]);
+    if (found == windows().end()) {
+        std::fprintf(stderr, "unknown window %s\n", argv[2]);
+        return 2;
+    }
+    if (mode == "--first") {
+        std::printf("%.3f\n", openWindow(found->second, nullptr));
+        return 0;
+    }
+    if (argc < 4)
+        return 2;
+    Inventory seen;
+    openWindow(found->second, &seen);
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    QDataStream out(&file);
+    out << seen;
+    std::map<QByteArray, int> kinds;
+    for (const Shown &s : seen.shown)
+        ++kinds[s.cls];
+    std::printf("%s: %dx%d, %d widgets built, %d shown:", argv[2], seen.size.width(), seen.size.height(), seen.built,
+                int(seen.shown.size()));
+    for (const auto &kind : kinds)
+        std::printf(" %s %d", kind.first.constData(), kind.second);
+    std::printf("\n");
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     // The style sheet polishes every window and its peer alike.
-    return RunGuiBenchmarks(argc, argv, true);
+    return RunGuiBenchmarks(argc, argv, true, firstOpenings);
 }

@@ -32,8 +32,8 @@ set(QUORVEL_FLOOR_services services/)
 set(QUORVEL_FLOOR_subsystems inputs/ outputs/ scenes/ analysis/ printing/)
 # The main window, which builds and connects the subsystems.
 set(QUORVEL_FLOOR_mainwindow mainwindow/)
-# The program's start: main and the start-up settings.
-set(QUORVEL_FLOOR_top app/main app/StartupSettings)
+# The program's start: main, the start-up settings and the run of the program.
+set(QUORVEL_FLOOR_top app/main app/StartupSettings app/ProgramStart)
 
 # Side doors between folders of one floor, "from>to": the input title bar opens the link
 # dialog that lives with the outputs, whose title bar opens it too; the master-volume panel

@@ -5,11 +5,9 @@
 #include "controls/Circlewidget.h"
 #include "controls/EQFilter.h"
 #include "controls/EqGraphGeometry.h"
-#include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -24,77 +22,75 @@ const int gridFrequencies[CCFStatic::GridLines] = {20,   30,   40,   50,   60,  
 
 CCFStatic::CCFStatic(QWidget *parent)
     : QLabel(parent)
-    , filter(new EQFilter(this))
-    , circle(new Circlewidget(this))
-    , markerFont(QStringLiteral("Arial"), 9)
-    , m_geometry(new EqGraphGeometry(*filter))
+    , m_filter(new EQFilter(this))
+    , m_circle(new Circlewidget(this))
+    , m_markerFont(QStringLiteral("Arial"), 9)
+    , m_geometry(new EqGraphGeometry(*m_filter))
 {
     for (int i = 0; i < GridLines; ++i) {
-        gridFreq[i] = gridFrequencies[i];
-        gridX[i] = 0;
+        m_gridFreq[i] = gridFrequencies[i];
+        m_gridX[i] = 0;
     }
     const char *labels[9] = {"+12", "+9", "+6", "+3", "0", "-3", "-6", "-9", "-12"};
     for (int i = 0; i < 9; ++i)
-        gainLabels[i] = QString::fromLatin1(labels[i]);
-    circle->setGeometry(QRect());
-    circle->setCursor(Qt::SizeAllCursor);
+        m_gainLabels[i] = QString::fromLatin1(labels[i]);
+    m_circle->setGeometry(QRect());
+    m_circle->setCursor(Qt::SizeAllCursor);
     setEQView(true);
     setCrossoverView(true);
 }
 
 CCFStatic::~CCFStatic() = default;
 
-void CCFStatic::initPlot(const QRect &area, int modeValue, int channelValue)
+int CCFStatic::mode() const { return m_filter->side(); }
+int CCFStatic::channel() const { return m_filter->channel(); }
+int CCFStatic::bandCount() const { return m_filter->bandCount(); }
+int CCFStatic::hIndex() const { return m_filter->hIndex(); }
+int CCFStatic::lIndex() const { return m_filter->lIndex(); }
+bool CCFStatic::geq() const { return m_filter->geqMode(); }
+
+void CCFStatic::initPlot(const QRect &area, int mode, int channel)
 {
-    mode = modeValue;
-    channel = channelValue;
-    if (mode == EQFilter::InputSide) {
-        bandCount = InputBandCount;
-        hIndex = 10;
-        lIndex = 11;
-    } else if (mode == EQFilter::OutputSide) {
-        bandCount = OutputBandCount;
-        hIndex = 31;
-        lIndex = 32;
-    }
-    plotRect = QRect(QPoint(EqGraphGeometry::PlotLeft, EqGraphGeometry::PlotTop), QPoint(area.width() - 25, area.height() - 30));
-    m_geometry->setView(plotRect, channel, mode);
+    m_plotRect = QRect(QPoint(EqGraphGeometry::PlotLeft, EqGraphGeometry::PlotTop), QPoint(area.width() - 25, area.height() - 30));
+    m_geometry->setView(m_plotRect, channel, mode);
     for (int i = 0; i < GridLines; ++i)
-        gridX[i] = FreqToPixel(gridFreq[i], plotRect.width()) + EqGraphGeometry::PlotLeft;
+        m_gridX[i] = FreqToPixel(m_gridFreq[i], m_plotRect.width()) + EqGraphGeometry::PlotLeft;
 }
 
 void CCFStatic::setCurrentBand(int marker)
 {
-    currentBand = hoverIndex = marker;
-    m_geometry->setView(plotRect, channel, mode);
+    m_currentBand = m_hoverIndex = marker;
+    m_geometry->setView(m_plotRect, m_filter->channel(), m_filter->side());
     update();
 }
 
-void CCFStatic::setGEQMode(bool geqValue, bool reset)
+TouchedChannels CCFStatic::setGEQMode(bool geq, bool reset)
 {
-    geq = geqValue;
-    circle->setCursor(geq ? Qt::SizeVerCursor : Qt::SizeAllCursor);
-    filter->setGEQMode(geq, reset);
-    setCurrentBand(currentBand);
+    m_circle->setCursor(geq ? Qt::SizeVerCursor : Qt::SizeAllCursor);
+    const TouchedChannels touched = m_filter->setGEQMode(geq, reset);
+    setCurrentBand(m_currentBand);
+    return touched;
 }
 
-void CCFStatic::resetEQ()
+TouchedChannels CCFStatic::resetEQ()
 {
-    filter->resetToDefaults();
-    setCurrentBand(currentBand);
+    const TouchedChannels touched = m_filter->resetToDefaults();
+    setCurrentBand(m_currentBand);
+    return touched;
 }
 
-void CCFStatic::setAllBypass(bool restore)
+TouchedChannels CCFStatic::setAllBypass(bool restore)
 {
-    filter->setAllBypass(restore);
-    setCurrentBand(currentBand);
+    const TouchedChannels touched = m_filter->setAllBypass(restore);
+    setCurrentBand(m_currentBand);
+    return touched;
 }
 
-void CCFStatic::setBypass(bool flat) { filter->setFlat(flat); }
+void CCFStatic::setBypass(bool flat) { m_filter->setFlat(flat); }
 
-void CCFStatic::setEQView(bool on) { eqView = on; }
+void CCFStatic::setEQView(bool on) { m_eqView = on; }
 
-void CCFStatic::setCrossoverView(bool on) { crossoverView = on; }
+void CCFStatic::setCrossoverView(bool on) { m_crossoverView = on; }
 
 QPainterPath CCFStatic::cardinalSpline(const QPolygonF &points)
 {
@@ -121,11 +117,11 @@ QPainterPath CCFStatic::cardinalSpline(const QPolygonF &points)
 const QPixmap &CCFStatic::logo()
 {
     const QString path = publicRoot + QStringLiteral("EQ_logo");
-    if (path != logoPath) {
-        logoPath = path;
-        logoPixmap = Pictures::get(path);
+    if (path != m_logoPath) {
+        m_logoPath = path;
+        m_logoPixmap = Pictures::get(path);
     }
-    return logoPixmap;
+    return m_logoPixmap;
 }
 
 void CCFStatic::paintEvent(QPaintEvent *)
@@ -136,20 +132,20 @@ void CCFStatic::paintEvent(QPaintEvent *)
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
 
-    const int top = plotRect.top();
-    const int bottom = plotRect.bottom();
-    const int left = plotRect.left();
-    const int right = plotRect.right();
-    const int plotHeight = plotRect.height();
-    const int plotWidth = plotRect.width();
+    const int top = m_plotRect.top();
+    const int bottom = m_plotRect.bottom();
+    const int left = m_plotRect.left();
+    const int right = m_plotRect.right();
+    const int plotHeight = m_plotRect.height();
+    const int plotWidth = m_plotRect.width();
 
     // 1. Frame and grid.
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(gridColour, 1));
+    p.setPen(QPen(m_gridColour, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(plotRect);
+    p.drawRect(m_plotRect);
     for (int i = 1; i < GridLines; ++i)
-        p.drawLine(gridX[i], top, gridX[i], bottom);
+        p.drawLine(m_gridX[i], top, m_gridX[i], bottom);
     for (int i = 0; i <= 8; ++i) {
         const int y = top + int(i * plotHeight * 0.125);
         p.drawLine(left, y, right, y);
@@ -161,9 +157,9 @@ void CCFStatic::paintEvent(QPaintEvent *)
         p.drawPixmap(300, 30, mark);
 
     // 3.-4. Axis labels.
-    p.setPen(textColour);
+    p.setPen(m_textColour);
     for (int i = 0; i <= 8; ++i)
-        p.drawText(15, top + 5 + int(i * plotHeight * 0.125), gainLabels[i]);
+        p.drawText(15, top + 5 + int(i * plotHeight * 0.125), m_gainLabels[i]);
     const int baseline = height() - 14;
     const struct { int freq; const char *text; } freqLabels[] = {
         {30, "30"}, {100, "100"}, {200, "200"}, {500, "500"}, {1000, "1K"}, {2000, "2K"}, {5000, "5K"}, {10000, "10K"}};
@@ -173,66 +169,68 @@ void CCFStatic::paintEvent(QPaintEvent *)
 
     // 5. Fill between the 0 dB line and the curve.
     p.save();
-    p.setClipRect(plotRect);
+    p.setClipRect(m_plotRect);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(curveColour);
-    p.setBrush(curveColour);
+    p.setPen(m_curveColour);
+    p.setBrush(m_curveColour);
     p.setOpacity(0.2);
     p.drawPolygon(m_geometry->fillPolygon(), EqGraphGeometry::OutlinePoints, Qt::OddEvenFill);
     p.restore();
 
     // 6.
-    if (currentBand == -1)
-        circle->setGeometry(QRect());
+    if (m_currentBand == -1)
+        m_circle->setGeometry(QRect());
 
     // 7. Curve.
     p.save();
-    p.setClipRect(plotRect);
+    p.setClipRect(m_plotRect);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(curveColour, 2));
+    p.setPen(QPen(m_curveColour, 2));
     p.setBrush(Qt::NoBrush);
-    curvePath = cardinalSpline(m_geometry->curvePolygon());
-    p.drawPath(curvePath);
+    m_curvePath = cardinalSpline(m_geometry->curvePolygon());
+    p.drawPath(m_curvePath);
     p.restore();
 
     // 8. Markers, not clipped: a band at 20 Hz sits half in the left margin.
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setFont(markerFont);
+    p.setFont(m_markerFont);
+    const EqChannel &shown = m_filter->shownChannel();
     auto drawMarker = [&](int i) {
-        const QString text = i == hIndex ? QStringLiteral("H") : i == lIndex ? QStringLiteral("L") : QString::number(i + 1);
+        const QString text =
+            i == shown.hIndex ? QStringLiteral("H") : i == shown.lIndex ? QStringLiteral("L") : QString::number(i + 1);
         const QRectF &r = m_geometry->markerRect(i);
-        if (i == currentBand) {
-            circle->setAnimating(true);
-            circle->setGeometry(int(r.x() - 12), int(r.y() - 12), int(r.width() + 24), int(r.height() + 24));
-            circle->setText(text);
+        if (i == m_currentBand) {
+            m_circle->setAnimating(true);
+            m_circle->setGeometry(int(r.x() - 12), int(r.y() - 12), int(r.width() + 24), int(r.height() + 24));
+            m_circle->setText(text);
             return;
         }
-        p.setPen(markerColour);
-        p.setBrush(markerColour);
+        p.setPen(m_markerColour);
+        p.setBrush(m_markerColour);
         p.drawEllipse(r);
-        p.setPen(textColour);
+        p.setPen(m_textColour);
         p.drawText(r, Qt::AlignCenter, text);
     };
-    for (int i = 0; i < bandCount && i < EQFilter::MaxBands; ++i)
+    for (int i = 0; i < shown.bandCount && i < EQFilter::MaxBands; ++i)
         drawMarker(i);
-    if (hIndex > 0 && lIndex > 0) {
-        drawMarker(hIndex);
-        drawMarker(lIndex);
+    if (shown.hIndex > 0 && shown.lIndex > 0) {
+        drawMarker(shown.hIndex);
+        drawMarker(shown.lIndex);
     }
 
     // 9. Value label and bandwidth handles of the selected marker.
-    if (currentBand >= 0 && currentBand < EQFilter::MarkerCount) {
+    if (m_currentBand >= 0 && m_currentBand < EQFilter::MarkerCount) {
         p.save();
-        p.setClipRect(plotRect);
+        p.setClipRect(m_plotRect);
         p.setFont(font());
-        p.setPen(textColour);
-        p.drawText(m_geometry->labelRect(currentBand), Qt::AlignCenter, filter->labelText(currentBand));
-        if (currentBand < bandCount && !geq) {
+        p.setPen(m_textColour);
+        p.drawText(m_geometry->labelRect(m_currentBand), Qt::AlignCenter, m_filter->labelText(m_currentBand));
+        if (m_currentBand < shown.bandCount && !shown.geqMode) {
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(curveColour, 1));
+            p.setPen(QPen(m_curveColour, 1));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(m_geometry->bwLeftRect(currentBand));
-            p.drawRect(m_geometry->bwRightRect(currentBand));
+            p.drawRect(m_geometry->bwLeftRect(m_currentBand));
+            p.drawRect(m_geometry->bwRightRect(m_currentBand));
         }
         p.restore();
     }
@@ -242,40 +240,29 @@ void CCFStatic::setCursors(Qt::CursorShape shape, bool onCircle)
 {
     setCursor(shape);
     if (onCircle)
-        circle->setCursor(shape);
+        m_circle->setCursor(shape);
 }
 
 void CCFStatic::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->localPos().toPoint();
 
+    const EqChannel &shown = m_filter->shownChannel();
     if (m_geometry->dragIndex() >= 0 && (event->buttons() & Qt::LeftButton)) {
-        int hp = 0;
-        int lp = 0;
-        {
-            QMutexLocker lock(&dataLock);
-            if (mode == EQFilter::InputSide && channel >= 0 && channel < InputCount) {
-                hp = editImage.inputs[channel].crossover.hpFreq;
-                lp = editImage.inputs[channel].crossover.lpFreq;
-            } else if (mode == EQFilter::OutputSide && channel >= 0 && channel < OutputCount) {
-                hp = editImage.outputs[channel].crossover.hpFreq;
-                lp = editImage.outputs[channel].crossover.lpFreq;
-            }
-        }
+        // Each handle stops at the other as the model has it, which this drag keeps current.
         const int index = m_geometry->dragIndex();
-        bool changed;
+        EqEdit edit;
         if (m_geometry->bwLeftDrag() || m_geometry->bwRightDrag())
-            changed = m_geometry->dragBandwidth(pos.x(), pos.y(), index);
-        else if (index == hIndex)
-            changed = m_geometry->dragCrossover(pos.x(), pos.y(), lp, hIndex);
-        else if (index == lIndex)
-            changed = m_geometry->dragCrossover(pos.x(), pos.y(), hp, lIndex);
+            edit = m_geometry->dragBandwidth(pos.x(), pos.y(), index);
+        else if (index == shown.hIndex)
+            edit = m_geometry->dragCrossover(pos.x(), pos.y(), m_filter->lpFreq(), shown.hIndex);
+        else if (index == shown.lIndex)
+            edit = m_geometry->dragCrossover(pos.x(), pos.y(), m_filter->hpFreq(), shown.lIndex);
         else
-            changed = m_geometry->dragBand(pos.x(), pos.y(), index);
-        const QList<int> touched = filter->takeTouched();
-        if (!touched.isEmpty())
-            emit channelsEdited(touched);
-        if (changed) {
+            edit = m_geometry->dragBand(pos.x(), pos.y(), index);
+        if (!edit.touched.isEmpty())
+            emit channelsEdited(edit.touched);
+        if (edit.changed) {
             emit eqChanged(index);
             update();
         }
@@ -285,7 +272,7 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
     // Pointing: the first band whose bandwidth handle or marker is under the pointer, then H and L.
     int hit = -1;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    for (int i = 0; i < bandCount && i < EQFilter::MaxBands; ++i) {
+    for (int i = 0; i < shown.bandCount && i < EQFilter::MaxBands; ++i) {
         if (m_geometry->bwLeftRect(i).contains(pos) || m_geometry->bwRightRect(i).contains(pos)) {
             hit = i;
             shape = Qt::SizeHorCursor;
@@ -293,20 +280,20 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
         }
         if (m_geometry->markerRect(i).contains(QPointF(pos))) {
             hit = i;
-            shape = geq ? Qt::SizeVerCursor : Qt::SizeAllCursor;
+            shape = shown.geqMode ? Qt::SizeVerCursor : Qt::SizeAllCursor;
             break;
         }
     }
-    if (hIndex > 0 && m_geometry->markerRect(hIndex).contains(QPointF(pos))) {
-        hit = hIndex;
+    if (shown.hIndex > 0 && m_geometry->markerRect(shown.hIndex).contains(QPointF(pos))) {
+        hit = shown.hIndex;
         shape = Qt::SizeHorCursor;
     }
-    if (lIndex > 0 && m_geometry->markerRect(lIndex).contains(QPointF(pos))) {
-        hit = lIndex;
+    if (shown.lIndex > 0 && m_geometry->markerRect(shown.lIndex).contains(QPointF(pos))) {
+        hit = shown.lIndex;
         shape = Qt::SizeHorCursor;
     }
     if (hit >= 0) {
-        hoverIndex = currentBand = hit;
+        m_hoverIndex = m_currentBand = hit;
         setCursors(shape, true);
     } else {
         setCursors(Qt::ArrowCursor, false);
@@ -316,7 +303,7 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
 
 void CCFStatic::mousePressEvent(QMouseEvent *event)
 {
-    if (hoverIndex == -1)
+    if (m_hoverIndex == -1)
         return;
     const QPoint pos = event->localPos().toPoint();
 
@@ -325,7 +312,8 @@ void CCFStatic::mousePressEvent(QMouseEvent *event)
     bool leftDrag = false;
     bool rightDrag = false;
     bool hit = false;
-    for (int i = 0; i < bandCount && i < EQFilter::MaxBands; ++i) {
+    const EqChannel &shown = m_filter->shownChannel();
+    for (int i = 0; i < shown.bandCount && i < EQFilter::MaxBands; ++i) {
         if (m_geometry->bwLeftRect(i).contains(pos)) {
             leftDrag = true;
             hit = true;
@@ -342,15 +330,15 @@ void CCFStatic::mousePressEvent(QMouseEvent *event)
         }
     }
     m_geometry->setBandwidthDrag(leftDrag, rightDrag);
-    if ((hIndex > 0 && m_geometry->markerRect(hIndex).contains(QPointF(pos)))
-        || (lIndex > 0 && m_geometry->markerRect(lIndex).contains(QPointF(pos))))
+    if ((shown.hIndex > 0 && m_geometry->markerRect(shown.hIndex).contains(QPointF(pos)))
+        || (shown.lIndex > 0 && m_geometry->markerRect(shown.lIndex).contains(QPointF(pos))))
         hit = true;
 
     if (hit) {
-        m_geometry->beginDrag(currentBand = hoverIndex);
-        m_geometry->setDragOrigin(pos.x(), pos.y(), hoverIndex);
+        m_geometry->beginDrag(m_currentBand = m_hoverIndex);
+        m_geometry->setDragOrigin(pos.x(), pos.y(), m_hoverIndex);
         emit eqChanged(m_geometry->dragIndex());
-        if (hoverIndex == hIndex || hoverIndex == lIndex)
+        if (m_hoverIndex == shown.hIndex || m_hoverIndex == shown.lIndex)
             update();
     }
     QLabel::mousePressEvent(event);

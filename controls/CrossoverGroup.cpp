@@ -3,6 +3,7 @@
 #include "app/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/ComBoxBtn.h"
+#include "controls/EqChannel.h"
 #include "controls/NumSpin.h"
 
 #include <QMutexLocker>
@@ -48,7 +49,7 @@ CrossoverGroup::CrossoverGroup(ChannelSide side, const Boxes &boxes, CCFStatic *
 
 int CrossoverGroup::marker(bool high) const
 {
-    return (m_side == OutputSide ? OutputBandCount : InputBandCount) + (high ? 0 : 1);
+    return EqChannel::crossoverMarker(m_side, high);
 }
 
 Crossover CrossoverGroup::stored() const

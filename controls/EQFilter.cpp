@@ -35,17 +35,13 @@ EQFilter::EQFilter(QObject *parent)
 
 bool EQFilter::isBound() const
 {
-    if (m_mode == InputSide)
-        return m_channel >= 0 && m_channel < InputCount;
-    if (m_mode == OutputSide)
-        return m_channel >= 0 && m_channel < OutputCount;
-    return false;
+    return m_shown.isBound();
 }
 
 void EQFilter::bind(int channelIndex, int side)
 {
-    m_channel = channelIndex;
-    m_mode = side;
+    m_shown.channel = channelIndex;
+    m_shown.side = side;
     loadChannel();
     recompute();
 }
@@ -55,24 +51,14 @@ void EQFilter::loadChannel()
     if (!isBound())
         return;
     QMutexLocker lock(&dataLock);
-    const EqBand *bands;
-    const Crossover *x;
-    if (m_mode == InputSide) {
-        m_bandCount = InputBandCount;
-        m_hIndex = 10;
-        m_lIndex = 11;
-        bands = editImage.inputs[m_channel].bands;
-        x = &editImage.inputs[m_channel].crossover;
-    } else {
-        m_bandCount = OutputBandCount;
-        m_hIndex = 31;
-        m_lIndex = 32;
-        bands = editImage.outputs[m_channel].bands;
-        x = &editImage.outputs[m_channel].crossover;
-    }
-    for (int i = 0; i < m_bandCount; ++i) {
-        const bool allPass = m_mode == OutputSide && bands[i].bandType == BandAllPass;
-        m_freq[i] = allPass ? defaultsImage.outputs[m_channel].bands[i].freq : bands[i].freq;
+    m_shown.numberMarkers();
+    const int ch = m_shown.channel;
+    const bool output = m_shown.side == OutputSide;
+    const EqBand *bands = output ? editImage.outputs[ch].bands : editImage.inputs[ch].bands;
+    const Crossover *x = output ? &editImage.outputs[ch].crossover : &editImage.inputs[ch].crossover;
+    for (int i = 0; i < m_shown.bandCount; ++i) {
+        const bool allPass = output && bands[i].bandType == BandAllPass;
+        m_freq[i] = allPass ? defaultsImage.outputs[ch].bands[i].freq : bands[i].freq;
         m_bw[i] = bands[i].bwIndex;
         m_gain[i] = bands[i].gain;
     }
@@ -111,7 +97,7 @@ void EQFilter::computeLowPass()
 
 void EQFilter::recompute()
 {
-    const int bands = std::min(m_bandCount, int(MaxBands));
+    const int bands = std::min(m_shown.bandCount, int(MaxBands));
     EqResponse::Band bandValues[MaxBands];
     for (int i = 0; i < bands; ++i)
         bandValues[i] = {m_freq[i], m_bw[i], m_gain[i]};
@@ -121,24 +107,24 @@ void EQFilter::recompute()
 
 QString EQFilter::labelText(int index) const
 {
-    if (index >= 0 && index < m_bandCount) {
+    if (index >= 0 && index < m_shown.bandCount) {
         const QString gainText =
             m_flatFlag ? QStringLiteral("0.0") : QString::number((m_gain[index] - 600) / 10.0, 'f', 1);
-        if (m_geqMode)
+        if (m_shown.geqMode)
             return gainText + QStringLiteral("dB");
         return QString::number(m_freq[index]) + QStringLiteral("Hz  ") + QString::number(QOfIndex(m_bw[index]), 'f', 3)
                + QStringLiteral("Q  ") + gainText + QStringLiteral("dB");
     }
-    if ((index != m_hIndex && index != m_lIndex) || !isBound())
+    if ((index != m_shown.hIndex && index != m_shown.lIndex) || !isBound())
         return QString();
 
-    const bool high = index == m_hIndex;
+    const bool high = index == m_shown.hIndex;
     int slope;
     int frequency;
     {
         QMutexLocker lock(&dataLock);
-        const Crossover &x =
-            m_mode == InputSide ? editImage.inputs[m_channel].crossover : editImage.outputs[m_channel].crossover;
+        const Crossover &x = m_shown.side == InputSide ? editImage.inputs[m_shown.channel].crossover
+                                                       : editImage.outputs[m_shown.channel].crossover;
         slope = high ? x.hpSlope : x.lpSlope;
         frequency = high ? x.hpFreq : x.lpFreq;
     }
@@ -147,29 +133,28 @@ QString EQFilter::labelText(int index) const
     return QString::number(frequency) + QStringLiteral("Hz");
 }
 
-bool EQFilter::moveBand(int i, int newFreq, double g, bool atTopEdge)
+EqEdit EQFilter::moveBand(int i, int newFreq, double g, bool atTopEdge)
 {
-    if (!isBound() || i < 0 || i >= m_bandCount)
-        return false;
+    if (!isBound() || i < 0 || i >= m_shown.bandCount)
+        return {};
     const int oldFreq = m_freq[i];
     const double oldDb = (m_gain[i] - 600) / 10.0;
     m_freq[i] = newFreq;
     m_flatFlag = 0;
     if (m_freq[i] == oldFreq && double(int(oldDb)) == g && !atTopEdge)
-        return false;
+        return {};
     const int step = eqDragGainStep > 0 ? eqDragGainStep : 1;
     // The model keeps band gains in 480..720 whatever the step quantum.
     const int code = bounded(int(10 * g + 600) / step * step, EqGainMin, EqGainMax);
     m_gain[i] = code;
     QMutexLocker lock(&dataLock);
-    addTouched(DragBandPoint(ChannelSide(m_mode), m_channel, i, m_freq[i], code));
-    return true;
+    return {true, DragBandPoint(ChannelSide(m_shown.side), m_shown.channel, i, m_freq[i], code)};
 }
 
-bool EQFilter::setBandwidth(int i, double n)
+EqEdit EQFilter::setBandwidth(int i, double n)
 {
-    if (!isBound() || i < 0 || i >= m_bandCount)
-        return false;
+    if (!isBound() || i < 0 || i >= m_shown.bandCount)
+        return {};
     int index;
     if (n > 3)
         index = MaxBwIndex;
@@ -178,86 +163,73 @@ bool EQFilter::setBandwidth(int i, double n)
     else
         index = int((n - 0.05) / 0.01 + 0.05);
     m_bw[i] = index;
+    EqEdit edit{true, {}};
     {
         QMutexLocker lock(&dataLock);
-        addTouched(SetBandBandwidth(ChannelSide(m_mode), m_channel, i, index));
+        edit.touched = SetBandBandwidth(ChannelSide(m_shown.side), m_shown.channel, i, index);
     }
     recompute();
-    return true;
+    return edit;
 }
 
-bool EQFilter::moveCrossover(bool high, int f, int limit)
+EqEdit EQFilter::moveCrossover(bool high, int f, int limit)
 {
     if (!isBound())
-        return false;
+        return {};
     if (high) {
         if (f == m_hpFreq)
-            return false;
+            return {};
         m_hpFreq = std::min(f, limit);
     } else {
         if (f == m_lpFreq)
-            return false;
+            return {};
         m_lpFreq = std::max(f, limit);
     }
     recompute();
-    setCrossoverFreq(high, high ? m_hpFreq : m_lpFreq);
-    return true;
+    return {true, setCrossoverFreq(high, high ? m_hpFreq : m_lpFreq)};
 }
 
-void EQFilter::setCrossoverFreq(bool high, int f)
+TouchedChannels EQFilter::setCrossoverFreq(bool high, int f)
 {
     if (!isBound())
-        return;
+        return {};
     (high ? m_hpFreq : m_lpFreq) = f;
     QMutexLocker lock(&dataLock);
-    addTouched(SetCrossoverFreq(ChannelSide(m_mode), m_channel, high, f));
+    return SetCrossoverFreq(ChannelSide(m_shown.side), m_shown.channel, high, f);
 }
 
-void EQFilter::resetToDefaults()
+TouchedChannels EQFilter::resetToDefaults()
 {
     if (!isBound())
-        return;
+        return {};
     QMutexLocker lock(&dataLock);
-    addTouched(ResetEq(ChannelSide(m_mode), m_channel));
-    const EqBand *defaults =
-        m_mode == InputSide ? defaultsImage.inputs[m_channel].bands : defaultsImage.outputs[m_channel].bands;
-    for (int b = 0; b < m_bandCount; ++b) {
+    const TouchedChannels touched = ResetEq(ChannelSide(m_shown.side), m_shown.channel);
+    const EqBand *defaults = m_shown.side == InputSide ? defaultsImage.inputs[m_shown.channel].bands
+                                                       : defaultsImage.outputs[m_shown.channel].bands;
+    for (int b = 0; b < m_shown.bandCount; ++b) {
         m_freq[b] = defaults[b].freq;
         m_gain[b] = defaults[b].gain;
         m_bw[b] = defaults[b].bwIndex;
     }
+    return touched;
 }
 
-void EQFilter::setAllBypass(bool restore)
+TouchedChannels EQFilter::setAllBypass(bool restore)
 {
     if (!isBound())
-        return;
+        return {};
     QMutexLocker lock(&dataLock);
-    addTouched(SetAllBypass(ChannelSide(m_mode), m_channel, restore));
-    const EqBand *bands =
-        m_mode == InputSide ? editImage.inputs[m_channel].bands : editImage.outputs[m_channel].bands;
-    for (int b = 0; b < m_bandCount; ++b)
+    const TouchedChannels touched = SetAllBypass(ChannelSide(m_shown.side), m_shown.channel, restore);
+    const EqBand *bands = m_shown.side == InputSide ? editImage.inputs[m_shown.channel].bands
+                                                    : editImage.outputs[m_shown.channel].bands;
+    for (int b = 0; b < m_shown.bandCount; ++b)
         m_gain[b] = bands[b].gain;
     m_flatFlag = restore ? 0 : 1;
-}
-
-void EQFilter::setGEQMode(bool geq, bool reset)
-{
-    m_geqMode = geq;
-    if (reset)
-        resetToDefaults();
-}
-
-void EQFilter::addTouched(const QList<int> &touched)
-{
-    for (int ch : touched)
-        if (!m_touched.contains(ch))
-            m_touched.append(ch);
-}
-
-QList<int> EQFilter::takeTouched()
-{
-    QList<int> touched;
-    touched.swap(m_touched);
     return touched;
+}
+
+TouchedChannels EQFilter::setGEQMode(bool geq, bool reset)
+{
+    m_shown.geqMode = geq;
+    return reset ? resetToDefaults() : TouchedChannels();
 }

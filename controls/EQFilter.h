@@ -6,13 +6,24 @@
 // geometry maps its values to the screen. The device does the real filtering; this only shows
 // what it will do.
 
+#include "controls/EqChannel.h"
+
 #include "device/DataModel.h"
+#include "device/LinkedEdits.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+
+// What one edit did: whether it changed the model, and the channels whose records it wrote as
+// the link-group layer named them (the bound channel first; empty when nothing was written).
+struct EqEdit
+{
+    bool changed = false;
+    TouchedChannels touched;
+};
 
 class EQFilter : public QObject
 {
@@ -41,31 +52,32 @@ public:
 
     QString labelText(int marker) const;
 
-    // Edits; each write-back into the data model is one critical section under dataLock.
+    // Edits; each write-back into the data model is one critical section under dataLock, and
+    // each edit returns the channels it wrote.
     // Moves band i to freq and gainDb; writes unless nothing changed, except at the top edge.
-    bool moveBand(int i, int freq, double gainDb, bool atTopEdge);
-    // Returns false when nothing was set (unbound or no such band).
-    bool setBandwidth(int band, double octaves);
-    // Moves the high (or low) pass to freq, kept on its side of limit; false when unchanged.
-    bool moveCrossover(bool high, int freq, int limit);
+    EqEdit moveBand(int i, int freq, double gainDb, bool atTopEdge);
+    // Unchanged when nothing was set (unbound or no such band).
+    EqEdit setBandwidth(int band, double octaves);
+    // Moves the high (or low) pass to freq, kept on its side of limit; unchanged when it stays.
+    EqEdit moveCrossover(bool high, int freq, int limit);
     // Sets the high (or low) pass frequency and writes it.
-    void setCrossoverFreq(bool high, int freq);
-    void resetToDefaults();
-    void setAllBypass(bool restore);
-    void setGEQMode(bool geq, bool reset);
+    TouchedChannels setCrossoverFreq(bool high, int freq);
+    TouchedChannels resetToDefaults();
+    TouchedChannels setAllBypass(bool restore);
+    // What the reset wrote; nothing without it.
+    TouchedChannels setGEQMode(bool geq, bool reset);
     // Only the "gain reads 0.0" flag of the labels.
     void setFlat(bool flat) { m_flatFlag = flat ? 1 : 0; }
-    // The channels the write-backs since the last call reached, as the link-group layer named
-    // them (the bound channel first); empty when nothing was written.
-    QList<int> takeTouched();
 
+    // The shown channel and its marker numbering.
+    const EqChannel &shownChannel() const { return m_shown; }
     QString offText() const { return m_offText; }
-    int side() const { return m_mode; }
-    int channel() const { return m_channel; }
-    int bandCount() const { return m_bandCount; }
-    int hIndex() const { return m_hIndex; }
-    int lIndex() const { return m_lIndex; }
-    bool geqMode() const { return m_geqMode; }
+    int side() const { return m_shown.side; }
+    int channel() const { return m_shown.channel; }
+    int bandCount() const { return m_shown.bandCount; }
+    int hIndex() const { return m_shown.hIndex; }
+    int lIndex() const { return m_shown.lIndex; }
+    bool geqMode() const { return m_shown.geqMode; }
     int flatFlag() const { return m_flatFlag; }
     int freq(int band) const { return m_freq[band]; }
     int bw(int band) const { return m_bw[band]; }
@@ -79,9 +91,6 @@ public:
     const double *bandCurve(int band) const;
 
 private:
-    void addTouched(const QList<int> &touched);
-
-    QList<int> m_touched;
     double m_totalCurve[GridPoints];
     double m_hpCurve[GridPoints];
     double m_lpCurve[GridPoints];
@@ -89,12 +98,7 @@ private:
     // buttons, which never do, do not carry them.
     std::unique_ptr<double[]> m_bandCurves;
     int m_flatFlag = 0;
-    int m_mode = 0;
-    int m_bandCount = 0;
-    bool m_geqMode = false;
-    int m_channel = 0;
-    int m_hIndex = 0;
-    int m_lIndex = 0;
+    EqChannel m_shown;
     int m_freq[MaxBands];
     int m_bw[MaxBands];
     int m_gain[MaxBands];

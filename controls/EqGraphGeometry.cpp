@@ -188,52 +188,59 @@ void EqGraphGeometry::setDragOffset(int dx, int dy)
     m_dragOriginY = dy;
 }
 
-bool EqGraphGeometry::dragBand(int x, int y, int i)
+EqEdit EqGraphGeometry::dragBand(int x, int y, int i)
 {
     if (!m_filter.isBound() || i < 0 || i >= m_filter.bandCount())
-        return false;
+        return {};
     const int yp = bounded(y - m_dragOriginY - PlotTop, 0, m_plotHeight);
     int freq = m_filter.freq(i);
     if (!m_filter.geqMode()) {
         const int xp = bounded(x - m_dragOriginX - PlotLeft, 0, m_plotWidth);
-        freq = PixelToFreq(xp, m_plotWidth);
+        // A column maps back to one frequency, which for most frequencies is not the stored one:
+        // the pointer must leave the band's own column before its frequency changes, or a
+        // gain-only drag would move it (and the EQ-linked channels with it).
+        if (xp != bounded(FreqToPixel(freq, m_plotWidth), 0, m_plotWidth))
+            freq = PixelToFreq(xp, m_plotWidth);
     }
     const double g = std::min(std::max(PixelToGain(yp, m_plotHeight), -12.0), 12.0);
-    const bool changed = m_filter.moveBand(i, freq, g, yp <= 0);
+    const EqEdit edit = m_filter.moveBand(i, freq, g, yp <= 0);
 
     for (int b = 0; b < m_filter.bandCount(); ++b)
         updateBandMarker(b);
     m_filter.recompute();
     layoutCurve();
-    return changed;
+    return edit;
 }
 
-bool EqGraphGeometry::dragBandwidth(int x, int, int i)
+EqEdit EqGraphGeometry::dragBandwidth(int x, int, int i)
 {
     if (i < 0 || i >= MaxBands || !(m_bwLeftDrag || m_bwRightDrag))
-        return true;
+        return {true, {}};
     const double f = PixelToFreq(x - PlotLeft, m_plotWidth);
     double n = 0;
     if (m_bwLeftDrag)
         n = 2 * std::log2(m_filter.freq(i) / f);
     if (m_bwRightDrag)
         n = 2 * std::log2(f / m_filter.freq(i));
-    if (m_filter.setBandwidth(i, n)) {
+    EqEdit edit = m_filter.setBandwidth(i, n);
+    if (edit.changed) {
         updateBandwidthHandles(i);
         layoutCurve();
     }
-    return true;
+    edit.changed = true;
+    return edit;
 }
 
-bool EqGraphGeometry::dragCrossover(int x, int, int limit, int index)
+EqEdit EqGraphGeometry::dragCrossover(int x, int, int limit, int index)
 {
     if (!m_filter.isBound() || (index != m_filter.hIndex() && index != m_filter.lIndex()))
-        return false;
+        return {};
     const int xp = std::min(x - m_dragOriginX - PlotLeft, m_plotWidth);
     const int f = PixelToFreq(xp, m_plotWidth);
-    if (!m_filter.moveCrossover(index == m_filter.hIndex(), f, limit))
-        return false;
+    const EqEdit edit = m_filter.moveCrossover(index == m_filter.hIndex(), f, limit);
+    if (!edit.changed)
+        return edit;
     updateCrossoverHandles();
     layoutCurve();
-    return true;
+    return edit;
 }

@@ -10,6 +10,7 @@
 #include <QRectF>
 
 class EQFilter;
+struct EqEdit;
 
 class EqGraphGeometry
 {
@@ -45,10 +46,11 @@ public:
     bool bwLeftDrag() const { return m_bwLeftDrag; }
     bool bwRightDrag() const { return m_bwRightDrag; }
 
-    // Drags to the widget position (x, y); true when the model changed.
-    bool dragBand(int x, int y, int band);
-    bool dragBandwidth(int x, int y, int band);
-    bool dragCrossover(int x, int y, int limit, int marker);
+    // Drags to the widget position (x, y): whether the model changed and the channels written.
+    EqEdit dragBand(int x, int y, int band);
+    // Always counts as a change.
+    EqEdit dragBandwidth(int x, int y, int band);
+    EqEdit dragCrossover(int x, int y, int limit, int marker);
 
     int plotWidth() const { return m_plotWidth; }
     int plotHeight() const { return m_plotHeight; }

@@ -381,11 +381,13 @@ TouchedChannels DragBandPoint(ChannelSide side, int ch, int band, int freq, int 
 {
     if (!editable(side, ch) || !validBand(side, band))
         return {};
-    freq = bounded(freq, FilterFreqMin, FilterFreqMax);
     gain = bounded(gain, EqGainMin, EqGainMax);
     EqBand &b = bandsOf(editImage, side, ch)[band];
     const int oldGain = b.gain;
+    // A frequency the drag kept is left as stored, even one a device sent out of range.
     const bool freqChanged = freq != int(b.freq);
+    if (freqChanged)
+        freq = bounded(freq, FilterFreqMin, FilterFreqMax);
     const bool last = band == bandCount(side) - 1;
     Touched touched(side, ch);
     b.freq = uint16_t(freq);

@@ -437,7 +437,7 @@ void TestAnalysisLink::rebuildKeepsOneAnalyser()
 
 // The bars are repainted at the screen's frame rate as the meter answers change them (the
 // simulator's levels move, so a stalled repaint shows here), and the GUI thread stays mostly
-// idle while the link polls the meters at the device's pace (bench_gui_rta measures it in detail).
+// idle while the link polls the meters at the device's pace (bench/rta_bench.sh measures it in detail).
 void TestAnalysisLink::repaintsKeepUpWithTheMeters()
 {
     QVERIFY(linkUp());

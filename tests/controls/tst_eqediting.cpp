@@ -30,7 +30,7 @@ bool dragMarkerTo(EqGraphGeometry &view, int band, QPoint p)
 {
     const QPoint c = centreOf(view.markerRect(band));
     view.setDragOrigin(c.x(), c.y(), band);
-    return view.dragBand(p.x(), p.y(), band);
+    return view.dragBand(p.x(), p.y(), band).changed;
 }
 
 void link(int *groups, std::initializer_list<int> channels, int group)
@@ -51,6 +51,8 @@ private slots:
     void dragBandStoresGain_data();
     void dragBandStoresGain();
     void dragBandKeepsFrequencyInRange();
+    void verticalDragKeepsFrequencies_data();
+    void verticalDragKeepsFrequencies();
     void geqDragMovesGainOnly();
     void unchangedDragWritesNothing();
     void dragGainStep();
@@ -66,6 +68,8 @@ private slots:
     void bypassAndRestore();
     void resetRulesPerSide();
     void geqSwitchWithReset();
+    void editsReturnTheirChannels_data();
+    void editsReturnTheirChannels();
     void labels_data();
     void labels();
     void markerGeometry();
@@ -117,6 +121,61 @@ void TestEQEditing::dragBandKeepsFrequencyInRange()
     QCOMPARE(f.markerRect(0).x(), 38.0);
 }
 
+void TestEQEditing::verticalDragKeepsFrequencies_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("freq");
+    // Most frequencies are not what their marker's column maps back to (159 -> 157 Hz).
+    const int freqs[] = {20, 159, 1000, 1589, 3150, 19999, 20000, 24000 /* a device's, out of range */};
+    for (int side : {EQFilter::InputSide, EQFilter::OutputSide}) {
+        const int band = side == EQFilter::InputSide ? 9 : 11;
+        for (int f : freqs)
+            QTest::addRow("%s %d Hz", side == EQFilter::InputSide ? "input" : "output", f) << side << band << f;
+    }
+}
+
+// Grabbing a band and moving the pointer straight up or down, again and again, changes gains
+// only: the band keeps its frequency and so do the EQ-linked channels' own bands.
+void TestEQEditing::verticalDragKeepsFrequencies()
+{
+    QFETCH(int, side);
+    QFETCH(int, band);
+    QFETCH(int, freq);
+    const bool input = side == EQFilter::InputSide;
+    int *groups = input ? LinkTables.inputGroup : LinkTables.outputGroup;
+    uint8_t *options = input ? LinkTables.inputOptions : LinkTables.outputOptions;
+    link(groups, {0, 1}, 3);
+    options[LinkEq] = 1;
+    auto bandOf = [input, band](int ch) -> EqBand & {
+        return input ? editImage.inputs[ch].bands[band] : editImage.outputs[ch].bands[band];
+    };
+    bandOf(0).freq = uint16_t(freq);
+    bandOf(0).gain = 600;
+    bandOf(1).freq = 1000;
+    bandOf(1).gain = 620;
+
+    EQFilter m;
+    EqGraphGeometry f(m);
+    f.setView(plot, 0, side);
+    const int y0 = centreOf(f.markerRect(band)).y();
+    for (int grab = 0; grab < 10; ++grab) {
+        const QPoint c = centreOf(f.markerRect(band));
+        QVERIFY(dragMarkerTo(f, band, QPoint(c.x(), grab % 2 ? y0 + 30 : y0 - 30)));
+        QCOMPARE(int(bandOf(0).freq), freq);
+        QCOMPARE(m.freq(band), freq);
+        QCOMPARE(int(bandOf(1).freq), 1000);
+        QCOMPARE(int(bandOf(1).gain) - 620, int(bandOf(0).gain) - 600);
+    }
+    QVERIFY(bandOf(0).gain != 600);
+    // Sideways, the frequency follows the pointer as before, on the linked channel too.
+    const QPoint c = centreOf(f.markerRect(band));
+    const int x = freq > 10000 ? c.x() - 40 : c.x() + 40;
+    QVERIFY(dragMarkerTo(f, band, QPoint(x, c.y())));
+    QVERIFY(int(bandOf(0).freq) != freq);
+    QCOMPARE(int(bandOf(1).freq), int(bandOf(0).freq));
+}
+
 void TestEQEditing::geqDragMovesGainOnly()
 {
     editImage.outputs[1].bands[17].gain = 660;
@@ -131,7 +190,7 @@ void TestEQEditing::geqDragMovesGainOnly()
     QCOMPARE(int(editImage.outputs[1].bands[17].freq), 1000);
     QVERIFY(std::abs(int(editImage.outputs[1].bands[17].gain) - 660) <= 5);
     // Vertical: only the gain moves.
-    QVERIFY(f.dragBand(c2.x() + 150, 10, 17));
+    QVERIFY(f.dragBand(c2.x() + 150, 10, 17).changed);
     QCOMPARE(int(editImage.outputs[1].bands[17].freq), 1000);
     QCOMPARE(int(editImage.outputs[1].bands[17].gain), 720);
 }
@@ -148,13 +207,13 @@ void TestEQEditing::unchangedDragWritesNothing()
     f.setDragOrigin(0, 0, 5);
     f.setDragOffset(0, 0);
     editImage.inputs[0].bands[5].gain = 777; // a write would overwrite this
-    QVERIFY(!f.dragBand(300, 65 + 10, 5));
+    QVERIFY(!f.dragBand(300, 65 + 10, 5).changed);
     QCOMPARE(int(editImage.inputs[0].bands[5].gain), 777);
     // At the very top (y' = 0) the drag writes even when the value is the same.
     editImage.inputs[0].bands[5].gain = 720;
     m.loadChannel();
     editImage.inputs[0].bands[5].gain = 777;
-    QVERIFY(f.dragBand(300, 10, 5));
+    QVERIFY(f.dragBand(300, 10, 5).changed);
     QCOMPARE(int(editImage.inputs[0].bands[5].gain), 720);
 }
 
@@ -165,10 +224,10 @@ void TestEQEditing::dragGainStep()
     EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::InputSide);
     f.setDragOffset(0, 0);
-    QVERIFY(f.dragBand(300, 10 + 37, 0)); // 12 - 3.7 + 0.5 = 8.8 dB -> 688 -> 685
+    QVERIFY(f.dragBand(300, 10 + 37, 0).changed); // 12 - 3.7 + 0.5 = 8.8 dB -> 688 -> 685
     QCOMPARE(int(editImage.inputs[0].bands[0].gain), 685);
     eqDragGainStep = 0; // a broken step must not divide by zero
-    QVERIFY(f.dragBand(300, 10 + 36, 0));
+    QVERIFY(f.dragBand(300, 10 + 36, 0).changed);
     QCOMPARE(int(editImage.inputs[0].bands[0].gain), 689);
 }
 
@@ -210,7 +269,7 @@ void TestEQEditing::linkedGainsMoveByDifference()
     m.setGEQMode(true, false);
     f.setDragOffset(0, 0);
     // 12 - 24 * 115 / 240 = 0.5 -> 1.0 dB: 600 -> 610
-    QVERIFY(f.dragBand(0, 10 + 115, 2));
+    QVERIFY(f.dragBand(0, 10 + 115, 2).changed);
     QCOMPARE(int(bandOf(3).gain), 610);
     QCOMPARE(int(bandOf(6).gain), expected);
     QCOMPARE(int(bandOf(6).freq), 333); // the frequency of a linked band stays
@@ -227,7 +286,7 @@ void TestEQEditing::lastBandClearsAllPass()
     EqGraphGeometry out(outModel);
     out.setView(plot, 0, EQFilter::OutputSide);
     out.setDragOffset(0, 0);
-    QVERIFY(out.dragBand(500, 40, 30));
+    QVERIFY(out.dragBand(500, 40, 30).changed);
     QCOMPARE(int(editImage.outputs[0].bands[30].bandType), 0);
     QCOMPARE(int(editImage.outputs[4].bands[30].bandType), 0);
 
@@ -239,7 +298,7 @@ void TestEQEditing::lastBandClearsAllPass()
     EqGraphGeometry in(inModel);
     in.setView(plot, 0, EQFilter::InputSide);
     in.setDragOffset(0, 0);
-    QVERIFY(in.dragBand(500, 40, 9));
+    QVERIFY(in.dragBand(500, 40, 9).changed);
     QCOMPARE(int(editImage.inputs[0].bands[9].bandType), 0);
     QCOMPARE(int(editImage.inputs[4].bands[9].bandType), int(BandAllPass));
 }
@@ -251,11 +310,11 @@ void TestEQEditing::bridgedOutputFollows()
     EqGraphGeometry f(m);
     f.setView(plot, 12, EQFilter::OutputSide);
     f.setDragOffset(0, 0);
-    QVERIFY(f.dragBand(300, 10, 8));
+    QVERIFY(f.dragBand(300, 10, 8).changed);
     QCOMPARE(int(editImage.outputs[13].bands[8].gain), 720);
     f.setDragOrigin(0, 0, m.hIndex());
     f.setDragOffset(0, 0); // only x counts for H
-    QVERIFY(f.dragCrossover(46 + 200, 0, 20000, m.hIndex())); // one decade: 200 Hz
+    QVERIFY(f.dragCrossover(46 + 200, 0, 20000, m.hIndex()).changed); // one decade: 200 Hz
     QCOMPARE(int(editImage.outputs[13].crossover.hpFreq), 200);
     f.setBandwidthDrag(false, true);
     f.dragBandwidth(46 + 400, 0, 8);
@@ -298,7 +357,7 @@ void TestEQEditing::bandwidthDrag()
     EqGraphGeometry f(m);
     f.setView(plot, 0, EQFilter::OutputSide);
     f.setBandwidthDrag(!upper, upper);
-    QVERIFY(f.dragBandwidth(x, 0, 17));
+    QVERIFY(f.dragBandwidth(x, 0, 17).changed);
     const int stored = editImage.outputs[0].bands[17].bwIndex;
     if (index == 195) // about two octaves wide: log2 of the pixel's frequency decides the last steps
         QVERIFY2(std::abs(stored - index) <= 3, qPrintable(QString::number(stored)));
@@ -309,7 +368,7 @@ void TestEQEditing::bandwidthDrag()
     // Neither flag: nothing happens, still reported as handled.
     f.setBandwidthDrag(false, false);
     editImage.outputs[0].bands[17].bwIndex = 77;
-    QVERIFY(f.dragBandwidth(x + 50, 0, 17));
+    QVERIFY(f.dragBandwidth(x + 50, 0, 17).changed);
     QCOMPARE(int(editImage.outputs[0].bands[17].bwIndex), 77);
 }
 
@@ -344,15 +403,15 @@ void TestEQEditing::crossoverDragStopsAtOtherFilter()
     const QPoint h = centreOf(f.hRect());
     f.setDragOrigin(h.x(), h.y(), m.hIndex());
     // Far to the right of L: stops at the low-pass frequency.
-    QVERIFY(f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()));
+    QVERIFY(f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()).changed);
     QCOMPARE(int(x.hpFreq), 2000);
     // The same place again changes nothing.
-    QVERIFY(!f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()) || int(x.hpFreq) == 2000);
+    QVERIFY(!f.dragCrossover(46 + 550, h.y(), x.lpFreq, m.hIndex()).changed || int(x.hpFreq) == 2000);
     const QPoint l = centreOf(f.lRect());
     f.setDragOrigin(l.x(), l.y(), m.lIndex());
-    QVERIFY(f.dragCrossover(0, l.y(), x.hpFreq, m.lIndex()));
+    QVERIFY(f.dragCrossover(0, l.y(), x.hpFreq, m.lIndex()).changed);
     QCOMPARE(int(x.lpFreq), 2000);
-    QVERIFY(!f.dragCrossover(0, 0, x.hpFreq, 5)); // not a handle
+    QVERIFY(!f.dragCrossover(0, 0, x.hpFreq, 5).changed); // not a handle
     QCOMPARE(m.labelText(m.hIndex()), QStringLiteral("2000Hz"));
 }
 
@@ -461,6 +520,72 @@ void TestEQEditing::geqSwitchWithReset()
     m.setGEQMode(false, true);
     QVERIFY(!m.geqMode());
     QCOMPARE(int(editImage.inputs[0].bands[1].gain), 600);
+}
+
+// Every edit returns the channels it wrote, as the link-group layer named them; an edit that
+// writes nothing returns none. Outputs 6 and 2 are linked for EQ and crossover.
+void TestEQEditing::editsReturnTheirChannels_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QList<int>>("touched");
+    QTest::newRow("band drag") << "band" << true << QList<int>{6, 2};
+    QTest::newRow("band kept at its value") << "still" << false << QList<int>{};
+    QTest::newRow("bandwidth drag") << "bandwidth" << true << QList<int>{6, 2};
+    QTest::newRow("H drag") << "high" << true << QList<int>{6, 2};
+    QTest::newRow("H again to the same place") << "highAgain" << false << QList<int>{};
+    QTest::newRow("reset") << "reset" << true << QList<int>{6, 2};
+    QTest::newRow("GEQ, no reset") << "geq" << true << QList<int>{};
+    QTest::newRow("bypass all: this channel only") << "bypass" << true << QList<int>{6};
+}
+
+void TestEQEditing::editsReturnTheirChannels()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, changed);
+    QFETCH(QList<int>, touched);
+    link(LinkTables.outputGroup, {2, 6}, 1);
+    editImage.outputs[2].linkGroup = editImage.outputs[6].linkGroup = 1;
+    LinkTables.outputOptions[LinkEq] = LinkTables.outputOptions[LinkCrossover] = 1;
+    editImage.outputs[6].bands[8].gain = editImage.outputs[2].bands[8].gain = 660;
+    EQFilter m;
+    EqGraphGeometry f(m);
+    f.setView(plot, 6, EQFilter::OutputSide);
+    const QPoint band = centreOf(f.markerRect(8));
+    const QPoint high = centreOf(f.hRect());
+    f.setDragOrigin(band.x(), band.y(), 8);
+    EqEdit result{true, {}};
+    if (edit == "band") {
+        result = f.dragBand(band.x(), band.y() + 30, 8);
+    } else if (edit == "still") {
+        // +6 dB is the row 65 of 240; in GEQ mode the column does not count.
+        m.setGEQMode(true, false);
+        f.setDragOffset(0, 0);
+        result = f.dragBand(300, 65 + 10, 8);
+    } else if (edit == "bandwidth") {
+        f.setBandwidthDrag(false, true);
+        result = f.dragBandwidth(f.bwRightRect(8).center().x() + 40, 0, 8);
+    } else if (edit.startsWith("high")) {
+        f.setDragOrigin(high.x(), high.y(), m.hIndex());
+        result = f.dragCrossover(high.x() + 60, high.y(), m.lpFreq(), m.hIndex());
+        if (edit == "highAgain")
+            result = f.dragCrossover(high.x() + 60, high.y(), m.lpFreq(), m.hIndex());
+    } else if (edit == "reset") {
+        result.touched = m.resetToDefaults();
+    } else if (edit == "geq") {
+        result.touched = m.setGEQMode(true, false);
+    } else {
+        result.touched = m.setAllBypass(false);
+    }
+    QCOMPARE(result.changed, changed);
+    QCOMPARE(result.touched, touched);
+
+    // Unbound, nothing is written or named.
+    EQFilter unbound;
+    QVERIFY(unbound.resetToDefaults().isEmpty());
+    QVERIFY(unbound.setAllBypass(false).isEmpty());
+    QVERIFY(unbound.setCrossoverFreq(true, 500).isEmpty());
+    QVERIFY(!unbound.setBandwidth(0, 1.0).changed);
 }
 
 void TestEQEditing::labels_data()

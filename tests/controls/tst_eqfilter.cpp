@@ -545,7 +545,7 @@ void TestEQFilter::unboundModel()
     const DeviceImage before = editImage;
     filter.resetToDefaults();
     filter.setAllBypass(false);
-    QVERIFY(!geometry.dragBand(100, 100, 0));
+    QVERIFY(!geometry.dragBand(100, 100, 0).changed);
     QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
 }
 

@@ -75,6 +75,8 @@ private slots:
     void hoverPressDragWritesEditImage();
     void dragNamesTheChannelsItWrote_data();
     void dragNamesTheChannelsItWrote();
+    void bulkCommandNamesItsChannelsOnce_data();
+    void bulkCommandNamesItsChannelsOnce();
     void bandwidthHandleInGeqMode();
     void bandwidthAfterOtherHandleDoesNotCollapse();
     void crossoverNeedsLeftButton();
@@ -98,21 +100,21 @@ private slots:
 void TestEQGraph::initPlotBindsChannel()
 {
     QScopedPointer<CCFStatic> g(makeGraph(3, 4));
-    QCOMPARE(g->bandCount, 10);
-    QCOMPARE(g->hIndex, 10);
-    QCOMPARE(g->lIndex, 11);
-    QCOMPARE(g->plotRect, QRect(QPoint(46, 10), QPoint(1161 - 25, 278 - 30)));
+    QCOMPARE(g->bandCount(), 10);
+    QCOMPARE(g->hIndex(), 10);
+    QCOMPARE(g->lIndex(), 11);
+    QCOMPARE(g->plotRect(), QRect(QPoint(46, 10), QPoint(1161 - 25, 278 - 30)));
     QCOMPARE(g->plotGeometry().plotWidth(), 1161 - 70);
     QCOMPARE(g->plotGeometry().plotHeight(), 278 - 39);
-    QCOMPARE(g->gridX[0], 46);
-    QCOMPARE(g->gridX[26], FreqToPixel(10000, 1091) + 46);
+    QCOMPARE(g->gridX(0), 46);
+    QCOMPARE(g->gridX(26), FreqToPixel(10000, 1091) + 46);
     g->initPlot(QRect(0, 0, 900, 300), 4, 2);
-    QCOMPARE(g->bandCount, 31);
-    QCOMPARE(g->lIndex, 32);
+    QCOMPARE(g->bandCount(), 31);
+    QCOMPARE(g->lIndex(), 32);
     g->initPlot(QRect(0, 0, 900, 300), 9, 2); // unknown side: counts stay
-    QCOMPARE(g->bandCount, 31);
-    QVERIFY(g->eqView);
-    QVERIFY(g->crossoverView);
+    QCOMPARE(g->bandCount(), 31);
+    QVERIFY(g->eqView());
+    QVERIFY(g->crossoverView());
 }
 
 void TestEQGraph::pressBeforeHoverDoesNothing()
@@ -130,7 +132,7 @@ void TestEQGraph::pressBeforeHoverDoesNothing()
 
     // setCurrentBand(-1) forgets the hover as well.
     moveTo(g.data(), marker, Qt::NoButton);
-    QCOMPARE(g->hoverIndex, 17);
+    QCOMPARE(g->hoverIndex(), 17);
     g->setCurrentBand(-1);
     press(g.data(), marker);
     QCOMPARE(spy.count(), 0);
@@ -157,8 +159,8 @@ void TestEQGraph::hoverPressDragWritesEditImage()
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QPoint marker = centreOf(g->plotGeometry().markerRect(band));
     moveTo(g.data(), marker, Qt::NoButton);
-    QCOMPARE(g->hoverIndex, band);
-    QCOMPARE(g->currentBand, band);
+    QCOMPARE(g->hoverIndex(), band);
+    QCOMPARE(g->currentBand(), band);
     press(g.data(), marker);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), band);
@@ -223,6 +225,40 @@ void TestEQGraph::dragNamesTheChannelsItWrote()
     QCOMPARE(spy.count(), 0);
 }
 
+// A whole-EQ command names what it wrote to its caller; the next drag names only what the drag
+// wrote, never the command's channels again.
+void TestEQGraph::bulkCommandNamesItsChannelsOnce_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("reset") << 0;
+    QTest::newRow("GEQ with reset") << 1;
+    QTest::newRow("PEQ with reset") << 2;
+}
+
+void TestEQGraph::bulkCommandNamesItsChannelsOnce()
+{
+    QFETCH(int, command);
+    LinkTables.outputGroup[0] = LinkTables.outputGroup[1] = 1;
+    editImage.outputs[0].linkGroup = editImage.outputs[1].linkGroup = 1;
+    LinkTables.outputOptions[LinkEq] = 1;
+    LinkTables.outputOptions[LinkCrossover] = 0;
+    editImage.outputs[1].bands[4].gain = 700;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    QSignalSpy spy(g.data(), &CCFStatic::channelsEdited);
+
+    const TouchedChannels touched = command == 0 ? g->resetEQ() : g->setGEQMode(command == 1, true);
+    QCOMPARE(touched, (TouchedChannels{0, 1}));
+    QCOMPARE(int(editImage.outputs[1].bands[4].gain), 600);
+    QCOMPARE(spy.count(), 0); // the caller announces it
+
+    // H alone moves, and the crossover is not linked: the drag wrote output 0 only.
+    const QPoint h = centreOf(g->plotGeometry().hRect());
+    dragFrom(g.data(), h, h + QPoint(100, 0));
+    QVERIFY(!spy.isEmpty());
+    for (const QList<QVariant> &call : spy)
+        QCOMPARE(call.at(0).value<QList<int>>(), QList<int>{0});
+}
+
 void TestEQGraph::bandwidthHandleInGeqMode()
 {
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
@@ -230,7 +266,7 @@ void TestEQGraph::bandwidthHandleInGeqMode()
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QRect handle = g->plotGeometry().bwRightRect(17);
     moveTo(g.data(), handle.center(), Qt::NoButton);
-    QCOMPARE(g->hoverIndex, 17);
+    QCOMPARE(g->hoverIndex(), 17);
     QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
     press(g.data(), handle.center());
     QVERIFY(g->plotGeometry().bwRightDrag());
@@ -256,7 +292,7 @@ void TestEQGraph::bandwidthAfterOtherHandleDoesNotCollapse()
 
     const QRect lower = g->plotGeometry().bwLeftRect(0);
     moveTo(g.data(), lower.center(), Qt::NoButton);
-    QCOMPARE(g->hoverIndex, 0);
+    QCOMPARE(g->hoverIndex(), 0);
     press(g.data(), lower.center());
     QVERIFY(g->plotGeometry().bwLeftDrag());
     QVERIFY(!g->plotGeometry().bwRightDrag());
@@ -277,7 +313,7 @@ void TestEQGraph::crossoverNeedsLeftButton()
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QPoint h = centreOf(g->plotGeometry().hRect());
     moveTo(g.data(), h, Qt::NoButton);
-    QCOMPARE(g->hoverIndex, 31);
+    QCOMPARE(g->hoverIndex(), 31);
     // A right-button press selects and emits, but the move without the left button only points.
     press(g.data(), h, Qt::RightButton);
     QCOMPARE(spy.count(), 1);
@@ -312,18 +348,18 @@ void TestEQGraph::pointingSetsCursor()
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
     moveTo(g.data(), centreOf(g->plotGeometry().markerRect(12)), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::SizeAllCursor);
-    QCOMPARE(g->circle->cursor().shape(), Qt::SizeAllCursor);
+    QCOMPARE(g->circle()->cursor().shape(), Qt::SizeAllCursor);
     moveTo(g.data(), centreOf(g->plotGeometry().lRect()), Qt::NoButton);
-    QCOMPARE(g->currentBand, 32);
+    QCOMPARE(g->currentBand(), 32);
     QCOMPARE(g->cursor().shape(), Qt::SizeHorCursor);
     // Leaving every marker keeps the selection.
     moveTo(g.data(), QPoint(600, 40), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(g->currentBand, 32);
+    QCOMPARE(g->currentBand(), 32);
     g->setGEQMode(true, false);
     moveTo(g.data(), centreOf(g->plotGeometry().markerRect(12)), Qt::NoButton);
     QCOMPARE(g->cursor().shape(), Qt::SizeVerCursor);
-    QCOMPARE(g->circle->cursor().shape(), Qt::SizeVerCursor);
+    QCOMPARE(g->circle()->cursor().shape(), Qt::SizeVerCursor);
 }
 
 void TestEQGraph::dialogOperations()
@@ -336,23 +372,23 @@ void TestEQGraph::dialogOperations()
     g->setCurrentBand(4);
     g->setAllBypass(false);
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
-    QCOMPARE(g->filter->labelText(4).right(5), QStringLiteral("0.0dB"));
-    QCOMPARE(g->currentBand, 4);
+    QCOMPARE(g->filter()->labelText(4).right(5), QStringLiteral("0.0dB"));
+    QCOMPARE(g->currentBand(), 4);
     g->setAllBypass(true);
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 660);
-    g->filter->computeBand(4);
-    QVERIFY(g->filter->bandCurve(4)[FreqToGridIndex(50)] > 5);
+    g->filter()->computeBand(4);
+    QVERIFY(g->filter()->bandCurve(4)[FreqToGridIndex(50)] > 5);
     g->setBypass(true);
-    QCOMPARE(g->filter->flatFlag(), 1);
+    QCOMPARE(g->filter()->flatFlag(), 1);
     g->setBypass(false);
     g->resetEQ();
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
     QCOMPARE(int(editImage.outputs[1].bands[4].gain), 600);
-    g->filter->computeBand(4);
-    QCOMPARE(g->filter->bandCurve(4)[FreqToGridIndex(50)], 0.0);
+    g->filter()->computeBand(4);
+    QCOMPARE(g->filter()->bandCurve(4)[FreqToGridIndex(50)], 0.0);
     editImage.outputs[0].bands[4].gain = 700;
     g->setGEQMode(true, true);
-    QVERIFY(g->filter->geqMode());
+    QVERIFY(g->filter()->geqMode());
     QCOMPARE(int(editImage.outputs[0].bands[4].gain), 600);
 }
 
@@ -372,8 +408,8 @@ void TestEQGraph::splineEndsOnLastPoint()
 
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
     g->grab();
-    QCOMPARE(g->curvePath.currentPosition(), g->plotGeometry().curvePolygon().last());
-    QVERIFY(qAbs(g->curvePath.currentPosition().x() - (g->plotGeometry().plotWidth() / 3 * 3 + 46)) < 1e-3);
+    QCOMPARE(g->curvePath().currentPosition(), g->plotGeometry().curvePolygon().last());
+    QVERIFY(qAbs(g->curvePath().currentPosition().x() - (g->plotGeometry().plotWidth() / 3 * 3 + 46)) < 1e-3);
     QVERIFY(CCFStatic::cardinalSpline(QPolygonF()).isEmpty());
 }
 
@@ -401,7 +437,7 @@ void TestEQGraph::paintsCurveAndMarkers()
     const QPoint m = centreOf(g->plotGeometry().markerRect(3));
     const QRgb grey = img.pixel(m + QPoint(-5, 0));
     QVERIFY(qAbs(qRed(grey) - 0x57) < 10 && qAbs(qGreen(grey) - 0x55) < 10);
-    QVERIFY(g->circle->geometry().isEmpty());
+    QVERIFY(g->circle()->geometry().isEmpty());
     // The 20 Hz marker is centred on the plot's left edge and its left half, in the margin, is drawn.
     const QRgb margin = img.pixel(41, centreOf(g->plotGeometry().markerRect(0)).y());
     QVERIFY(qAbs(qRed(margin) - 0x57) < 10 && qAbs(qBlue(margin) - 0x56) < 10);
@@ -410,12 +446,12 @@ void TestEQGraph::paintsCurveAndMarkers()
     g->setCurrentBand(31);
     g->grab();
     const QRectF h = g->plotGeometry().hRect();
-    QCOMPARE(g->circle->geometry(), QRect(int(h.x() - 12), int(h.y() - 12), 41, 41));
-    QCOMPARE(g->circle->text, QStringLiteral("H"));
-    QVERIFY(g->circle->timer->isActive());
+    QCOMPARE(g->circle()->geometry(), QRect(int(h.x() - 12), int(h.y() - 12), 41, 41));
+    QCOMPARE(g->circle()->text, QStringLiteral("H"));
+    QVERIFY(g->circle()->timer->isActive());
     g->setCurrentBand(-1);
     g->grab();
-    QVERIFY(g->circle->geometry().isEmpty());
+    QVERIFY(g->circle()->geometry().isEmpty());
 }
 
 void TestEQGraph::buttonFlatChannelIsOneLine()

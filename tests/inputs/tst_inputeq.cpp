@@ -356,7 +356,7 @@ void TestInputEQ::peqGeqWithLinkedInputs()
         }
     }
     // The open dialog of the linked input drags vertically only, its frequency fields are off.
-    QVERIFY(linked->form().QInputEQ_Map->geq);
+    QVERIFY(linked->form().QInputEQ_Map->geq());
     QVERIFY(!linked->bandColumn(0)->freqField()->isEnabled());
     QVERIFY(!d->bandColumn(0)->qField()->isEnabled());
     QVERIFY(d->bandColumn(0)->gainField()->isEnabled());
