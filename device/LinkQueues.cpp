@@ -14,6 +14,12 @@ uint8_t outReport[ReportSize];
 QString deviceVersion;
 bool connectReadDone = false;
 
+bool ConnectReadRunning()
+{
+    QMutexLocker lock(&dataLock);
+    return RequestFlags.linked && !connectReadDone;
+}
+
 void ClearQueuesLocked()
 {
     PacketQueue.clear();

@@ -17,6 +17,7 @@
 #include "inputs/InputEQDlg.h"
 #include "inputs/InputTitleDlg.h"
 #include "mainwindow/Advanced_Dlg.h"
+#include "services/DeviceReadGuard.h"
 #include "services/KeyNavigation.h"
 #include "services/LoadDisplayDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
@@ -161,6 +162,8 @@ void Marlune::SLOT_CopyPaste_Triggered(QAction *action)
         break;
     }
     case CommandPaste: {
+        if (RefuseWhileDeviceReads())
+            break;
         bool pasted;
         {
             QMutexLocker lock(&dataLock);
@@ -214,6 +217,8 @@ void Marlune::SLOT_Show_InputTypeSelect_Dlg()
 {
     const int answer = ShowMsgBox(tr("输入配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
     if (answer != AnswerClear && answer != AnswerDefault)
+        return;
+    if (RefuseWhileDeviceReads())
         return;
     {
         QMutexLocker lock(&dataLock);
@@ -273,6 +278,9 @@ void Marlune::ResetFactory()
         ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2200);
         return;
     }
+    // A device re-plugged meanwhile may still be being read.
+    if (RefuseWhileDeviceReads())
+        return;
     {
         QMutexLocker lock(&dataLock);
         RequestFlags.requestPending = 1;

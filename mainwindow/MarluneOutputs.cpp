@@ -10,6 +10,7 @@
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
+#include "services/DeviceReadGuard.h"
 #include "services/ShowMsgBox.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputDlg.h"
@@ -145,6 +146,8 @@ void Marlune::SLOT_Show_OutputModeSelect_Dlg()
 {
     const int answer = ShowMsgBox(tr("输出配置清空或恢复默认"), MsgNotice, ButtonsClearDefaultCancel, 0);
     if (answer != AnswerClear && answer != AnswerDefault)
+        return;
+    if (RefuseWhileDeviceReads())
         return;
     for (int n = 0; n < OutputCount; ++n)
         SLOT_CloseOutEQDlg(n);

@@ -7,6 +7,7 @@
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
+#include "services/DeviceReadGuard.h"
 #include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
 #include "scenes/SaveDlg.h"
@@ -127,12 +128,16 @@ void MCUPreset_Load_Save_Dlg::StoreProgram(int n)
             return;
         name = dialog->name();
     }
+    if (RefuseWhileDeviceReads())
+        return;
     StoreProgramSlot(n, false);
     setButtonText(n - 1, name);
 }
 
 void MCUPreset_Load_Save_Dlg::RecallProgram(int index)
 {
+    if (RefuseWhileDeviceReads())
+        return;
     RecallProgramSlot(index + 1, false);
     presetRecalled = true;
 }
@@ -147,6 +152,8 @@ void MCUPreset_Load_Save_Dlg::mousePressEvent(QMouseEvent *event)
 void MCUPreset_Load_Save_Dlg::DeleteProgram(int n)
 {
     if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), MsgWarning, ButtonsCancelOk) != 1)
+        return;
+    if (RefuseWhileDeviceReads())
         return;
     if (!DeleteProgramSlot(n, false)) {
         ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, messageMs);

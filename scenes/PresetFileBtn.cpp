@@ -5,6 +5,7 @@
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
+#include "services/DeviceReadGuard.h"
 #include "services/FileDialogs.h"
 #include "services/MsgBoxDlg.h"
 #include "services/ShowMsgBox.h"
@@ -122,6 +123,8 @@ void PresetFileBtn::openPreset(bool single)
                                          presetFolder,
                                          QString::fromLatin1(single ? sceneFilter : machineFilter));
     if (path.isEmpty())
+        return;
+    if (RefuseWhileDeviceReads())
         return;
 
     {

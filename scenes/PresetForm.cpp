@@ -3,6 +3,7 @@
 #include "app/SharedGlobals.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
+#include "services/DeviceReadGuard.h"
 #include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
 
@@ -84,6 +85,10 @@ void PresetForm::StoreProgram(int n)
         showCurrentProgram();
         return;
     }
+    if (RefuseWhileDeviceReads()) {
+        showCurrentProgram();
+        return;
+    }
     {
         QMutexLocker lock(&dataLock);
         StringToBytes(programNameBuffer, 14, QString::number(n));
@@ -95,6 +100,10 @@ void PresetForm::StoreProgram(int n)
 void PresetForm::RecallProgram(int index)
 {
     const int n = index + 1;
+    if (RefuseWhileDeviceReads()) {
+        showCurrentProgram();
+        return;
+    }
     if (!RecallProgramSlot(n, true))
         return;
     presetRecalled = true;
@@ -111,6 +120,8 @@ void PresetForm::mousePressEvent(QMouseEvent *event)
 void PresetForm::DeleteProgram(int n)
 {
     if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), MsgWarning, ButtonsCancelOk) != 1)
+        return;
+    if (RefuseWhileDeviceReads())
         return;
     if (DeleteProgramSlot(n, true)) {
         SetCurrentPreset(-1);

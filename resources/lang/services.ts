@@ -114,4 +114,11 @@
         <translation>Switch from G.EQ to P.EQ mode? All EQ settings will be lost.</translation>
     </message>
 </context>
+<context>
+    <name>DeviceReadGuard</name>
+    <message>
+        <source>正在读取设备数据，请稍后再试！</source>
+        <translation>Reading the device's settings, please try again in a moment!</translation>
+    </message>
+</context>
 </TS>

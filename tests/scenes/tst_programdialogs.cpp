@@ -29,10 +29,12 @@ using GuiTest::Answer;
 
 namespace {
 
+// A link whose connect read has completed, or none.
 void setLinked(bool on)
 {
     QMutexLocker lock(&dataLock);
     RequestFlags.linked = on ? 1 : 0;
+    connectReadDone = on;
 }
 
 void nameProgram(int n, const QString &name)
@@ -83,6 +85,8 @@ private slots:
     void storeAfterTheLinkEnded();
     void clickWithoutLink();
     void deleteProgram();
+    void refusedWhileDeviceIsRead_data();
+    void refusedWhileDeviceIsRead();
     void nameEntryLimit_data();
     void nameEntryLimit();
     void nameConfirmation_data();
@@ -330,6 +334,55 @@ void TestProgramDialogs::deleteProgram()
     QCOMPARE(RequestFlags.deleteProgram, 6);
     // The dialogs leave the current program to the link (which makes it custom).
     QCOMPARE(int(SystemArea.state.currentProgram), 6);
+}
+
+void TestProgramDialogs::refusedWhileDeviceIsRead_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("texts");
+    const QString refusal = QStringLiteral("正在读取设备数据，请稍后再试！");
+    QTest::newRow("recall") << "recall" << QStringList{refusal};
+    QTest::newRow("store") << "store" << QStringList{refusal};
+    QTest::newRow("delete") << "delete" << QStringList{QStringLiteral("是否删除第4组预置场景？"), refusal};
+}
+
+// A link is up but its connect read has not completed: the program's names and records are
+// only partly the device's, so nothing is recalled, stored or deleted.
+void TestProgramDialogs::refusedWhileDeviceIsRead()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, texts);
+    setLinked(true);
+    nameProgram(4, QStringLiteral("Club"));
+    makeDialog(action == QLatin1String("recall"));
+    {
+        QMutexLocker lock(&dataLock);
+        connectReadDone = false;
+    }
+    const QByteArray before(reinterpret_cast<const char *>(&presetImages[3]), sizeof(DeviceImage));
+    const QByteArray name(reinterpret_cast<const char *>(editImage.groupName), 16);
+    if (action == QLatin1String("store")) {
+        whenNameDialogShows([](SaveDlg &d) {
+            GuiTest::find<QLineEdit>(&d, QStringLiteral("QEdit_Name"))->setText(QStringLiteral("New"));
+            GuiTest::find<QPushButton>(&d, QStringLiteral("QB_next"))->click();
+        });
+        button(4)->click();
+    } else if (action == QLatin1String("delete")) {
+        button(4)->setFocus();
+        boxes().queue(Answer::Next);
+        QTest::mousePress(button(4), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    } else {
+        button(4)->click();
+    }
+    QCOMPARE(boxes().texts(), texts);
+    QCOMPARE(boxes().last().autoCloseMs, 2200);
+    QCOMPARE(MCUPreset_Load_Save_Dlg::buttonText(button(4)), QStringLiteral("Club"));
+    QVERIFY(!presetRecalled);
+    QMutexLocker lock(&dataLock);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&presetImages[3]), sizeof(DeviceImage)), before);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(editImage.groupName), 16), name);
+    const RequestFlagData &f = RequestFlags;
+    QVERIFY(!f.requestPending && !f.recallProgram && !f.storeProgram && !f.deleteProgram);
 }
 
 void TestProgramDialogs::nameEntryLimit_data()

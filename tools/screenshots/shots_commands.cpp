@@ -81,6 +81,12 @@ int main(int argc, char *argv[])
             save(box, dir + QStringLiteral("/typequestion_%1.png").arg(tag));
         }
         {
+            // The refusal of an action answered while a device is still being read.
+            QMsgBox box(nullptr, QCoreApplication::translate("DeviceReadGuard", "正在读取设备数据，请稍后再试！"), MsgWarning,
+                        ButtonsOk, 0);
+            save(box, dir + QStringLiteral("/stillreading_%1.png").arg(tag));
+        }
+        {
             deviceVersion.clear();
             std::memset(SystemArea.info.text, 0, sizeof SystemArea.info.text);
             AboutDlg about;
