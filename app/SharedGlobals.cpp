@@ -6,6 +6,7 @@ bool rtaBigWindow = false;
 bool rtaMaximizeOnBuild = false;
 bool rtaFollowOutput = false;
 bool presetRecalled = false;
+bool firstRun = false;
 
 int displayedMainSource = 0;
 int pendingMainSource = 0;

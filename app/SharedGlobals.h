@@ -17,6 +17,10 @@ extern bool rtaFollowOutput;    // the analysed output follows the selected outp
 // A program was recalled, so the first-run guide is skipped once.
 extern bool presetRecalled;
 
+// The first-run guide was never closed in an earlier run (read at start-up); the source
+// dialog's close button clears it.
+extern bool firstRun;
+
 // Sources: the main source every source view shows, and the source last picked in the main
 // source dialog.
 extern int displayedMainSource;

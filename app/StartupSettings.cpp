@@ -3,6 +3,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SettingsStore.h"
+#include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
 
@@ -10,8 +11,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QMutexLocker>
-
-bool firstRun = false;
 
 void ApplyApplicationNames()
 {

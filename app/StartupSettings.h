@@ -1,10 +1,8 @@
 #pragma once
 
 // What the program reads and sets at start-up, before the main window is built: the names
-// under which settings are stored, and the settings group "Setting".
-
-// True when the first-run guide was never closed in an earlier run.
-extern bool firstRun;
+// under which settings are stored, and the settings group "Setting". The top of the program,
+// with the program's start: no other file of the program includes it.
 
 // Organisation name, organisation domain and application name of the application object.
 void ApplyApplicationNames();
@@ -14,5 +12,5 @@ void ApplyApplicationIcon();
 
 // Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
 // (0 follows the locale; not written back), installs the English catalogue for 1, and sets
-// guideClosed and firstRun. Writes nothing.
+// guideClosed and firstRun (app/SharedGlobals.h). Writes nothing.
 void LoadStartupSettings();

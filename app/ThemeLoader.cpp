@@ -1,8 +1,8 @@
 #include "app/ThemeLoader.h"
 
 #include "app/GlobalConfig.h"
-#include "controls/Pictures.h"
-#include "controls/WindowBackgrounds.h"
+#include "app/Pictures.h"
+#include "app/WindowBackgrounds.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "controls/CCFStatic.h"
 
+#include "app/Pictures.h"
 #include "app/ThemeLoader.h"
 #include "controls/Circlewidget.h"
 #include "controls/EQFilter.h"
 #include "controls/EqGraphGeometry.h"
-#include "controls/Pictures.h"
 #include "device/ValueHelpers.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "controls/MuteButton.h"
 
-#include "controls/Pictures.h"
+#include "app/Pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>

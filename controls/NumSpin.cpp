@@ -402,48 +402,32 @@ int NumSpin::gridStep(int v, bool up) const
 
 void NumSpin::stepUpTyped()
 {
-    m_stepUp = true;
-    const int v = value();
-    int next;
-    switch (m_type) {
-    case SpinFrequency:
-        next = qMin(gridStep(v, true), m_maximum);
-        break;
-    case SpinDescending:
-        next = v - 1;
-        break;
-    case SpinStepped:
-        next = truncToInt(v + m_step);
-        break;
-    default:
-        next = v + 1;
-        break;
-    }
-    m_edited = false;
-    m_stepped = false;
-    m_hasGiven = false;
-    setValue(next);
-    m_valueMoved = false;
-    emit spinValue_Changed(value(), channel);
+    stepTyped(true);
 }
 
 void NumSpin::stepDownTyped()
 {
-    m_stepUp = false;
+    stepTyped(false);
+}
+
+void NumSpin::stepTyped(bool up)
+{
+    m_stepUp = up;
     const int v = value();
+    const int sign = up ? 1 : -1;
     int next;
     switch (m_type) {
     case SpinFrequency:
-        next = qMax(gridStep(v, false), m_minimum);
+        next = up ? qMin(gridStep(v, true), m_maximum) : qMax(gridStep(v, false), m_minimum);
         break;
     case SpinDescending:
-        next = v + 1;
+        next = v - sign; // the shown number rises as the value falls
         break;
     case SpinStepped:
-        next = truncToInt(v - m_step);
+        next = truncToInt(v + sign * m_step);
         break;
     default:
-        next = v - 1;
+        next = v + sign;
         break;
     }
     m_edited = false;

@@ -90,6 +90,8 @@ protected:
 private:
     int typedValue(const QString &text) const;
     int gridStep(int v, bool up) const;
+    // One typed step up or down, as the wheel and the arrow keys give it.
+    void stepTyped(bool up);
     double divisor() const;
     bool isTypedText(const QString &text) const;
 

@@ -1,6 +1,6 @@
 #include "controls/myPushButton.h"
 
-#include "controls/Pictures.h"
+#include "app/Pictures.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 // high-pass and low-pass fields, and the bypass-all, reset and PEQ/GEQ buttons. The editor
 // does the editing; this dialog gives it the input form, the columns and the key order.
 
-#include "controls/EqEditor.h"
+#include "services/EqEditor.h"
 #include "ui_InputEQDlg.h"
 
 #include <array>

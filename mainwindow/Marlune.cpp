@@ -4,7 +4,7 @@
 
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
-#include "controls/Pictures.h"
+#include "app/Pictures.h"
 
 #include "app/GlobalConfig.h"
 #include "app/LanguageFollower.h"

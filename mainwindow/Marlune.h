@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/LanguageFollower.h"
-#include "app/StartupSettings.h"
 #include "device/DataModel.h"
 #include "services/MainWindowCalls.h"
 
@@ -46,7 +45,6 @@ class MixInputDlg;
 class myPushButton;
 class Advanced_Dlg;
 class QAction;
-class QMenu;
 
 // The program's one main window: a frameless dialog holding the input strips, the master
 // panel, the output strips, the top row and the window buttons, and the hub of the device link.
@@ -146,7 +144,6 @@ public:
     void RefreshChannelAndLinks(int kind, int ch);
     QString CreateFactoryFile();
     void ResetFactory() override;
-    QMenu *channelCopyPasteMenu() const; // while it runs
     Advanced_Dlg *advancedDlg() const;   // while it runs
 
     // Length of the closing fade; shortened by tests.
@@ -299,7 +296,6 @@ private:
     Ui::Marlune ui;
     bool inputCopied = false;  // a channel of that side was copied in this run
     bool outputCopied = false;
-    QPointer<QMenu> channelMenu;
     QPointer<Advanced_Dlg> advancedDialog;
     std::array<InputDlg *, InputCount> inputStrips{};
     InputTitleDlg *inputTitleBar = nullptr;

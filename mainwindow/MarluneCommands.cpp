@@ -74,11 +74,6 @@ void Marlune::wireCommands()
         connect(strip, &OutputDlg::rightButtonClicked, this, &Marlune::SLOT_Show_OutCopyPasteMenu, Qt::UniqueConnection);
 }
 
-QMenu *Marlune::channelCopyPasteMenu() const
-{
-    return channelMenu;
-}
-
 Advanced_Dlg *Marlune::advancedDlg() const
 {
     return advancedDialog;
@@ -110,9 +105,7 @@ void Marlune::ShowCopyPasteMenu(int kind, int ch, QPoint pos)
     QAction *mixer = menu->addAction(tr("合频"));
     mixer->setData(menuData(CommandMixer, kind, ch));
     connect(menu, &QMenu::triggered, this, &Marlune::SLOT_CopyPaste_Triggered);
-    channelMenu = menu;
     MenuPicker::exec(menu, pos);
-    channelMenu = nullptr;
     ModalLoops::DeleteWhenUnwound(menu);
 }
 

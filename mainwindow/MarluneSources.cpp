@@ -9,7 +9,6 @@
 #include "controls/FramelessWindow.h"
 
 #include "app/SharedGlobals.h"
-#include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"

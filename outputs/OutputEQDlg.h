@@ -4,7 +4,7 @@
 // the high-pass and low-pass row, and the reset, bypass-all and PEQ/GEQ buttons. The editor
 // does the editing; this dialog gives it the output form, the columns and the key order.
 
-#include "controls/EqEditor.h"
+#include "services/EqEditor.h"
 #include "ui_OutputEQDlg.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "outputs/SetPhaseDlg.h"
 
+#include "app/Pictures.h"
 #include "controls/FramelessWindow.h"
-#include "controls/Pictures.h"
 
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"

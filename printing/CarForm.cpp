@@ -1,10 +1,10 @@
 #include "printing/CarForm.h"
 
 #include "app/GlobalConfig.h"
+#include "app/Pictures.h"
 #include "app/SettingsStore.h"
 #include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
-#include "controls/Pictures.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"

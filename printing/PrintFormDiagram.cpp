@@ -3,9 +3,9 @@
 
 #include "printing/PrintForm.h"
 
+#include "app/Pictures.h"
 #include "app/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
-#include "controls/Pictures.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "printing/AMP_Button.h"

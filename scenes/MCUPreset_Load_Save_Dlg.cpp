@@ -93,7 +93,7 @@ void MCUPreset_Load_Save_Dlg::Retranslate()
 void MCUPreset_Load_Save_Dlg::OnClickPresetBtn()
 {
     if (!DeviceLinked()) {
-        ShowMsgBox(tr("未连接设备！"), 1, 0, messageMs);
+        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, messageMs);
         return;
     }
     const QObject *from = sender();
@@ -151,12 +151,12 @@ void MCUPreset_Load_Save_Dlg::mousePressEvent(QMouseEvent *event)
 
 void MCUPreset_Load_Save_Dlg::DeleteProgram(int n)
 {
-    if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), 1, 1) != 1)
+    if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), MsgWarning, ButtonsCancelOk) != 1)
         return;
     if (RefuseWhileDeviceReads())
         return;
     if (!DeleteProgramSlot(n, false)) {
-        ShowMsgBox(tr("未找到设备！"), 1, 0, messageMs);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, messageMs);
         return;
     }
     setButtonText(n - 1, buttonPrefix + QString::number(n));

@@ -66,7 +66,7 @@ void PresetForm::OnClickPresetBtn()
         return;
     if (!DeviceLinked()) {
         button->setChecked(false);
-        ShowMsgBox(tr("未连接设备！"), 1, 0, messageMs);
+        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, messageMs);
         return;
     }
     const int n = presetButtons.indexOf(button) + 1;
@@ -80,7 +80,7 @@ void PresetForm::OnClickPresetBtn()
 
 void PresetForm::StoreProgram(int n)
 {
-    if (ShowMsgBox(tr("是否保存音效到第") + QString::number(n) + tr("组"), 2, 4) != 1) {
+    if (ShowMsgBox(tr("是否保存音效到第") + QString::number(n) + tr("组"), MsgNotice, ButtonsNoYes) != 1) {
         // Declined: nothing changes, so nothing reaches the device; the marks show the truth again.
         showCurrentProgram();
         return;
@@ -119,7 +119,7 @@ void PresetForm::mousePressEvent(QMouseEvent *event)
 
 void PresetForm::DeleteProgram(int n)
 {
-    if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), 1, 1) != 1)
+    if (ShowMsgBox(tr("是否删除第") + QString::number(n) + tr("组预置场景？"), MsgWarning, ButtonsCancelOk) != 1)
         return;
     if (RefuseWhileDeviceReads())
         return;
@@ -127,5 +127,5 @@ void PresetForm::DeleteProgram(int n)
         SetCurrentPreset(-1);
         return;
     }
-    ShowMsgBox(tr("未找到设备！"), 1, 0, messageMs);
+    ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, messageMs);
 }

@@ -51,11 +51,11 @@ void SaveDlg::on_QB_next_clicked()
 {
     enteredName = ui.QEdit_Name->text().trimmed();
     if (enteredName.isEmpty()) {
-        ShowMsgBox(tr("名称不能为空！"), 1, 0, messageMs);
+        ShowMsgBox(tr("名称不能为空！"), MsgWarning, ButtonsOk, messageMs);
         return;
     }
     if (!StringToBytes(programNameBuffer, 14, enteredName)) {
-        ShowMsgBox(tr("字符长度错误！"), 3, 0, messageMs);
+        ShowMsgBox(tr("字符长度错误！"), MsgError, ButtonsOk, messageMs);
         return;
     }
     accept();

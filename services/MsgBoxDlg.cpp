@@ -1,8 +1,8 @@
 #include "services/MsgBoxDlg.h"
 
+#include "app/Pictures.h"
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
-#include "controls/Pictures.h"
 #include "services/ShowMsgBox.h"
 
 #include <QPixmap>

@@ -72,6 +72,49 @@
     </message>
 </context>
 <context>
+    <name>EqEditor</name>
+    <message>
+        <source>恢复均衡</source>
+        <translation>Enable EQ</translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation>Disable EQ</translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation>Reset EQ</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>P.EQ Mode</translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation>G.EQ Mode</translation>
+    </message>
+    <message>
+        <source>是否直通所有均衡?</source>
+        <translation>Disable EQ?</translation>
+    </message>
+    <message>
+        <source>是否恢复所有均衡?</source>
+        <translation>Enable EQ?</translation>
+    </message>
+    <message>
+        <source>确认重置所有均衡？</source>
+        <translation>Reset all EQ bands?</translation>
+    </message>
+    <message>
+        <source>确认PEQ转GEQ模式？</source>
+        <translation>Switch from P.EQ to G.EQ mode? All EQ settings will be lost.</translation>
+    </message>
+    <message>
+        <source>确认GEQ转PEQ模式？</source>
+        <translation>Switch from G.EQ to P.EQ mode? All EQ settings will be lost.</translation>
+    </message>
+</context>
+<context>
     <name>DeviceReadGuard</name>
     <message>
         <source>正在读取设备数据，请稍后再试！</source>

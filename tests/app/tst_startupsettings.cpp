@@ -4,6 +4,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SettingsStore.h"
+#include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"

@@ -4,7 +4,6 @@
 
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
-#include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"

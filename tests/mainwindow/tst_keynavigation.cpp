@@ -187,7 +187,7 @@ void TestKeyNavigation::messageBoxAnswersReturnOnly()
                     QMetaObject::invokeMethod(&box, "on_QB_CloseDlg_clicked");
             });
         };
-        const int answer = ShowMsgBox(QStringLiteral("?"), 1, 4, 0);
+        const int answer = ShowMsgBox(QStringLiteral("?"), MsgWarning, ButtonsNoYes, 0);
         QCOMPARE(stillOpen, !s.answers);
         QCOMPARE(answer, s.answers ? 1 : 0);
     }

@@ -2,6 +2,7 @@
 // sizes standing in the strip places.
 
 #include "app/SharedGlobals.h"
+#include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"

@@ -4,6 +4,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
+#include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
@@ -632,7 +633,7 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
         QVERIFY(deliverPosted()); // whatever they posted has run in the box's loop
         linkedDuringBox = isLinked();
     };
-    QCOMPARE(ShowMsgBox(QStringLiteral("?"), 1, 4, 0), 0);
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), MsgWarning, ButtonsNoYes, 0), 0);
     QVERIFY(linkedDuringBox);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("?")});
     QTRY_COMPARE(boxes.size(), 2); // the removal notice, after the box

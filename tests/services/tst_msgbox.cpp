@@ -117,7 +117,7 @@ void TestMsgBox::answers()
     QFETCH(int, expected);
     msgBoxTestRunner = answering(Action(action));
     const int autoClose = action == Timer ? 50 : 0;
-    QCOMPARE(ShowMsgBox(QStringLiteral("测试"), 1, set, autoClose), expected);
+    QCOMPARE(ShowMsgBox(QStringLiteral("测试"), MsgWarning, set, autoClose), expected);
 }
 
 void TestMsgBox::autoCloseAfter2200ms()
@@ -125,7 +125,7 @@ void TestMsgBox::autoCloseAfter2200ms()
     msgBoxTestRunner = answering(Timer);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(ShowMsgBox(QStringLiteral("已断开"), 6, 0, 2200), 0);
+    QCOMPARE(ShowMsgBox(QStringLiteral("已断开"), MsgDisconnected, ButtonsOk, 2200), 0);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 2150 && elapsed < 3000, qPrintable(QString::number(elapsed)));
 }
@@ -133,11 +133,11 @@ void TestMsgBox::autoCloseAfter2200ms()
 void TestMsgBox::buttonsBeforeAutoCloseStillAnswer()
 {
     msgBoxTestRunner = answering(Next);
-    QCOMPARE(ShowMsgBox(QStringLiteral("完成"), 2, 0, 2200), 1);
+    QCOMPARE(ShowMsgBox(QStringLiteral("完成"), MsgNotice, ButtonsOk, 2200), 1);
     // The timer died with its box: nothing fires into a destroyed box later.
     QTest::qWait(50);
     msgBoxTestRunner = answering(Next);
-    QCOMPARE(ShowMsgBox(QStringLiteral("完成"), 2, 4, 100), 1);
+    QCOMPARE(ShowMsgBox(QStringLiteral("完成"), MsgNotice, ButtonsNoYes, 100), 1);
 }
 
 void TestMsgBox::kinds_data()
@@ -268,8 +268,8 @@ void TestMsgBox::seamSeesTheBox()
         box.findChild<QPushButton *>("QB_cancel")->click();
         return box.result();
     };
-    QCOMPARE(ShowMsgBox(QStringLiteral("恢复默认？"), 2, 5), 2);
-    QCOMPARE(ShowMsgBox(QStringLiteral("删除？"), 1, 1), 0);
+    QCOMPARE(ShowMsgBox(QStringLiteral("恢复默认？"), MsgNotice, ButtonsClearDefaultCancel), 2);
+    QCOMPARE(ShowMsgBox(QStringLiteral("删除？"), MsgWarning, ButtonsCancelOk), 0);
     QCOMPARE(seen, QStringList({QStringLiteral("恢复默认？"), QStringLiteral("删除？")}));
 }
 

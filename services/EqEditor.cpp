@@ -1,4 +1,4 @@
-#include "controls/EqEditor.h"
+#include "services/EqEditor.h"
 
 #include "app/ThemeLoader.h"
 #include "controls/CCFStatic.h"

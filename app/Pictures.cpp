@@ -1,4 +1,4 @@
-#include "controls/Pictures.h"
+#include "app/Pictures.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "controls/WindowBackgrounds.h"
+#include "app/WindowBackgrounds.h"
 
-#include "controls/Pictures.h"
+#include "app/Pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>
