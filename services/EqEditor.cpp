@@ -201,7 +201,6 @@ void EqEditor::SLOT_EQ_Changed(int band)
 {
     moveHighlight(band);
     m_widgets.graph->setCurrentBand(band);
-    emit UpdataEQButton(m_channel);
 }
 
 void EqEditor::SLOT_UpdateEQData(int marker)
@@ -223,16 +222,12 @@ void EqEditor::SLOT_UpdateEQData(int marker)
             m_widgets.crossover.loFreq->setFocus(Qt::OtherFocusReason);
         m_crossover->show();
     }
-    emit UpdataEQButton(m_channel);
 }
 
 void EqEditor::crossoverEdited(const TouchedChannels &touched)
 {
     if (!touched.isEmpty())
         emit channelsEdited(touched);
-    emit UpdataEQButton(m_channel);
-    for (int i : others(touched))
-        emit UpdataEQButton(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,7 +251,6 @@ void EqEditor::showWholeEqEdit(const TouchedChannels &touched)
     SLOT_CheckEQByPass();
     if (!touched.isEmpty())
         emit channelsEdited(touched);
-    emit UpdataEQButton(m_channel);
     m_widgets.graph->setCurrentBand(-1);
 }
 
@@ -300,10 +294,8 @@ void EqEditor::on_QBtn_PEQ_GEQ_clicked()
     }
     m_geqMode = geq;
     m_widgets.graph->setGEQMode(geq, false);
-    for (int i : others(touched)) {
+    for (int i : others(touched))
         emit UpdateMapBypass(i, geq);
-        emit UpdataEQButton(i);
-    }
     showWholeEqEdit(touched);
     m_widgets.peqGeq->setSelected(geq);
 }

@@ -54,8 +54,6 @@ public:
     void SetMapBypass(bool geq);
 
 signals:
-    // The edited channel, and the others a crossover or mode edit reached.
-    void UpdataEQButton(int ch);
     // The channels one edit wrote, as the link-group layer named them: the host refreshes
     // exactly these (strips and open dialogs).
     void channelsEdited(const QList<int> &touched);

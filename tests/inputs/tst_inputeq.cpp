@@ -181,14 +181,14 @@ void TestInputEQ::bandFreqLinked()
     setInputOption(LinkEq, option);
     const int before = bandValue(4, 2, Freq);
     InputEQDlg *d = open(3);
-    QSignalSpy changed(d, &InputEQDlg::UpdataEQButton);
+    QSignalSpy changed(d, &InputEQDlg::channelsEdited);
 
     typeInto(d->bandColumn(2)->freqField(), QStringLiteral("1200"));
 
     QCOMPARE(bandValue(3, 2, Freq), 1200);
     QCOMPARE(bandValue(4, 2, Freq), option ? 1200 : before);
-    QVERIFY(!changed.isEmpty());
-    QCOMPARE(changed.first().at(0).toInt(), 3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).value<QList<int>>(), option ? (QList<int>{3, 4}) : (QList<int>{3}));
     QCOMPARE(d->CurrentBand(), 2);
 
     typeInto(d->bandColumn(2)->qField(), QStringLiteral("2"));

@@ -38,6 +38,12 @@ OutputChannel &out(int n)
     return editImage.outputs[n];
 }
 
+// The channels one channelsEdited call named.
+QList<int> touchedBy(const QSignalSpy &spy, int call)
+{
+    return spy.at(call).at(0).value<QList<int>>();
+}
+
 // Everything an EQ dialog may write, to show that a refused command wrote nothing.
 struct Snapshot
 {
@@ -174,7 +180,7 @@ void TestOutputEqDlg::linkedGainsMoveByDifference()
     OutEQControls *c = dlg->bandColumn(6);
     QSignalSpy changed(c, &OutEQControls::eqChanged);
     QSignalSpy submitted(c, &OutEQControls::submit_DB_Changed);
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     if (slider)
         c->gainSlider()->setValue(700, true);
     else
@@ -184,8 +190,8 @@ void TestOutputEqDlg::linkedGainsMoveByDifference()
     QCOMPARE(int(out(9).bands[6].gain), linkedB);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(submitted.count(), 1);
-    QCOMPARE(buttons.count(), 1);
-    QCOMPARE(buttons.first().at(0).toInt(), 2);
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(touchedBy(edited, 0), eqOption ? (QList<int>{2, 5, 9}) : (QList<int>{2}));
     // The other control shows the stored value; the highlight moved to the edited band.
     QCOMPARE(slider ? c->gainField()->value() : c->gainSlider()->value(), 700);
     QCOMPARE(dlg->CurrentBand(), 6);
@@ -302,7 +308,7 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
         bypassImage.outputs[0].bands[9].gain = 630;
     }
     dlg = open(0);
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     const Snapshot before = Snapshot::take();
     const bool selected = GuiTest::find<myPushButton>(dlg.get(), button)->isSelected();
     boxes.queue(Answer::Cancel);
@@ -310,7 +316,7 @@ void TestOutputEqDlg::cancelledQuestionsWriteNothing()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.last().text, question);
     QVERIFY(Snapshot::take() == before);
-    QCOMPARE(buttons.count(), 0);
+    QCOMPARE(edited.count(), 0);
     QCOMPARE(GuiTest::find<myPushButton>(dlg.get(), button)->isSelected(), selected);
     QVERIFY(!dlg->isGEQMode());
     QVERIFY(dlg->bandColumn(4)->freqField()->isEnabled());
@@ -335,7 +341,7 @@ void TestOutputEqDlg::answerAfterCloseWritesNothing()
     dlg = open(0);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     const Snapshot before = Snapshot::take();
     OutputEQDlg *d = dlg.get();
     boxes.whileShown = [d](QMsgBox &) { d->close(); };
@@ -344,7 +350,7 @@ void TestOutputEqDlg::answerAfterCloseWritesNothing()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.last().text, question);
     QVERIFY(Snapshot::take() == before);
-    QCOMPARE(buttons.count(), 0);
+    QCOMPARE(edited.count(), 0);
 }
 
 void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
@@ -361,7 +367,7 @@ void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
     }
     dlg = open(0);
     QSignalSpy mapBypass(dlg.get(), &OutputEQDlg::UpdateMapBypass);
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     boxes.queue(Answer::Next);
     dlg->form().QBtn_PEQ_GEQ->click();
     QCOMPARE(boxes.last().text, QStringLiteral("确认PEQ转GEQ模式？"));
@@ -387,10 +393,8 @@ void TestOutputEqDlg::peqToGeqResetsBandsAndGreysEntries()
     QCOMPARE(mapBypass.count(), 1);
     QCOMPARE(mapBypass.first().at(0).toInt(), 6);
     QCOMPARE(mapBypass.first().at(1).toBool(), true);
-    QList<int> announced;
-    for (const QList<QVariant> &call : buttons)
-        announced << call.at(0).toInt();
-    QCOMPARE(announced, (QList<int>{6, 0}));
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(touchedBy(edited, 0), (QList<int>{0, 6}));
 
     // And back: the entries are usable again.
     boxes.queue(Answer::Next);
@@ -448,11 +452,11 @@ void TestOutputEqDlg::highPassAboveLowPassIsClamped()
         out(3).crossover.lpFreq = 5000;
     }
     dlg = open(3);
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     dlg->HiFreqValueChanged(8000);
     QCOMPARE(int(out(3).crossover.hpFreq), 5000);
     QCOMPARE(dlg->form().QSP_HiFreq->value(), 5000);
-    QCOMPARE(buttons.count(), 1);
+    QCOMPARE(edited.count(), 1);
     dlg->LoFreqValueChanged(40);
     QCOMPARE(int(out(3).crossover.lpFreq), 5000);
     QCOMPARE(dlg->form().QSP_LoFreq->value(), 5000);
@@ -492,16 +496,14 @@ void TestOutputEqDlg::linkedCrossoverShiftsWithinOwnLimits()
         other.lpFreq = high ? linkedOther : linkedFreq;
     }
     dlg = open(4);
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     if (high)
         dlg->HiFreqValueChanged(to);
     else
         dlg->LoFreqValueChanged(to);
     QCOMPARE(int(high ? out(11).crossover.hpFreq : out(11).crossover.lpFreq), expected);
-    QList<int> announced;
-    for (const QList<QVariant> &call : buttons)
-        announced << call.at(0).toInt();
-    QCOMPARE(announced, (QList<int>{4, 11}));
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(touchedBy(edited, 0), (QList<int>{4, 11}));
 }
 
 void TestOutputEqDlg::slopeZeroHidesType()
@@ -537,14 +539,14 @@ void TestOutputEqDlg::outOfRangeStoredValuesShownBounded()
     const Snapshot before = Snapshot::take();
     GuiTest::RangeWarnings::texts().clear();
     dlg = open(5);
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     dlg->UpdateFromData();
     QCOMPARE(dlg->form().QCOM_HiOct->currentIndex(), -1);
     QCOMPARE(dlg->form().QCOM_LoType->currentIndex(), -1);
     QCOMPARE(dlg->bandColumn(8)->bandwidthField()->value(), BwIndexMax);
     QVERIFY(GuiTest::RangeWarnings::texts().isEmpty());
     QVERIFY(Snapshot::take() == before);
-    QCOMPARE(buttons.count(), 0);
+    QCOMPARE(edited.count(), 0);
     // The crossover dialog shows them bounded too; a stored slope 8 has no item there.
     {
         QMutexLocker lock(&dataLock);
@@ -622,7 +624,7 @@ void TestOutputEqDlg::graphSelectionAndDrag()
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     auto *graph = GuiTest::find<CCFStatic>(dlg.get(), "QOutputEQ_Map");
     const QPoint marker = graph->plotGeometry().markerRect(5).center().toPoint();
-    QSignalSpy buttons(dlg.get(), &OutputEQDlg::UpdataEQButton);
+    QSignalSpy edited(dlg.get(), &OutputEQDlg::channelsEdited);
     GuiTest::moveTo(graph, marker, Qt::NoButton);
     GuiTest::press(graph, marker);
     GuiTest::release(graph, marker);
@@ -640,8 +642,8 @@ void TestOutputEqDlg::graphSelectionAndDrag()
     QVERIFY(raised > 0);
     QCOMPARE(int(out(8).bands[5].gain), 610 + raised);
     QCOMPARE(dlg->bandColumn(5)->gainField()->value(), int(out(0).bands[5].gain));
-    QVERIFY(buttons.count() >= 1);
-    QCOMPARE(buttons.last().at(0).toInt(), 0);
+    QVERIFY(edited.count() >= 1);
+    QCOMPARE(touchedBy(edited, edited.count() - 1), (QList<int>{0, 8}));
 }
 
 // ---- Output crossover dialog
