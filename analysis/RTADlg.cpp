@@ -18,8 +18,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-int &RTADlg::busyMs = guiTimings.analyserBusyMs;
-
 namespace {
 
 // Frequency labels under the large form's bars: text and the bar it stands under.
@@ -276,7 +274,7 @@ void RTADlg::UpdateModeTexts()
 void RTADlg::Retranslate()
 {
     busy = true;
-    QTimer::singleShot(busyMs, this, [this] { busy = false; });
+    QTimer::singleShot(guiTimings.analyserBusyMs, this, [this] { busy = false; });
     ui.QB_Binding->setText(tr("绑定"));
     ui.label_RTADB->setText(tr("信号增益"));
     ui.label_LMD->setText(tr("灵敏度"));

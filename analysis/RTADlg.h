@@ -39,10 +39,6 @@ public:
     void ToggleMaximized();
     void SetResponseMode();
 
-    // Length of the pause after a language change during which the lists ignore changes;
-    // shortened by tests.
-    static int &busyMs;
-
 signals:
     void Rebuild_RTA_Window();
     void outCH_Changed(int channel);

@@ -3,6 +3,7 @@
 // a gain edit typed into a strip is on the wire to the simulated device.
 
 #include "app/ThemeLoader.h"
+#include "controls/GuiTimings.h"
 #include "controls/NumSpin.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"
@@ -65,7 +66,7 @@ void BM_RefreshInputStrips(benchmark::State &state)
 {
     InitDataModel();
     varyInputs();
-    InputDlg::guardMs = 0; // the guard timers fire at the next event pass instead of piling up
+    guiTimings.inputStripGuardMs = 0; // the guard timers fire at the next event pass instead of piling up
     StripArea area;
     for (auto _ : state) {
         for (InputDlg *strip : area.strips)
@@ -82,7 +83,7 @@ void BM_RefreshAndPaintInputStrips(benchmark::State &state)
 {
     InitDataModel();
     varyInputs();
-    InputDlg::guardMs = 0;
+    guiTimings.inputStripGuardMs = 0;
     StripArea area;
     QImage image(area.area.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -2,8 +2,7 @@
 
 // Every wait, hold and guard of the windows in one place, as the device link keeps its own in
 // LinkTimings: the program runs with these values; tests shorten them so that a guard or a
-// timeout takes milliseconds. The windows' own names for them (InputEQDlg::guardMs, ...) refer
-// to the fields here.
+// timeout takes milliseconds. The windows read the fields here; they have no other names.
 struct GuiTimings
 {
     // Picks refused while the boxes are refilled after a language change.

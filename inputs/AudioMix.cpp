@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-int &AudioMix::busyMs = guiTimings.mixBusyMs;
-
 namespace {
 
 constexpr int OffButton = 5;
@@ -148,7 +146,7 @@ void AudioMix::setBusyFor(int ms)
 
 void AudioMix::Retranslate()
 {
-    setBusyFor(busyMs);
+    setBusyFor(guiTimings.mixBusyMs);
     setWindowTitle(tr("辅助音源选择"));
     ui.QWidget_Title_Label->setText(tr("辅助音源选择"));
     ui.QLabel_MainGainWeeken->setText(tr("主音源衰减量"));
@@ -166,7 +164,7 @@ void AudioMix::on_QB_CloseDlg_clicked()
 {
     // The commit the attenuation field makes as it loses the focus while the dialog closes
     // must not store a value the user never confirmed.
-    setBusyFor(2 * busyMs);
+    setBusyFor(2 * guiTimings.mixBusyMs);
     close();
     emit closeDlg();
 }

@@ -20,8 +20,6 @@ public:
 
     void UpdateFromData();
     void Retranslate() override;
-    // Length of the busy guard after a language change; the close guard is twice as long.
-    static int &busyMs;
 
     bool isBusy() const { return busy; }
     int auxPick() const { return pick; }

@@ -18,9 +18,6 @@
 
 InputColumnPositionData InputColumnPositions;
 
-int &InputDlg::lampHoldMs = guiTimings.inputLampHoldMs;
-int &InputDlg::guardMs = guiTimings.inputStripGuardMs;
-
 namespace {
 
 constexpr int NameLampGap = 2;   // free pixels between the end of a name and the signal lamp
@@ -292,7 +289,7 @@ void InputDlg::UpdateSensitivity()
 {
     sensitivityGuard = true;
     // The first single shot to fire clears the guard, as a second refresh arms a second one.
-    QTimer::singleShot(guardMs, this, [this] { sensitivityGuard = false; });
+    QTimer::singleShot(guiTimings.inputStripGuardMs, this, [this] { sensitivityGuard = false; });
     int sensitivity;
     {
         QMutexLocker lock(&dataLock);
@@ -368,7 +365,7 @@ void InputDlg::UpdateLevelLamp()
         lamp->show();
         lamp->setAnimating(true);
     }
-    lampTimer.start(lampHoldMs);
+    lampTimer.start(guiTimings.inputLampHoldMs);
 }
 
 void InputDlg::CloseSingle_Buffer()

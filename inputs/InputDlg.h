@@ -34,9 +34,6 @@ class InputDlg : public QWidget
 
 public:
     static constexpr int LampThreshold = 70; // a meter value above this is a signal
-    // Hold time of the signal lamp and length of the sensitivity refresh guard; shortened by tests.
-    static int &lampHoldMs;
-    static int &guardMs;
 
     explicit InputDlg(QWidget *parent = nullptr);
     ~InputDlg() override;

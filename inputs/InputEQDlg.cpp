@@ -18,8 +18,6 @@ int columnX(int i)
 
 } // namespace
 
-int &InputEQDlg::guardMs = guiTimings.inputEqTypeGuardMs;
-
 InputEQDlg::InputEQDlg(QWidget *parent)
     : EqEditor(InputSide, parent)
 {
@@ -57,7 +55,7 @@ void InputEQDlg::SetChannel(int ch)
 
 void InputEQDlg::Retranslate()
 {
-    retranslateEditor(guardMs);
+    retranslateEditor(guiTimings.inputEqTypeGuardMs);
     ui.retranslateUi(this);
     setChannelTexts();
     crossover()->restoreAfterRetranslate();

@@ -19,8 +19,6 @@ public:
     static constexpr int BandCount = InputBandCount;
     static constexpr int HighPassMarker = BandCount;
     static constexpr int LowPassMarker = BandCount + 1;
-    // Length of the type-combo guard after a language change; shortened by tests.
-    static int &guardMs;
 
     explicit InputEQDlg(QWidget *parent = nullptr);
     ~InputEQDlg() override;

@@ -60,9 +60,6 @@ MainWindowCalls *mainWindowCalls()
     return mainWindow;
 }
 
-int &Marlune::closeFadeMs = guiTimings.closeFadeMs;
-int &Marlune::temperatureGuardMs = guiTimings.temperatureGuardMs;
-
 namespace {
 
 // Calls act whenever the width of the watched widget changes.
@@ -437,7 +434,7 @@ void Marlune::on_btnMenu_Close_clicked()
         return;
     closing = true;
     fadeOut = new QPropertyAnimation(this, "windowOpacity", this);
-    fadeOut->setDuration(closeFadeMs);
+    fadeOut->setDuration(guiTimings.closeFadeMs);
     fadeOut->setStartValue(1.0);
     fadeOut->setEndValue(0.0);
     connect(fadeOut, &QPropertyAnimation::finished, this, &Marlune::SLOT_CloseWindows);
@@ -913,7 +910,7 @@ void Marlune::ShowTemperature(int t, bool forced)
         return;
     // Each write arms its own timer; the first to run out lifts the guard.
     temperatureGuard = true;
-    QTimer::singleShot(temperatureGuardMs, this, [this] { temperatureGuard = false; });
+    QTimer::singleShot(guiTimings.temperatureGuardMs, this, [this] { temperatureGuard = false; });
     ui.spinBox_temp->setValueChecked(t);
     ui.spinBox_temp->setTextColor(t >= 60 ? QStringLiteral("#f00") : QStringLiteral("#14f433"));
 }

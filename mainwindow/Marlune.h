@@ -130,12 +130,10 @@ public:
     myPushButton *hiAuxButton() const { return hiAuxSwitch; }
     bool sourceGuarded() const { return sourceGuard; }
     // Every change of the main source made in the program keeps the device's report from
-    // overriding it for sourceGuardMs from the latest change.
+    // overriding it for guiTimings.sourceGuardMs from the latest change.
     void RaiseSourceGuard();
     void UpdateHiAuxInputs() override;
     void UpdateSourceIcons();
-    // Length of the source guard; shortened by tests.
-    static int &sourceGuardMs;
     bool temperatureGuarded() const { return temperatureGuard; }
     LoadDisplayDlg *loadingIndicator() const { return loadDisplay; }
 
@@ -146,12 +144,6 @@ public:
     void ResetFactory() override;
     Advanced_Dlg *advancedDlg() const;   // while it runs
 
-    // Length of the closing fade; shortened by tests.
-    static int &closeFadeMs;
-    // Length of the temperature guard; shortened by tests.
-    static int &temperatureGuardMs;
-    // From the progress dialog's opening to the device's opening for the upgrade; shortened by tests.
-    static int &upgradeOpenDelayMs;
     // The firmware progress dialog while it runs, or null.
     UpgradeProcessDlg *upgradeProgress() const;
 

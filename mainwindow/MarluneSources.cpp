@@ -22,8 +22,6 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-int &Marlune::sourceGuardMs = guiTimings.sourceGuardMs;
-
 namespace {
 
 constexpr int PairFlagInputs15And16 = 7;
@@ -80,7 +78,7 @@ void Marlune::createSourceControls()
 void Marlune::RaiseSourceGuard()
 {
     sourceGuard = true;
-    sourceGuardTimer->start(sourceGuardMs);
+    sourceGuardTimer->start(guiTimings.sourceGuardMs);
 }
 
 void Marlune::FollowReportedMainSource()

@@ -16,8 +16,6 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-int &Marlune::upgradeOpenDelayMs = guiTimings.upgradeOpenDelayMs;
-
 void Marlune::SLOT_Show_Upgrade_Dlg()
 {
     auto *dialog = new UpgradeDlg;
@@ -34,7 +32,7 @@ void Marlune::SLOT_Show_Upgrade_Dlg()
 
 void Marlune::SLOT_Show_UpgradeProcess_Dlg()
 {
-    QTimer::singleShot(upgradeOpenDelayMs, this, &Marlune::OpenUpdateHex_Usb_Connect);
+    QTimer::singleShot(guiTimings.upgradeOpenDelayMs, this, &Marlune::OpenUpdateHex_Usb_Connect);
     auto *dialog = new UpgradeProcessDlg;
     connect(dialog, &UpgradeProcessDlg::closeUSB, this, qOverload<bool>(&Marlune::SLOT_USB_UnLink));
     progressDlg = dialog;

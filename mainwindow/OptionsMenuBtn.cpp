@@ -17,8 +17,6 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-int &OptionsMenuBtn::resetDelayMs = guiTimings.factoryResetDelayMs;
-
 OptionsMenuBtn::OptionsMenuBtn(QWidget *parent)
     : QPushButton(parent)
 {
@@ -126,7 +124,7 @@ void OptionsMenuBtn::ResetFactoryFunc()
         return;
     }
     // After the menu and the question have closed.
-    QTimer::singleShot(resetDelayMs, this, [] {
+    QTimer::singleShot(guiTimings.factoryResetDelayMs, this, [] {
         if (mainWindow)
             mainWindow->ResetFactory();
     });

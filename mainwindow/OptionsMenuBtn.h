@@ -24,9 +24,6 @@ public:
     // 4 factory reset, 5 about.
     QAction *entry(int index) const;
 
-    // Wait between a confirmed factory reset and the reset itself; shortened by tests.
-    static int &resetDelayMs;
-
 public slots:
     void popupmenu();
     void On_Open_Language_Dlg();

@@ -18,7 +18,6 @@
 #include <QTimer>
 
 QList<int> delaySpinOrder;
-int &DelayDlg::busyMs = guiTimings.delayBusyMs;
 
 namespace {
 
@@ -342,7 +341,7 @@ void DelayDlg::fillUnitBox()
 void DelayDlg::Retranslate()
 {
     unitBusy = true;
-    QTimer::singleShot(busyMs, this, [this] { unitBusy = false; });
+    QTimer::singleShot(guiTimings.delayBusyMs, this, [this] { unitBusy = false; });
     setWindowTitle(tr("延时设置"));
     ui.QWidget_Title_Label->setText(tr("延时设置"));
     ui.QB_minimize->setText(QString());

@@ -24,7 +24,6 @@ class DelayDlg : public QDialog, public LanguageFollower
 
 public:
     static constexpr int PlaceCount = 72; // 36 positions, sets A and B
-    static int &busyMs;
 
     explicit DelayDlg(QWidget *parent = nullptr);
     ~DelayDlg() override;

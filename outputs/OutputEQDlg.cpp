@@ -7,8 +7,6 @@
 #include "services/KeyNavigation.h"
 #include "outputs/OutEQControls.h"
 
-int &OutputEQDlg::busyMs = guiTimings.outputEqBusyMs;
-
 OutputEQDlg::OutputEQDlg()
     : EqEditor(OutputSide, nullptr)
 {
@@ -47,7 +45,7 @@ void OutputEQDlg::SetChannel(int ch)
 
 void OutputEQDlg::Retranslate()
 {
-    retranslateEditor(busyMs);
+    retranslateEditor(guiTimings.outputEqBusyMs);
     ui.retranslateUi(this);
     setChannelTexts();
     crossover()->restoreAfterRetranslate();

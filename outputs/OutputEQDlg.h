@@ -19,8 +19,6 @@ public:
     static constexpr int BandCount = OutputBandCount;
     static constexpr int HighPassPoint = BandCount;
     static constexpr int LowPassPoint = BandCount + 1;
-    // How long the type and slope boxes write nothing after a language change.
-    static int &busyMs;
 
     OutputEQDlg();
     ~OutputEQDlg() override;

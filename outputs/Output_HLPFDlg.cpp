@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-int &Output_HLPFDlg::busyMs = guiTimings.crossoverBusyMs;
-
 Output_HLPFDlg::Output_HLPFDlg()
     : QDialog(nullptr)
 {
@@ -222,7 +220,7 @@ void Output_HLPFDlg::on_QB_LoFreq_switch_clicked()
 
 void Output_HLPFDlg::Retranslate()
 {
-    filters->startBusy(busyMs);
+    filters->startBusy(guiTimings.crossoverBusyMs);
     ui.retranslateUi(this);
     setChannelTexts();
     ui.QBtn_Max_Window->setToolTip(isMaximised() ? tr("还原") : tr("最大化"));

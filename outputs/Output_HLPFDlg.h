@@ -24,7 +24,6 @@ public:
     static constexpr int HighPassPoint = 31;
     static constexpr int LowPassPoint = 32;
     static constexpr int BothFilters = 4;
-    static int &busyMs;
 
     Output_HLPFDlg();
     ~Output_HLPFDlg() override;

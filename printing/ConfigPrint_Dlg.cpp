@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-int &ConfigPrint_Dlg::noticeMs = guiTimings.printNoticeMs;
-
 ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
@@ -79,7 +77,7 @@ void ConfigPrint_Dlg::On_ResizePrint_Height(bool grow)
 void ConfigPrint_Dlg::On_SaveRegDataOver()
 {
     ui.Qlabel_SaveText->show();
-    QTimer::singleShot(noticeMs, Qt::CoarseTimer, this, [this] { ui.Qlabel_SaveText->hide(); });
+    QTimer::singleShot(guiTimings.printNoticeMs, Qt::CoarseTimer, this, [this] { ui.Qlabel_SaveText->hide(); });
 }
 
 void ConfigPrint_Dlg::on_QBtn_Print_Submit_clicked()

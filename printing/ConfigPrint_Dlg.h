@@ -21,8 +21,6 @@ public:
     void NextCell();
 
     PrintForm *sheet() const { return printForm; }
-    // How long the "saved" notice stays; shortened by tests.
-    static int &noticeMs;
     bool isMaximisedWindow() const;
 
 signals:

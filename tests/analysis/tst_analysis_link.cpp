@@ -78,6 +78,7 @@ private:
     SimBus bus;
     DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
+    GuiTest::Timing noBusy{&GuiTimings::analyserBusyMs, 0};
 };
 
 void TestAnalysisLink::initTestCase()
@@ -100,7 +101,6 @@ void TestAnalysisLink::init()
     rtaGain = 30;
     sigGenChannelsRemembered = false;
     sigGenSavedChannels = 0;
-    RTADlg::busyMs = 0;
 }
 
 void TestAnalysisLink::cleanup()
@@ -110,7 +110,6 @@ void TestAnalysisLink::cleanup()
     bus.stopAll();
     server = nullptr;
     SetLanguage::instance()->setLanguage(2);
-    RTADlg::busyMs = 800;
 }
 
 bool TestAnalysisLink::linkUp(const std::function<void(DevSim::Model &)> &prepare)

@@ -107,7 +107,6 @@ void TestRtaDlg::init()
     rtaFollowOutput = false;
     rtaResponseMode = 0;
     rtaGain = 30;
-    RTADlg::busyMs = 800;
 }
 
 void TestRtaDlg::cleanup()
@@ -316,7 +315,7 @@ void TestRtaDlg::channelComboOutOfRangeWritesNothing()
     make(false);
     shownOutputs = {0, 1, 2, 3};
     rta->Retranslate();
-    RTADlg::busyMs = 0;
+    const GuiTest::Timing noBusy(&GuiTimings::analyserBusyMs, 0);
     QTRY_VERIFY(!rta->isBusy());
     setRtaChannel(9);
     rta->UpdateChannelCombo();
@@ -329,7 +328,7 @@ void TestRtaDlg::channelComboOutOfRangeWritesNothing()
 
 void TestRtaDlg::sensitivityIgnoredWhileBusy()
 {
-    RTADlg::busyMs = 150;
+    const GuiTest::Timing busy(&GuiTimings::analyserBusyMs, 150);
     make(true);
     rta->Retranslate();
     QVERIFY(rta->isBusy());
@@ -355,7 +354,7 @@ void TestRtaDlg::refusedPickIsTakenBack_data()
 void TestRtaDlg::refusedPickIsTakenBack()
 {
     QFETCH(bool, channel);
-    RTADlg::busyMs = 150;
+    const GuiTest::Timing busy(&GuiTimings::analyserBusyMs, 150);
     make(true);
     setRtaChannel(2);
     rtaResponseMode = 1;

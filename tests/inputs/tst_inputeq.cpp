@@ -121,7 +121,6 @@ void TestInputEQ::init()
 {
     InitDataModel();
     currentLanguage = 2;
-    InputEQDlg::guardMs = 500;
     MsgBoxes::instance().reset();
     RangeWarnings::texts().clear();
     w = new Marlune;
@@ -523,7 +522,7 @@ void TestInputEQ::outOfRangeStoredValuesShownBounded()
 
 void TestInputEQ::guardRefusedTypePickSnapsBack()
 {
-    InputEQDlg::guardMs = 60;
+    const GuiTest::Timing guard(&GuiTimings::inputEqTypeGuardMs, 60);
     {
         QMutexLocker lock(&dataLock);
         editImage.inputs[3].crossover.lpType = FilterButterworth;

@@ -90,8 +90,6 @@ void TestInputStrip::init()
     InitDataModel();
     currentLanguage = 2;
     sceneWriteBusy = 0;
-    InputDlg::lampHoldMs = 3000;
-    InputDlg::guardMs = 500;
     MsgBoxes::instance().reset();
     RangeWarnings::texts().clear();
     w = new Marlune;
@@ -287,7 +285,7 @@ void TestInputStrip::muteAndPhaseLinked()
 
 void TestInputStrip::sensitivityGuardSnapsBack()
 {
-    InputDlg::guardMs = 40;
+    const GuiTest::Timing guard(&GuiTimings::inputStripGuardMs, 40);
     locked([] { return editImage.inputs[9].sensitivity = 0; });
     strip(9)->UpdateFromData();
     ComBoxBtn *combo = strip(9)->form().comboBox_sensivy;
@@ -353,7 +351,7 @@ void TestInputStrip::lampTable()
 
 void TestInputStrip::lampHold()
 {
-    InputDlg::lampHoldMs = 120;
+    const GuiTest::Timing hold(&GuiTimings::inputLampHoldMs, 120);
     auto feed = [this](int level) {
         locked([&] { return MeterData[MeterAnalog] = level; });
         w->SLOT_ReLampDataOver();

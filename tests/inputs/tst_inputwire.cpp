@@ -65,6 +65,7 @@ private:
     SimBus bus;
     DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
+    GuiTest::Timing shortStripGuard{&GuiTimings::inputStripGuardMs, 20};
 };
 
 void TestInputWire::initTestCase()
@@ -81,7 +82,6 @@ void TestInputWire::init()
     devicePath.clear();
     devicePaths.clear();
     clearInputOptions();
-    InputDlg::guardMs = 20;
     MsgBoxes::instance().reset();
     server = bus.start();
     QVERIFY(server);
@@ -103,7 +103,6 @@ void TestInputWire::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bus.stopAll();
     server = nullptr;
-    InputDlg::guardMs = 500;
 }
 
 // Every edit has been sent and its frames have reached the device.

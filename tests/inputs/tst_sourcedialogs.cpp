@@ -327,8 +327,7 @@ void TestSourceDialogs::auxTypedLevelCommittedOnlyByReturn()
 
 void TestSourceDialogs::auxCommitAfterLanguageChangeIgnored()
 {
-    const int saved = AudioMix::busyMs;
-    AudioMix::busyMs = 200;
+    const GuiTest::Timing busy(&GuiTimings::mixBusyMs, 200);
     setSystem([](SystemBlockData &b) { b.mainSourceLevel = 50; });
     AudioMix dialog;
     dialog.Retranslate();
@@ -341,7 +340,6 @@ void TestSourceDialogs::auxCommitAfterLanguageChangeIgnored()
     QTRY_VERIFY(!dialog.isBusy());
     dialog.SLOT_MainSourceDec(10);
     QCOMPARE(locked([] { return int(SystemBlock.mainSourceLevel); }), 10);
-    AudioMix::busyMs = saved;
 }
 
 void TestSourceDialogs::auxButtonsFollowMainSource()

@@ -132,6 +132,7 @@ private:
     SimBus bus;
     DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
+    GuiTest::Timing guard{&GuiTimings::sourceGuardMs, GuardMs};
 };
 
 void TestSourceLink::initTestCase()
@@ -139,7 +140,6 @@ void TestSourceLink::initTestCase()
     QVERIFY(bus.isValid());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    Marlune::sourceGuardMs = GuardMs;
 }
 
 void TestSourceLink::init()

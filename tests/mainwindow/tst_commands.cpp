@@ -157,6 +157,7 @@ private:
     Fixture fx;
     Marlune *w = nullptr;
     bool linkUp(quint32 seed = 1);
+    GuiTest::Timing shortResetDelay{&GuiTimings::factoryResetDelayMs, 10};
 };
 
 void TestCommands::initTestCase()
@@ -168,7 +169,6 @@ void TestCommands::init()
 {
     Fixture::resetModel();
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting)).clear();
-    OptionsMenuBtn::resetDelayMs = 10;
     w = fx.makeWindow();
     qApp->installEventFilter(w);
 }

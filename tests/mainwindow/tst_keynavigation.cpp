@@ -93,13 +93,13 @@ private:
     Marlune *w = nullptr;
     QList<NumSpin *> inputGains;
     QList<NumSpin *> outputGains;
+    GuiTest::Timing shortFade{&GuiTimings::closeFadeMs, 20};
 };
 
 void TestKeyNavigation::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    Marlune::closeFadeMs = 20;
 }
 
 void TestKeyNavigation::init()

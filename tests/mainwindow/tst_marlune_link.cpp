@@ -231,6 +231,7 @@ private:
     SimBus bus;
     DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
+    GuiTest::Timing shortFade{&GuiTimings::closeFadeMs, 20};
 };
 
 void TestMarluneLink::initTestCase()
@@ -239,7 +240,6 @@ void TestMarluneLink::initTestCase()
     int skin = 0;
     ThemeLoader::loadTheme(skin);
     previousHandler = qInstallMessageHandler(countCloseUsb);
-    Marlune::closeFadeMs = 20;
 }
 
 void TestMarluneLink::init()
@@ -250,7 +250,6 @@ void TestMarluneLink::init()
     upgradeArmed = false;
     boxes.reset();
     closeUsbLines = 0;
-    Marlune::temperatureGuardMs = 4000;
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupSetting)).clear();
     usbStore().clear();
 }
@@ -1137,7 +1136,7 @@ void TestMarluneLink::closingEndsLink()
 
 void TestMarluneLink::temperatureColourAndGuard()
 {
-    Marlune::temperatureGuardMs = 150;
+    GuiTest::Timing guard(&GuiTimings::temperatureGuardMs, 150);
     makeWindow();
     NumSpin *box = temperatureBox();
     w->ShowTemperature(59, false);
@@ -1162,7 +1161,7 @@ void TestMarluneLink::temperatureColourAndGuard()
     QTRY_VERIFY(!w->temperatureGuarded());
     // The second write comes at least 800 ms after the first, so the two run-outs lie that far
     // apart: room enough for a loaded machine to tell them apart.
-    Marlune::temperatureGuardMs = 2000;
+    guard.set(2000);
     QElapsedTimer clock;
     clock.start();
     w->ShowTemperature(50, true);

@@ -195,6 +195,8 @@ private:
     SimBus bus;
     DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
+    GuiTest::Timing shortStripGuard{&GuiTimings::inputStripGuardMs, 20};
+    GuiTest::Timing shortAnalyserBusy{&GuiTimings::analyserBusyMs, 20};
 };
 
 void TestNoWriteSweep::initTestCase()
@@ -205,8 +207,6 @@ void TestNoWriteSweep::initTestCase()
     InitDataModel();
     devicePath.clear();
     devicePaths.clear();
-    InputDlg::guardMs = 20;
-    RTADlg::busyMs = 20;
     server = bus.start();
     QVERIFY(server);
     w = new Marlune;
@@ -230,7 +230,6 @@ void TestNoWriteSweep::cleanupTestCase()
     w = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bus.stopAll();
-    InputDlg::guardMs = 500;
 }
 
 void TestNoWriteSweep::init()

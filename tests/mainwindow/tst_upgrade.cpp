@@ -104,6 +104,8 @@ private:
     DevSim::Server *server = nullptr;
     Marlune *w = nullptr;
     QStringList progressTexts; // the progress label's texts, in order
+    GuiTest::Timing shortFade{&GuiTimings::closeFadeMs, 20};
+    GuiTest::Timing shortOpenDelay{&GuiTimings::upgradeOpenDelayMs, 20};
 };
 
 void TestUpgrade::initTestCase()
@@ -111,8 +113,6 @@ void TestUpgrade::initTestCase()
     QVERIFY(bus.isValid());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    Marlune::closeFadeMs = 20;
-    Marlune::upgradeOpenDelayMs = 20;
 }
 
 void TestUpgrade::init()
@@ -414,9 +414,10 @@ void TestUpgrade::faultsEndInFailure()
 void TestUpgrade::unopenableDeviceEndsTheUpgrade()
 {
     firmwareFilePath = firmwareFile(QByteArray(), randomBytes(100, 8));
-    Marlune::upgradeOpenDelayMs = 150;
-    runUpgradeDialog([this](UpgradeDlg *) { server->unplug(); });
-    Marlune::upgradeOpenDelayMs = 20;
+    {
+        const GuiTest::Timing slowOpen(&GuiTimings::upgradeOpenDelayMs, 150);
+        runUpgradeDialog([this](UpgradeDlg *) { server->unplug(); });
+    }
     QVERIFY(waitForBox(failed, 5000));
     QVERIFY(!w->upgradeProgress());
     QVERIFY(!upgradeArmed);

@@ -140,13 +140,13 @@ private slots:
 
 private:
     Marlune *w = nullptr;
+    GuiTest::Timing shortFade{&GuiTimings::closeFadeMs, 20};
 };
 
 void TestWindowKeys::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    Marlune::closeFadeMs = 20;
 }
 
 void TestWindowKeys::init()

@@ -69,13 +69,13 @@ private slots:
 private:
     DelayDlg *makeDialog();
     QPointer<DelayDlg> dlg;
+    GuiTest::Timing shortBusy{&GuiTimings::delayBusyMs, 60};
 };
 
 void TestDelayDlg::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    DelayDlg::busyMs = 60;
 }
 
 void TestDelayDlg::init()

@@ -63,6 +63,7 @@ private:
     Marlune *makeWindow();
     Marlune *w = nullptr;
     SimBus bus;
+    GuiTest::Timing shortFade{&GuiTimings::closeFadeMs, 20};
 };
 
 void TestOutputDialogsMain::initTestCase()
@@ -70,7 +71,6 @@ void TestOutputDialogsMain::initTestCase()
     QVERIFY(bus.isValid());
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    Marlune::closeFadeMs = 20;
 }
 
 void TestOutputDialogsMain::init()

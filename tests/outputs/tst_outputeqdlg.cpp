@@ -98,14 +98,14 @@ private slots:
 private:
     std::unique_ptr<OutputEQDlg> open(int ch);
     std::unique_ptr<OutputEQDlg> dlg;
+    GuiTest::Timing shortEqBusy{&GuiTimings::outputEqBusyMs, 60};
+    GuiTest::Timing shortCrossoverBusy{&GuiTimings::crossoverBusyMs, 60};
 };
 
 void TestOutputEqDlg::initTestCase()
 {
     int skin = 0;
     ThemeLoader::loadTheme(skin);
-    OutputEQDlg::busyMs = 60;
-    Output_HLPFDlg::busyMs = 60;
 }
 
 void TestOutputEqDlg::init()

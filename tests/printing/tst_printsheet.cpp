@@ -953,7 +953,7 @@ void TestPrintSheet::longTextsStayOnOneLine()
 
 void TestPrintSheet::windowNoticeAndFrame()
 {
-    ConfigPrint_Dlg::noticeMs = 60;
+    const GuiTest::Timing shortNotice(&GuiTimings::printNoticeMs, 60);
     ConfigPrint_Dlg window;
     QCOMPARE(window.minimumSize(), QSize(1029, 700));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
@@ -979,7 +979,6 @@ void TestPrintSheet::windowNoticeAndFrame()
     QVERIFY(!window.isMaximisedWindow());
     GuiTest::doubleClick(&window, QPoint(500, 60));
     QVERIFY(!window.isMaximisedWindow());
-    ConfigPrint_Dlg::noticeMs = 2000;
 }
 
 void TestPrintSheet::windowButtons()

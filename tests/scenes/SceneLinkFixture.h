@@ -100,13 +100,13 @@ public:
     SimBus bus;
     DevSim::Server *server = nullptr; // owned by the bus
     Marlune *window = nullptr;
+    GuiTest::Timing shortFade{&GuiTimings::closeFadeMs, 20};
 
-    // Once per test program: the skin, and a short closing fade.
+    // Once per test program: the skin.
     bool setUp()
     {
         int skin = 0;
         ThemeLoader::loadTheme(skin);
-        Marlune::closeFadeMs = 20;
         return bus.isValid();
     }
 

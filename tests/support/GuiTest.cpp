@@ -281,6 +281,25 @@ void FileDialogs::reset()
     answer(QString());
 }
 
+// --- Window timings -----------------------------------------------------------------------
+
+Timing::Timing(int GuiTimings::*timing, int ms)
+    : m_timing(timing)
+    , m_saved(guiTimings.*timing)
+{
+    set(ms);
+}
+
+Timing::~Timing()
+{
+    guiTimings.*m_timing = m_saved;
+}
+
+void Timing::set(int ms)
+{
+    guiTimings.*m_timing = ms;
+}
+
 void installSeams()
 {
     msgBoxTestRunner = answerBox;

@@ -6,6 +6,7 @@
 
 #include "TestIsolation.h"
 #include "TestSupport.h"
+#include "controls/GuiTimings.h"
 #include "services/FileDialogs.h"
 
 #include <QApplication>
@@ -143,6 +144,26 @@ struct FileDialogs
     static void answer(const QString &path);
     static void reset();
     static QList<FileDialogRequest> &requests();
+};
+
+// --- Window timings -----------------------------------------------------------------------
+
+// One of the windows' waits, holds and guards (GuiTimings.h) set for as long as the object lives,
+// its earlier value put back afterwards: a member of the test object shortens it for the whole
+// run, a local for one test function (put back also when the function fails half-way).
+class Timing
+{
+public:
+    Timing(int GuiTimings::*timing, int ms);
+    ~Timing();
+    Timing(const Timing &) = delete;
+    Timing &operator=(const Timing &) = delete;
+    // Another value from now on; the earlier one is put back all the same.
+    void set(int ms);
+
+private:
+    int GuiTimings::*m_timing;
+    int m_saved;
 };
 
 // Installs the message-box, notice and range-warning seams for the whole process.
