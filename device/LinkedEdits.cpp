@@ -287,7 +287,22 @@ TouchedChannels SetChannelGain(ChannelSide side, int ch, int value)
 
 TouchedChannels SetChannelOn(ChannelSide side, int ch, bool on)
 {
-    return setByte(side, ch, LinkMute, on ? 1 : 0, [](ChannelSide s, int k) -> uint8_t & { return channelOnOf(s, k); });
+    if (!editable(side, ch) || channelOnOf(side, ch) == (on ? 1 : 0))
+        return {};
+    channelOnOf(side, ch) = on ? 1 : 0;
+    return FollowChannelOn(side, ch);
+}
+
+TouchedChannels FollowChannelOn(ChannelSide side, int ch)
+{
+    if (!validChannel(side, ch))
+        return {};
+    Touched touched(side, ch);
+    for (int k : LinkedChannels(side, ch, LinkMute)) {
+        channelOnOf(side, k) = channelOnOf(side, ch);
+        touched.add(k);
+    }
+    return touched.finish();
 }
 
 TouchedChannels SetChannelPhase(ChannelSide side, int ch, bool inverted)

@@ -59,8 +59,12 @@ bool IsLinkOptionOn(ChannelSide side, int option);
 // chGain := value (bounded to 0..660); gain-linked channels move by the same difference within
 // 0..660. Strips: refresh every touched channel but the edited one.
 TouchedChannels SetChannelGain(ChannelSide side, int ch, int value);
-// channelOn := on; mute-linked channels get the same.
+// channelOn := on; mute-linked channels get the same (FollowChannelOn).
 TouchedChannels SetChannelOn(ChannelSide side, int ch, bool on);
+// The mute-linked channels take ch's channelOn as it stands, for a caller that switched ch
+// itself; the touched list holds ch, its followers and the bridged partners brought into step.
+// A channel out of range: nothing.
+TouchedChannels FollowChannelOn(ChannelSide side, int ch);
 // phase := inverted; phase-linked channels get the same.
 TouchedChannels SetChannelPhase(ChannelSide side, int ch, bool inverted);
 // Outputs only: bass phase value 20..200 (out of range: nothing). 20 makes band 30 peaking at

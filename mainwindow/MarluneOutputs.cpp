@@ -96,15 +96,13 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
     bool ownPartner;
     {
         QMutexLocker lock(&dataLock);
-        const uint8_t on = editImage.outputs[output].channelOn;
-        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
-            editImage.outputs[n].channelOn = on;
-            followers << n;
-            if (SyncBridgedOutput(n))
-                followers << n + 1;
-        }
-        ownPartner = SyncBridgedOutput(output);
+        followers = FollowChannelOn(OutputSide, output);
+        ownPartner = IsOutputBridged(output);
     }
+    // The output's own strip and its partner's are refreshed below, as the origin asks.
+    followers.removeAll(output);
+    if (ownPartner)
+        followers.removeAll(output + 1);
     for (int n : followers) {
         outputStrips[n]->UpdateGainMutePhase();
         if (signalGen)

@@ -84,6 +84,8 @@ private slots:
     void channelGain();
     void muteAndPhase_data();
     void muteAndPhase();
+    void muteFollowsSwitchedChannel_data();
+    void muteFollowsSwitchedChannel();
     void bassPhase();
     void bassPhaseUnchangedWritesNothing_data();
     void bassPhaseUnchangedWritesNothing();
@@ -199,6 +201,46 @@ void TestLinkedEdits::muteAndPhase()
     for (int ch : {2, 5, 9})
         QCOMPARE(value(ch), touched.contains(ch) ? int(changed) : start);
     QCOMPARE(set(changed), Channels{}); // again: nothing to change
+}
+
+// A strip or the signal generator switches its output itself; the mute-linked outputs and the
+// bridged partners then take that output's state.
+void TestLinkedEdits::muteFollowsSwitchedChannel_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<int>("switched");
+    QTest::addColumn<Channels>("touched");
+
+    // Channels 2, 5 and 12 in one group; outputs 12 and 13 bridged.
+    QTest::newRow("output, option on") << int(OutputSide) << true << 5 << Channels{5, 2, 12, 13};
+    QTest::newRow("output, option off") << int(OutputSide) << false << 5 << Channels{5};
+    QTest::newRow("bridged output, option off") << int(OutputSide) << false << 12 << Channels{12, 13};
+    QTest::newRow("bridged output, option on") << int(OutputSide) << true << 12 << Channels{12, 2, 5, 13};
+    QTest::newRow("input, option on") << int(InputSide) << true << 5 << Channels{5, 2, 12};
+}
+
+void TestLinkedEdits::muteFollowsSwitchedChannel()
+{
+    QFETCH(int, side);
+    QFETCH(bool, option);
+    QFETCH(int, switched);
+    QFETCH(Channels, touched);
+    link(side, {2, 5, 12});
+    if (side == OutputSide) {
+        SetOutputBridged(12, true);
+        SyncBridgedOutput(12);
+    }
+    setOption(side, LinkMute, option);
+    auto on = [side](int ch) { return int(side == InputSide ? in(ch).channelOn : out(ch).channelOn); };
+    const int start = on(2);
+    (side == InputSide ? in(switched).channelOn : out(switched).channelOn) = uint8_t(!start);
+
+    QCOMPARE(FollowChannelOn(ChannelSide(side), switched), touched);
+    for (int ch : {2, 5, 12, 13})
+        QCOMPARE(on(ch), touched.contains(ch) ? int(!start) : start);
+    QVERIFY(pairsInStep());
+    QCOMPARE(FollowChannelOn(ChannelSide(side), side == InputSide ? InputCount : OutputCount), Channels{});
 }
 
 void TestLinkedEdits::bassPhase()
