@@ -99,10 +99,8 @@ public:
     void RegisterDeviceNotifications();
 
     // Keyboard and wheel, for every window of the program (the window is the application's
-    // event filter)
+    // event filter; KeyNavigation holds the rules)
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool HandleKeyPress(QKeyEvent *event);
-    bool HandleWheel(QWheelEvent *event);
     // Every numeric entry box below the window, in widget-tree order; rebuilt when a place is filled.
     const QList<NumSpin *> &numericEditorList() const { return numericEditors; }
     void CollectNumericEditors();
@@ -258,7 +256,6 @@ private:
     // The main window's boxes in navigation order: a covered partner strip's box is passed over.
     QList<NumSpin *> navigationEditors() const;
     // A focused entry box of one of the program's dialogs that its own registration leaves out.
-    bool StepFocusedDialogBox(QWheelEvent *event);
     void RegisterPhaseKeys(QWidget *dialog);
     // A right press on the window itself beside a focused strip opens that strip's channel menu.
     void ChannelMenuFromPress(QMouseEvent *event);

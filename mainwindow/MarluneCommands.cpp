@@ -347,21 +347,6 @@ QList<NumSpin *> Marlune::navigationEditors() const
     return editors;
 }
 
-bool Marlune::StepFocusedDialogBox(QWheelEvent *event)
-{
-    QWidget *focus = QApplication::focusWidget();
-    NumSpin *box = nullptr;
-    for (QWidget *w = focus; w && !box; w = w->parentWidget())
-        box = qobject_cast<NumSpin *>(w);
-    if (!box)
-        return false;
-    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
-        if (e.window && e.window != this && e.window->isAncestorOf(box))
-            return KeyNavigation::StepFocusedEditor({box}, event);
-    }
-    return false;
-}
-
 void Marlune::RegisterPhaseKeys(QWidget *dialog)
 {
     KeyNavigation::Registration keys;

@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -216,6 +218,122 @@ bool inToolkitDialog(const QWidget *widget)
             return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The application-wide filter
+
+namespace {
+
+// The widget an event is delivered to; a key first passes the filter for the native window,
+// which stands for its top-level widget.
+QWidget *widgetOf(QObject *watched)
+{
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return w;
+    if (auto *window = qobject_cast<QWindow *>(watched)) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window)
+                return top;
+        }
+    }
+    return nullptr;
+}
+
+// A focused box of a registered window that none of its lists holds.
+bool StepFocusedDialogBox(QWheelEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    NumSpin *box = nullptr;
+    for (QWidget *w = focus; w && !box; w = w->parentWidget())
+        box = qobject_cast<NumSpin *>(w);
+    if (!box)
+        return false;
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        if (e.window && e.registration.wheelStepsAnyBox && e.window->isAncestorOf(box))
+            return KeyNavigation::StepFocusedEditor({box}, event);
+    }
+    return false;
+}
+
+} // namespace
+
+bool filterEvent(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel: {
+        // The toolkit's file and print dialogs keep their own keys.
+        if (KeyNavigation::inToolkitDialog(widgetOf(watched))
+            || KeyNavigation::inToolkitDialog(QApplication::focusWidget()))
+            return false;
+        // Qt passes a key through here for the window and again for the focus widget (and its
+        // parents). Every rule that acts also swallows the key, so the later passes never come
+        // and a press acts once.
+        if (event->type() == QEvent::KeyPress)
+            return HandleKeyPress(static_cast<QKeyEvent *>(event));
+        if (HandleWheel(static_cast<QWheelEvent *>(event)))
+            return true;
+        // A value control without the focus never takes the wheel (the toolkit would change the
+        // one under the pointer): refused here, the wheel goes on to its parents, so the strip
+        // list scrolls.
+        if (auto *control = qobject_cast<QWidget *>(watched);
+            control && KeyNavigation::isValueControl(control) && !control->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Polish:
+        // Nor does the wheel give a value control the focus on its way (the toolkit's default
+        // for combo and spin boxes): clicks and the keys still do.
+        if (auto *control = qobject_cast<QWidget *>(watched);
+            control && KeyNavigation::isValueControl(control) && control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+                if (e.registration.blocksRightButton)
+                    return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool HandleKeyPress(QKeyEvent *event)
+{
+    // An open popup menu or combo-box list keeps its keys: Return and Enter choose, Escape
+    // closes the popup alone, the arrows move in it (the focus box behind it is not stepped).
+    if (QApplication::activePopupWidget())
+        return false;
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.keyHandler && r.keyHandler(event))
+            return true;
+        if (r.editors && KeyNavigation::navigate(r.style, r.editors(), event))
+            return true;
+    }
+    // No window is accepted or closed by these keys (the message box answers Return through
+    // its own shortcut, which comes before the key press).
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool HandleWheel(QWheelEvent *event)
+{
+    // The wheel acts on the focused control, not on the one under the pointer.
+    for (const KeyNavigation::Entry &e : KeyNavigation::registered()) {
+        const KeyNavigation::Registration &r = e.registration;
+        if (r.editors && KeyNavigation::StepFocusedEditor(r.editors(), event))
+            return true;
+        if (r.wheelHandler && r.wheelHandler(event))
+            return true;
+    }
+    return StepFocusedDialogBox(event);
 }
 
 } // namespace KeyNavigation

@@ -1,10 +1,10 @@
 #pragma once
 
 // One keyboard and wheel behaviour for the numeric entry boxes of every window. The main
-// window, installed as the application's event filter, asks the windows registered here, in
-// rank order, which of them holds the focused box; that window's rule moves the focus or
-// steps the box. Every window that has such boxes registers once, when it is built, and is
-// forgotten when it is destroyed.
+// window, installed as the application's event filter, hands its events to filterEvent, which
+// asks the windows registered here, in rank order, which of them holds the focused box; that
+// window's rule moves the focus or steps the box. Every window that has such boxes registers
+// once, when it is built, and is forgotten when it is destroyed.
 
 #include <QList>
 #include <QPointer>
@@ -13,6 +13,7 @@
 #include <functional>
 
 class NumSpin;
+class QEvent;
 class QKeyEvent;
 class QWheelEvent;
 
@@ -67,6 +68,9 @@ struct Registration
     std::function<bool(QWheelEvent *)> wheelHandler;
     // Right-button presses anywhere in the program are swallowed while the window exists.
     bool blocksRightButton = false;
+    // The wheel also steps a focused box of the window that none of the lists above holds
+    // (asked after every window's lists and handler).
+    bool wheelStepsAnyBox = true;
 };
 
 // Registers a window (replacing an earlier registration of it); forgotten when it is destroyed.
@@ -105,5 +109,14 @@ bool isValueControl(const QWidget *widget);
 // Whether a widget belongs to one of the toolkit's own file or print dialogs, which keep
 // their keys.
 bool inToolkitDialog(const QWidget *widget);
+
+// The application-wide event filter's rules (installed by the main window): key presses and
+// wheel turns, the value controls' focus policy, right-button presses. True swallows the event.
+bool filterEvent(QObject *watched, QEvent *event);
+// The keyboard rules: the registered windows in rank order, then Return, Enter and Escape are
+// swallowed.
+bool HandleKeyPress(QKeyEvent *event);
+// The wheel rule: the focused box or control of the registered windows, in rank order.
+bool HandleWheel(QWheelEvent *event);
 
 } // namespace KeyNavigation
