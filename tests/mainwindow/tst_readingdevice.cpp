@@ -135,6 +135,7 @@ private:
     Marlune *w = nullptr;
     QString scenePath;
     QString machinePath;
+    GuiTest::Timing shortResetDelay{&GuiTimings::factoryResetDelayMs, 10};
 };
 
 void TestReadingDevice::initTestCase()
@@ -145,7 +146,6 @@ void TestReadingDevice::initTestCase()
 void TestReadingDevice::init()
 {
     Fixture::resetModel();
-    OptionsMenuBtn::resetDelayMs = 10;
     GuiTest::FileDialogs::reset();
     w = fx.makeWindow();
     // The read may stand still for as long as the test holds it: a held answer is no lost device.
