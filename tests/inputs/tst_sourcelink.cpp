@@ -261,17 +261,18 @@ void TestSourceLink::secondPickRestartsGuard()
 {
     server->withModel([](DevSim::Model &m) { m.pinMainSource(0); });
     w->SLOT_OpenInputSourceDlg();
-    QElapsedTimer clock;
-    clock.start();
     sourceButton(2)->click();
     QTest::qWait(GuardMs * 5 / 8);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     sourceButton(3)->click();
-    const qint64 second = clock.elapsed();
-    QTest::qWait(GuardMs * 5 / 8);
-    QVERIFY(w->sourceGuarded()); // past the first pick's end, within the second's
-    QCOMPARE(displayedMainSource, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->sourceGuarded(), 2 * GuardMs);
-    QVERIFY(clock.elapsed() - second >= GuardMs - 20);
+    // The second pick holds against the device's reports until a whole guard time after it,
+    // past the first pick's end (timed from before the click: a slow machine only adds).
+    while (w->sourceGuarded()) {
+        QCOMPARE(displayedMainSource, 3);
+        QTest::qWait(2);
+    }
+    QVERIFY2(sinceSecond.elapsed() >= GuardMs - 20, qPrintable(QString::number(sinceSecond.elapsed())));
     QTRY_COMPARE(displayedMainSource, 0);
 }
 
