@@ -477,6 +477,12 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     QVERIFY(comm);
     QVERIFY(connectButton()->isSelected());
     QueuedCount steps(comm, &DataCommunication::submitPersent);
+    // The indicator as each update leaves it (queued after the window's own queued handler):
+    // the last one's fade may be over, and the indicator reset, before the test looks again.
+    QList<int> shown;
+    QObject scope; // ends the recording with this test
+    connect(comm, &DataCommunication::submitPersent, &scope, [&] { shown << indicator->progressWidget()->progress(); },
+            Qt::QueuedConnection);
     QueuedCount done(comm, &DataCommunication::reDataOver);
     QVERIFY(done.wait(5000));
     QVERIFY(boxes.isEmpty());
@@ -486,7 +492,8 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     QTRY_COMPARE(steps.last, 45);
     QVERIFY(steps.count <= 45);
     QCOMPARE(indicator->maxRange(), 45);
-    QCOMPARE(indicator->progressWidget()->progress(), 45);
+    QTRY_COMPARE(shown.size(), steps.count);
+    QCOMPARE(shown.last(), 45);
     QTRY_VERIFY(indicator->isHidden());
 
     const DevSim::Model device = server->snapshot();
@@ -889,7 +896,9 @@ void TestMarluneLink::hostileFlappingDeviceShowsOneWarningAtATime()
     QCOMPARE(deepestLoop, 0);
     QVERIFY2(mostWindows <= warmWindows + 2, "windows pile up");
     QVERIFY2(deepest <= std::max<std::ptrdiff_t>(warmDepth, 8192) + 4096, "the stack grows from one loss to the next");
+#ifndef QUORVEL_SANITIZER_BUILD // a sanitizer holds freed memory back: resident memory grows by design
     QVERIFY2(highest - warm < 4096 + seconds * 8, "resident memory grows with the losses");
+#endif
 }
 
 // A device that died (its socket file left behind) ends the link with the lost-link notice;
@@ -986,7 +995,9 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     // the one before would add a whole event loop per loss on top of the deepest of those.
     QVERIFY2(deepest[1] <= std::max<std::ptrdiff_t>(deepest[0], 8192) + 4096,
              "the stack grows from one loss to the next");
+#ifndef QUORVEL_SANITIZER_BUILD // a sanitizer holds freed memory back: resident memory grows by design
     QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
+#endif
 }
 
 void TestMarluneLink::arrivalConnects()
