@@ -256,6 +256,7 @@ void TestMarluneLink::init()
 
 void TestMarluneLink::cleanup()
 {
+    noticeTestObserver = GuiTest::recordNotice; // a test that failed may have left its own
     delete w;
     w = nullptr;
     bus.stopAll();
@@ -456,9 +457,10 @@ void TestMarluneLink::messagesCloseThemselves()
     QVERIFY(boxes.size() == 1);
     QueuedCount done(w->deviceLink()->comm(), &DataCommunication::reDataOver);
     QVERIFY(done.wait(5000));
+    // Timed from the unplug, as the first from the click: a late look only adds to it.
+    shown.restart();
     server->unplug();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 8000);
-    shown.restart();
     QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
     QCOMPARE(boxes.last().autoCloseMs, 2200);
     QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 10000);
@@ -911,9 +913,17 @@ void TestMarluneLink::deviceThatDiedIsLinkedAgainWhenBack()
     faults.reviveAfterMs = 400;
     server->setFaults(faults);
     makeWindow();
+    // The link state as the notice comes: the device may be back, and linked, before the test
+    // looks again.
+    bool linkedAtNotice = true;
+    noticeTestObserver = [&linkedAtNotice](QMsgBox &box) {
+        GuiTest::recordNotice(box);
+        linkedAtNotice = isLinked();
+    };
     QVERIFY(connectAndRead());
     QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
-    QVERIFY(!isLinked());
+    noticeTestObserver = GuiTest::recordNotice;
+    QVERIFY(!linkedAtNotice);
     QVERIFY(QFileInfo::exists(server->socketPath()));
     QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(isLinked() && server->isConnected(), 10000);
