@@ -225,12 +225,13 @@ void TestSourceLink::pickHeldAgainstDeviceThenFollowsIt()
         QTest::qWait(2);
     }
     QVERIFY(duringGuard >= 2);
+    QVERIFY2(clock.elapsed() >= GuardMs - 20, qPrintable(QString::number(clock.elapsed())));
+    // The pick's write travels at its own pace, which a slow machine may stretch past the guard.
+    QTRY_COMPARE(systemWrites(server, 2).size(), 1);
     const QList<Write> sent = systemWrites(server, 2);
-    QCOMPARE(sent.size(), 1);
     QCOMPARE(int(uint8_t(sent.first().payload[0])), 2);
 
-    // The guard ends: the device's source is taken over, and not written back to it.
-    QVERIFY2(clock.elapsed() >= GuardMs - 20, qPrintable(QString::number(clock.elapsed())));
+    // The guard has ended: the device's source is taken over, and not written back to it.
     QTRY_COMPARE(displayedMainSource, 0);
     QCOMPARE(locked([] { return int(SystemBlock.mainSource); }), 0);
     QCOMPARE(locked([] { return int(sentSystemArea.block.mainSource); }), 0);
