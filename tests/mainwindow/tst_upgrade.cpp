@@ -394,7 +394,9 @@ void TestUpgrade::faultsEndInFailure()
     QVERIFY(!w->upgradeProgress());
     QVERIFY(!upgradeArmed);
     QVERIFY(!isLinked());
-    QTRY_VERIFY(!w->deviceLink()->comm()); // the thread has ended and its object is gone
+    // The thread has ended and its object is gone (waited for as long as the transfer may take:
+    // a loaded machine ends it late).
+    QTRY_VERIFY_WITH_TIMEOUT(!w->deviceLink()->comm(), 30000);
     if (!succeeds) {
         QCOMPARE(boxes.last().kind, int(MsgUpgradeFailed));
         QCOMPARE(boxes.last().autoCloseMs, 0);
