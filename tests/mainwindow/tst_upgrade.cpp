@@ -409,8 +409,13 @@ void TestUpgrade::faultsEndInFailure()
     wall.start();
     QTest::qWait(300);
     const double share = (cpuSeconds() - before) / (wall.elapsed() / 1000.0);
-    // A thread left spinning takes a whole core; the rest is the closing windows' own work.
+    // A thread left spinning takes a whole core; the rest is the closing windows' own work,
+    // which a sanitizer makes several times heavier.
+#ifndef QUORVEL_SANITIZER_BUILD
     QVERIFY2(share < 0.5, qPrintable(QString::number(share)));
+#else
+    QVERIFY2(share < 0.9, qPrintable(QString::number(share)));
+#endif
 
     QVERIFY(reconnects());
 }
