@@ -97,6 +97,12 @@ SignalGenDlg::SignalGenDlg(QWidget *parent)
     UpdateFromData();
 }
 
+SignalGenDlg::~SignalGenDlg()
+{
+    // Hidden while still whole: a spin box's commit on losing the focus calls this window.
+    hide();
+}
+
 void SignalGenDlg::UpdateFromData()
 {
     int type, level, frequency;

@@ -20,6 +20,7 @@ class SignalGenDlg : public QDialog, public LanguageFollower
 
 public:
     explicit SignalGenDlg(QWidget *parent = nullptr);
+    ~SignalGenDlg() override;
 
     void UpdateFromData();
     void UpdateChannel(int output);

@@ -35,10 +35,16 @@ function(quorvel_test)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
   if(T_TIMEOUT)
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    set(limit ${T_TIMEOUT})
   else()
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+    set(limit 300)
   endif()
+  # A sanitizer build with widgets (no stage of the test command) runs the widget tests
+  # several times slower; its limits grow alike.
+  if(QUORVEL_SANITIZE AND TARGET quorvel_widgets)
+    math(EXPR limit "${limit} * 4")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${limit})
 endfunction()
 
 # quorvel_bench(NAME name SOURCES files... [GUI] [LIBS libs...]): a Google Benchmark program.

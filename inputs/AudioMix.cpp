@@ -46,6 +46,12 @@ AudioMix::AudioMix(QWidget *parent)
     UpdateFromData();
 }
 
+AudioMix::~AudioMix()
+{
+    // Hidden while still whole: a spin box's commit on losing the focus calls this window.
+    hide();
+}
+
 void AudioMix::UpdateFromData()
 {
     int level;

@@ -17,6 +17,7 @@ class AudioMix : public QDialog, public LanguageFollower
     Q_OBJECT
 public:
     explicit AudioMix(QWidget *parent = nullptr);
+    ~AudioMix() override;
 
     void UpdateFromData();
     void Retranslate() override;

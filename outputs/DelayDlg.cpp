@@ -98,7 +98,11 @@ DelayDlg::DelayDlg(QWidget *parent)
     KeyNavigation::registerWindow(this, keys);
 }
 
-DelayDlg::~DelayDlg() = default;
+DelayDlg::~DelayDlg()
+{
+    // Hidden while still whole: a spin box's commit on losing the focus calls this window.
+    hide();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Places

@@ -51,6 +51,12 @@ SetPhaseDlg::SetPhaseDlg(QWidget *parent)
     KeyNavigation::registerWindow(this, keys);
 }
 
+SetPhaseDlg::~SetPhaseDlg()
+{
+    // Hidden while still whole: a spin box's commit on losing the focus calls this window.
+    hide();
+}
+
 void SetPhaseDlg::SetChannel(int mode, int ch)
 {
     m_mode = mode;

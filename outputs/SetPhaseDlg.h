@@ -14,6 +14,7 @@ class SetPhaseDlg : public QDialog
 
 public:
     explicit SetPhaseDlg(QWidget *parent = nullptr);
+    ~SetPhaseDlg() override;
 
     void SetChannel(int mode, int ch);
     int channel() const { return m_channel; }

@@ -132,8 +132,9 @@ bool TestAnalysisLink::linkUp(const std::function<void(DevSim::Model &)> &prepar
     QueuedCount done(comm, &DataCommunication::reDataOver);
     if (!done.wait(5000))
         return false;
-    // The strips are laid out 100 ms after the refresh; the analyser's list follows them.
-    return waitFor([] { return !shownOutputs.isEmpty(); }, 2000);
+    // The strips are laid out 100 ms after the refresh; the analyser's list follows them, and
+    // takes a pick once its guard after its texts were set (however short) has lapsed.
+    return waitFor([this] { return !shownOutputs.isEmpty() && !analyser()->isBusy(); }, 2000);
 }
 
 QByteArray TestAnalysisLink::lastSystemWrite(int id) const
@@ -439,6 +440,9 @@ void TestAnalysisLink::rebuildKeepsOneAnalyser()
 // idle while the link polls the meters at the device's pace (bench/rta_bench.sh measures it in detail).
 void TestAnalysisLink::repaintsKeepUpWithTheMeters()
 {
+#ifdef QUORVEL_SANITIZER_BUILD
+    QSKIP("a measure of the GUI thread's speed, which a sanitizer slows several times");
+#endif
     QVERIFY(linkUp());
     struct PaintCounter : QObject
     {

@@ -5,8 +5,10 @@
 
 #include "device/DataModel.h"
 #include "device/HidDevice.h"
+#include "device/HidNotifier.h"
 #include "device/ValueHelpers.h"
 #include "tests/device/LinkHarness.h"
+#include "tools/devsim/DevSimCommandLine.h"
 #include "tools/devsim/DevSimServer.h"
 
 #include <QProcess>
@@ -277,6 +279,8 @@ private slots:
         QProcess sim;
         sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), {QStringLiteral("--help")});
         QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
         const QString help = QString::fromUtf8(sim.readAllStandardOutput());
         for (const char *option : {"--pin-band", "--pin-input", "--pin-meter", "--pin-source", "--pin-temperature", "--set-system",
                                    "--program-state", "--device-text", "--program-name", "--set-input", "--set-output", "--dump",
@@ -412,7 +416,8 @@ private slots:
         }
     }
 
-    // The hostile devices, each as the command line sets it up, seen from a bare handle.
+    // The hostile devices, each as the command line sets it up, seen from a bare handle
+    // (the server in-process: the command line's reading is what is checked here).
     void commandLineFaults_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -420,8 +425,9 @@ private slots:
         QTest::newRow("other-type-reads") << QStringList{QStringLiteral("--other-type-reads"), QStringLiteral("2")};
         QTest::newRow("stop-reading-after") << QStringList{QStringLiteral("--stop-reading-after"), QStringLiteral("1")};
         QTest::newRow("busy-flood") << QStringList{QStringLiteral("--busy-flood"), QStringLiteral("2:150")};
+        // Back a second later: the refused open below, which retries a little, ends well before.
         QTest::newRow("die-after, revive-after") << QStringList{QStringLiteral("--die-after"), QStringLiteral("1"),
-                                                                QStringLiteral("--revive-after"), QStringLiteral("300")};
+                                                                QStringLiteral("--revive-after"), QStringLiteral("1000")};
         QTest::newRow("flap") << QStringList{QStringLiteral("--flap"), QStringLiteral("300:200")};
     }
     void commandLineFaults()
@@ -430,11 +436,23 @@ private slots:
         const QString fault = QString::fromLatin1(QTest::currentDataTag());
         QTemporaryDir bus;
         qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
-        QProcess sim;
-        sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), QStringList{QStringLiteral("--bus"), bus.path()} + arguments);
-        QVERIFY(sim.waitForStarted(5000));
+        DevSim::CommandLine line;
+        QString error;
+        QVERIFY2(DevSim::parseCommandLine(QStringList{QStringLiteral("quorvel-devsim"), QStringLiteral("--bus"), bus.path()} + arguments,
+                                          &line, &error),
+                 qPrintable(error));
+        // Arrivals and removals as the program sees them, from before the device appears: a
+        // short absence is seen however late this thread looks.
+        HidNotifier notifier;
+        QStringList events;
+        QObject::connect(&notifier, &HidNotifier::deviceArrived, [&events] { events << QStringLiteral("arrived"); });
+        QObject::connect(&notifier, &HidNotifier::deviceRemoved, [&events] { events << QStringLiteral("removed"); });
+        QVERIFY(notifier.start());
+        DevSim::Server sim(line.options);
+        sim.setFaults(line.faults);
+        QVERIFY(sim.start());
         const QString socket = bus.filePath(QStringLiteral("0483-5750-0200-sim1.sock"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 5000);
+        QCOMPARE(sim.socketPath(), socket);
         auto device = Hid::open(socket);
         QVERIFY(device);
         DevSim::Frame answer;
@@ -473,54 +491,89 @@ private slots:
             QCOMPARE(device->read(report, 1000), HidDevice::Failed); // the connection closed
             QVERIFY(QFileInfo::exists(socket));                      // the file stays
             QVERIFY(!Hid::open(socket));                             // nobody listens
-            std::unique_ptr<HidDevice> again;
-            QElapsedTimer clock;
-            clock.start();
-            while (!again && clock.elapsed() < 3000)
-                again = Hid::open(socket); // an open that fails waits a little by itself
-            QVERIFY(again);
+            // Back under the same name: it arrives again, without a removal before.
+            QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{QStringLiteral("arrived"), QStringLiteral("arrived")}), 10000);
+            QVERIFY(Hid::open(socket));
         } else if (fault == "flap") {
-            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socket), 2000);
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 3, 10000);
+            QCOMPARE(events.mid(0, 3), (QStringList{QStringLiteral("arrived"), QStringLiteral("removed"), QStringLiteral("arrived")}));
         }
-        device.reset();
-        ::kill(pid_t(sim.processId()), SIGTERM);
-        QVERIFY(sim.waitForFinished(5000));
-        QCOMPARE(sim.exitCode(), 0);
     }
 
     void commandLineRefusesBadValues_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("band 31") << QStringList{QStringLiteral("--pin-band"), QStringLiteral("31=1")};
-        QTest::newRow("level 256") << QStringList{QStringLiteral("--pin-input"), QStringLiteral("3=256")};
-        QTest::newRow("input 19") << QStringList{QStringLiteral("--pin-input"), QStringLiteral("19=1")};
-        QTest::newRow("meter 90") << QStringList{QStringLiteral("--pin-meter"), QStringLiteral("90=1")};
-        QTest::newRow("source text") << QStringList{QStringLiteral("--pin-source"), QStringLiteral("aux")};
-        QTest::newRow("temperature -1") << QStringList{QStringLiteral("--pin-temperature"), QStringLiteral("-1")};
-        QTest::newRow("system 136") << QStringList{QStringLiteral("--set-system"), QStringLiteral("136=0")};
-        QTest::newRow("program state 300") << QStringList{QStringLiteral("--program-state"), QStringLiteral("300")};
-        QTest::newRow("name group 7") << QStringList{QStringLiteral("--program-name"), QStringLiteral("7=x")};
-        QTest::newRow("input offset 112") << QStringList{QStringLiteral("--set-input"), QStringLiteral("0:0:112=1")};
-        QTest::newRow("output 16") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:16:0=1")};
-        QTest::newRow("output missing part") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:0=1")};
-        QTest::newRow("ack reads from 0") << QStringList{QStringLiteral("--ack-reads"), QStringLiteral("0")};
-        QTest::newRow("other type reads text") << QStringList{QStringLiteral("--other-type-reads"), QStringLiteral("x:1")};
-        QTest::newRow("stop reading -1") << QStringList{QStringLiteral("--stop-reading-after"), QStringLiteral("-1")};
-        QTest::newRow("flood without length") << QStringList{QStringLiteral("--busy-flood"), QStringLiteral("3")};
-        QTest::newRow("die after 0") << QStringList{QStringLiteral("--die-after"), QStringLiteral("0")};
-        QTest::newRow("revive -5") << QStringList{QStringLiteral("--revive-after"), QStringLiteral("-5")};
-        QTest::newRow("flap 0") << QStringList{QStringLiteral("--flap"), QStringLiteral("0:100")};
+        QTest::addColumn<QString>("blamed"); // how the message starts
+        QTest::newRow("band 31") << QStringList{QStringLiteral("--pin-band"), QStringLiteral("31=1")} << QStringLiteral("--pin-band");
+        QTest::newRow("level 256") << QStringList{QStringLiteral("--pin-input"), QStringLiteral("3=256")} << QStringLiteral("--pin-input");
+        QTest::newRow("input 19") << QStringList{QStringLiteral("--pin-input"), QStringLiteral("19=1")} << QStringLiteral("--pin-input");
+        QTest::newRow("meter 90") << QStringList{QStringLiteral("--pin-meter"), QStringLiteral("90=1")} << QStringLiteral("--pin-meter");
+        QTest::newRow("source text") << QStringList{QStringLiteral("--pin-source"), QStringLiteral("aux")} << QStringLiteral("--pin-source");
+        QTest::newRow("temperature -1") << QStringList{QStringLiteral("--pin-temperature"), QStringLiteral("-1")} << QStringLiteral("--pin-temperature");
+        QTest::newRow("system 136") << QStringList{QStringLiteral("--set-system"), QStringLiteral("136=0")} << QStringLiteral("--set-system");
+        QTest::newRow("program state 300") << QStringList{QStringLiteral("--program-state"), QStringLiteral("300")} << QStringLiteral("--program-state");
+        QTest::newRow("name group 7") << QStringList{QStringLiteral("--program-name"), QStringLiteral("7=x")} << QStringLiteral("--program-name");
+        QTest::newRow("input offset 112") << QStringList{QStringLiteral("--set-input"), QStringLiteral("0:0:112=1")} << QStringLiteral("--set-input");
+        QTest::newRow("output 16") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:16:0=1")} << QStringLiteral("--set-output");
+        QTest::newRow("output missing part") << QStringList{QStringLiteral("--set-output"), QStringLiteral("0:0=1")} << QStringLiteral("--set-output");
+        QTest::newRow("ack reads from 0") << QStringList{QStringLiteral("--ack-reads"), QStringLiteral("0")} << QStringLiteral("--ack-reads");
+        QTest::newRow("other type reads text") << QStringList{QStringLiteral("--other-type-reads"), QStringLiteral("x:1")} << QStringLiteral("--other-type-reads");
+        QTest::newRow("stop reading -1") << QStringList{QStringLiteral("--stop-reading-after"), QStringLiteral("-1")} << QStringLiteral("--stop-reading-after");
+        QTest::newRow("flood without length") << QStringList{QStringLiteral("--busy-flood"), QStringLiteral("3")} << QStringLiteral("--busy-flood");
+        QTest::newRow("die after 0") << QStringList{QStringLiteral("--die-after"), QStringLiteral("0")} << QStringLiteral("--die-after");
+        QTest::newRow("revive -5") << QStringList{QStringLiteral("--revive-after"), QStringLiteral("-5")} << QStringLiteral("--revive-after");
+        QTest::newRow("flap 0") << QStringList{QStringLiteral("--flap"), QStringLiteral("0:100")} << QStringLiteral("--flap");
+        QTest::newRow("name with a dot") << QStringList{QStringLiteral("--name"), QStringLiteral("a.b")} << QStringLiteral("a device name");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--pin-everything")} << QStringLiteral("Unknown option");
+        QTest::newRow("value missing") << QStringList{QStringLiteral("--flap")} << QStringLiteral("Missing value");
     }
 
+    // Refused before any device exists; the program ends on it with exit code 2 (or 1 for
+    // what the parser itself refuses), see badCommandLineEndsTheProgram.
     void commandLineRefusesBadValues()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, blamed);
+        DevSim::CommandLine line;
+        QString error;
+        QVERIFY(!DevSim::parseCommandLine(QStringList{QStringLiteral("quorvel-devsim"), QStringLiteral("--bus"), QStringLiteral("/nonexistent")}
+                                              + arguments,
+                                          &line, &error));
+        QVERIFY2(error.startsWith(blamed), qPrintable(error));
+    }
+
+    void commandLineWithoutBus()
+    {
+        const QByteArray kept = qgetenv("QUORVEL_HID_BUS");
+        qunsetenv("QUORVEL_HID_BUS");
+        DevSim::CommandLine line;
+        QString error;
+        const bool parsed = DevSim::parseCommandLine({QStringLiteral("quorvel-devsim")}, &line, &error);
+        qputenv("QUORVEL_HID_BUS", kept);
+        QVERIFY(!parsed);
+        QVERIFY2(error.startsWith(QLatin1String("no bus directory")), qPrintable(error));
+    }
+
+    // The program ends at once on a refused command line, with its exit code, and no device
+    // appears on the bus.
+    void badCommandLineEndsTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("value out of range") << QStringList{QStringLiteral("--pin-band"), QStringLiteral("31=1")} << 2;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--pin-everything")} << 1;
+    }
+    void badCommandLineEndsTheProgram()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
         QTemporaryDir bus;
         QProcess sim;
         sim.start(QStringLiteral(QUORVEL_DEVSIM_PATH), QStringList{QStringLiteral("--bus"), bus.path()} + arguments);
-        QVERIFY(sim.waitForFinished(5000));
-        QCOMPARE(sim.exitCode(), 2);
+        QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), exitCode);
+        QVERIFY(!sim.readAllStandardError().isEmpty());
         QVERIFY(QDir(bus.path()).entryList(QDir::System | QDir::Files).isEmpty());
     }
 };

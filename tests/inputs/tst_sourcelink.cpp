@@ -225,12 +225,13 @@ void TestSourceLink::pickHeldAgainstDeviceThenFollowsIt()
         QTest::qWait(2);
     }
     QVERIFY(duringGuard >= 2);
+    QVERIFY2(clock.elapsed() >= GuardMs - 20, qPrintable(QString::number(clock.elapsed())));
+    // The pick's write travels at its own pace, which a slow machine may stretch past the guard.
+    QTRY_COMPARE(systemWrites(server, 2).size(), 1);
     const QList<Write> sent = systemWrites(server, 2);
-    QCOMPARE(sent.size(), 1);
     QCOMPARE(int(uint8_t(sent.first().payload[0])), 2);
 
-    // The guard ends: the device's source is taken over, and not written back to it.
-    QVERIFY2(clock.elapsed() >= GuardMs - 20, qPrintable(QString::number(clock.elapsed())));
+    // The guard has ended: the device's source is taken over, and not written back to it.
     QTRY_COMPARE(displayedMainSource, 0);
     QCOMPARE(locked([] { return int(SystemBlock.mainSource); }), 0);
     QCOMPARE(locked([] { return int(sentSystemArea.block.mainSource); }), 0);
@@ -261,17 +262,18 @@ void TestSourceLink::secondPickRestartsGuard()
 {
     server->withModel([](DevSim::Model &m) { m.pinMainSource(0); });
     w->SLOT_OpenInputSourceDlg();
-    QElapsedTimer clock;
-    clock.start();
     sourceButton(2)->click();
     QTest::qWait(GuardMs * 5 / 8);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     sourceButton(3)->click();
-    const qint64 second = clock.elapsed();
-    QTest::qWait(GuardMs * 5 / 8);
-    QVERIFY(w->sourceGuarded()); // past the first pick's end, within the second's
-    QCOMPARE(displayedMainSource, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->sourceGuarded(), 2 * GuardMs);
-    QVERIFY(clock.elapsed() - second >= GuardMs - 20);
+    // The second pick holds against the device's reports until a whole guard time after it,
+    // past the first pick's end (timed from before the click: a slow machine only adds).
+    while (w->sourceGuarded()) {
+        QCOMPARE(displayedMainSource, 3);
+        QTest::qWait(2);
+    }
+    QVERIFY2(sinceSecond.elapsed() >= GuardMs - 20, qPrintable(QString::number(sinceSecond.elapsed())));
     QTRY_COMPARE(displayedMainSource, 0);
 }
 

@@ -256,6 +256,7 @@ void TestMarluneLink::init()
 
 void TestMarluneLink::cleanup()
 {
+    noticeTestObserver = GuiTest::recordNotice; // a test that failed may have left its own
     delete w;
     w = nullptr;
     bus.stopAll();
@@ -456,9 +457,10 @@ void TestMarluneLink::messagesCloseThemselves()
     QVERIFY(boxes.size() == 1);
     QueuedCount done(w->deviceLink()->comm(), &DataCommunication::reDataOver);
     QVERIFY(done.wait(5000));
+    // Timed from the unplug, as the first from the click: a late look only adds to it.
+    shown.restart();
     server->unplug();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 8000);
-    shown.restart();
     QCOMPARE(boxes.last().text, QStringLiteral("USB连接已断开！"));
     QCOMPARE(boxes.last().autoCloseMs, 2200);
     QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 10000);
@@ -477,6 +479,12 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     QVERIFY(comm);
     QVERIFY(connectButton()->isSelected());
     QueuedCount steps(comm, &DataCommunication::submitPersent);
+    // The indicator as each update leaves it (queued after the window's own queued handler):
+    // the last one's fade may be over, and the indicator reset, before the test looks again.
+    QList<int> shown;
+    QObject scope; // ends the recording with this test
+    connect(comm, &DataCommunication::submitPersent, &scope, [&] { shown << indicator->progressWidget()->progress(); },
+            Qt::QueuedConnection);
     QueuedCount done(comm, &DataCommunication::reDataOver);
     QVERIFY(done.wait(5000));
     QVERIFY(boxes.isEmpty());
@@ -486,7 +494,8 @@ void TestMarluneLink::connectIdentifiesAndReadsEverything()
     QTRY_COMPARE(steps.last, 45);
     QVERIFY(steps.count <= 45);
     QCOMPARE(indicator->maxRange(), 45);
-    QCOMPARE(indicator->progressWidget()->progress(), 45);
+    QTRY_COMPARE(shown.size(), steps.count);
+    QCOMPARE(shown.last(), 45);
     QTRY_VERIFY(indicator->isHidden());
 
     const DevSim::Model device = server->snapshot();
@@ -889,7 +898,9 @@ void TestMarluneLink::hostileFlappingDeviceShowsOneWarningAtATime()
     QCOMPARE(deepestLoop, 0);
     QVERIFY2(mostWindows <= warmWindows + 2, "windows pile up");
     QVERIFY2(deepest <= std::max<std::ptrdiff_t>(warmDepth, 8192) + 4096, "the stack grows from one loss to the next");
+#ifndef QUORVEL_SANITIZER_BUILD // a sanitizer holds freed memory back: resident memory grows by design
     QVERIFY2(highest - warm < 4096 + seconds * 8, "resident memory grows with the losses");
+#endif
 }
 
 // A device that died (its socket file left behind) ends the link with the lost-link notice;
@@ -902,9 +913,17 @@ void TestMarluneLink::deviceThatDiedIsLinkedAgainWhenBack()
     faults.reviveAfterMs = 400;
     server->setFaults(faults);
     makeWindow();
+    // The link state as the notice comes: the device may be back, and linked, before the test
+    // looks again.
+    bool linkedAtNotice = true;
+    noticeTestObserver = [&linkedAtNotice](QMsgBox &box) {
+        GuiTest::recordNotice(box);
+        linkedAtNotice = isLinked();
+    };
     QVERIFY(connectAndRead());
     QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("USB连接已断开！")});
-    QVERIFY(!isLinked());
+    noticeTestObserver = GuiTest::recordNotice;
+    QVERIFY(!linkedAtNotice);
     QVERIFY(QFileInfo::exists(server->socketPath()));
     QTRY_VERIFY_WITH_TIMEOUT(server->isPlugged(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(isLinked() && server->isConnected(), 10000);
@@ -986,7 +1005,9 @@ void TestMarluneLink::flappingDeviceLeavesMemoryAndStackFlat()
     // the one before would add a whole event loop per loss on top of the deepest of those.
     QVERIFY2(deepest[1] <= std::max<std::ptrdiff_t>(deepest[0], 8192) + 4096,
              "the stack grows from one loss to the next");
+#ifndef QUORVEL_SANITIZER_BUILD // a sanitizer holds freed memory back: resident memory grows by design
     QVERIFY2(highest - warm < 2048 + seconds * 4, "resident memory grows with the losses");
+#endif
 }
 
 void TestMarluneLink::arrivalConnects()

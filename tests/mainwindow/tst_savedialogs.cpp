@@ -29,7 +29,7 @@ namespace {
 template <typename T>
 void whenShown(std::function<void(T *)> act)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(qApp); // one whose window never comes goes with the application
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
         auto *shown = qobject_cast<T *>(QApplication::activeModalWidget());

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -96,6 +97,8 @@ private:
     QString firmwareFile(const QByteArray &dsp, const QByteArray &mcu, const QString &name = QStringLiteral("fw.bin"));
     // Opens the upgrade dialog and clicks "更新" (then `thenInDialog`, if given), as a user does.
     void runUpgradeDialog(const std::function<void(UpgradeDlg *)> &thenInDialog = nullptr);
+    // Records every text the progress label takes from the transfer's signals.
+    void recordProgressTexts();
     bool waitForBox(const QString &text, int ms);
     bool reconnects();
 
@@ -139,6 +142,7 @@ void TestUpgrade::init()
     quick.restartPauseMs = 200;
     quick.idlePauseMs = 5;
     w->deviceLink()->setUpgradeTimings(quick);
+    recordProgressTexts();
 }
 
 void TestUpgrade::cleanup()
@@ -168,6 +172,25 @@ QString TestUpgrade::firmwareFile(const QByteArray &dsp, const QByteArray &mcu, 
     return path;
 }
 
+void TestUpgrade::recordProgressTexts()
+{
+    // Connected after the main window's own handlers, so each runs once the label shows what
+    // the signal brought: no text is missed however briefly it stays.
+    connect(w->deviceLink(), &DeviceLink::upgradeCommCreated, this, [this](DataCommunication *comm) {
+        UpgradeProcessDlg *progress = w->upgradeProgress();
+        if (!progress)
+            return; // no transfer shown: the texts' checks tell
+        const QPointer<QLabel> label = progress->findChild<QLabel *>(QStringLiteral("Qlabel_Upgrade_Text"));
+        const auto record = [this, label] {
+            if (label && (progressTexts.isEmpty() || progressTexts.last() != label->text()))
+                progressTexts << label->text();
+        };
+        connect(comm, &DataCommunication::showHexProcess, this, record);
+        connect(comm, &DataCommunication::submitPersent, this, record);
+        connect(progress, &QDialog::finished, this, record);
+    });
+}
+
 void TestUpgrade::runUpgradeDialog(const std::function<void(UpgradeDlg *)> &thenInDialog)
 {
     QTimer::singleShot(0, this, [this, thenInDialog] {
@@ -179,22 +202,6 @@ void TestUpgrade::runUpgradeDialog(const std::function<void(UpgradeDlg *)> &then
         if (dialog->isVisible())
             dialog->close();
     });
-    // Records the progress dialog's texts while it runs.
-    QTimer *watch = new QTimer(this);
-    connect(watch, &QTimer::timeout, this, [this, watch] {
-        if (UpgradeProcessDlg *p = w ? w->upgradeProgress() : nullptr) {
-            const QString text = p->findChild<QLabel *>(QStringLiteral("Qlabel_Upgrade_Text"))->text();
-            if (progressTexts.isEmpty() || progressTexts.last() != text)
-                progressTexts << text;
-            connect(p, &QDialog::finished, watch, [this, p] {
-                const QString text = p->findChild<QLabel *>(QStringLiteral("Qlabel_Upgrade_Text"))->text();
-                if (progressTexts.isEmpty() || progressTexts.last() != text)
-                    progressTexts << text;
-            }, Qt::UniqueConnection);
-        }
-    });
-    connect(this, &QObject::destroyed, watch, &QObject::deleteLater);
-    watch->start(5);
     w->SLOT_Show_Upgrade_Dlg();
 }
 
@@ -236,9 +243,6 @@ void TestUpgrade::dspImageArrivesWhole()
 {
     const QByteArray dsp = randomBytes(0x3FFFF, 1);
     firmwareFilePath = firmwareFile(dsp, QByteArray());
-    DevSim::LoaderFaults slowErase;
-    slowErase.eraseMs = 150; // long enough to be seen
-    server->setLoaderFaults(slowErase);
     runUpgradeDialog();
     QVERIFY(waitForBox(done, 60000));
 
@@ -391,7 +395,9 @@ void TestUpgrade::faultsEndInFailure()
     QVERIFY(!w->upgradeProgress());
     QVERIFY(!upgradeArmed);
     QVERIFY(!isLinked());
-    QTRY_VERIFY(!w->deviceLink()->comm()); // the thread has ended and its object is gone
+    // The thread has ended and its object is gone (waited for as long as the transfer may take:
+    // a loaded machine ends it late).
+    QTRY_VERIFY_WITH_TIMEOUT(!w->deviceLink()->comm(), 30000);
     if (!succeeds) {
         QCOMPARE(boxes.last().kind, int(MsgUpgradeFailed));
         QCOMPARE(boxes.last().autoCloseMs, 0);
@@ -404,8 +410,13 @@ void TestUpgrade::faultsEndInFailure()
     wall.start();
     QTest::qWait(300);
     const double share = (cpuSeconds() - before) / (wall.elapsed() / 1000.0);
-    // A thread left spinning takes a whole core; the rest is the closing windows' own work.
+    // A thread left spinning takes a whole core; the rest is the closing windows' own work,
+    // which a sanitizer makes several times heavier.
+#ifndef QUORVEL_SANITIZER_BUILD
     QVERIFY2(share < 0.5, qPrintable(QString::number(share)));
+#else
+    QVERIFY2(share < 0.9, qPrintable(QString::number(share)));
+#endif
 
     QVERIFY(reconnects());
 }

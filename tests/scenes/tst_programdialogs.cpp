@@ -56,6 +56,7 @@ void whenNameDialogShows(std::function<void(SaveDlg &)> action)
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, poll] {
         if (auto *dialog = qobject_cast<SaveDlg *>(QApplication::activeModalWidget())) {
+            *poll = nullptr; // ends the poll's hold on itself (this run is a copy)
             action(*dialog);
             return;
         }

@@ -247,10 +247,13 @@ void TestLoading::watchdogHidesWithoutFade()
     QVERIFY(veil.isVisible());
     QVERIFY(veil.watchdogActive());
     QTest::qWait(60);
+    QElapsedTimer sinceStep;
+    sinceStep.start();
     veil.setPersent(5);
-    QTest::qWait(80);
-    QVERIFY(veil.isVisible()); // 140 ms after step 4, but only 80 after step 5
+    // Hidden a whole watchdog time after step 5, not after step 4 (a coarse timer may end
+    // up to 5 % early). Measured from before the step, so a slow machine only adds to it.
     QTRY_VERIFY_WITH_TIMEOUT(veil.isHidden(), 2000);
+    QVERIFY2(sinceStep.elapsed() >= veil.watchdogMs * 95 / 100, qPrintable(QString::number(sinceStep.elapsed())));
 }
 
 void TestLoading::stepAboveMaximumLeavesItToWatchdog()
@@ -263,12 +266,15 @@ void TestLoading::stepAboveMaximumLeavesItToWatchdog()
     window.show();
     sceneWriteBusy = 1;
     veil.setMaxRange(35);
+    QElapsedTimer sinceStep;
+    sinceStep.start();
     veil.setPersent(36);
     QVERIFY(veil.watchdogActive());
-    QTest::qWait(220); // longer than the fade
-    QVERIFY(veil.isVisible());
-    QCOMPARE(sceneWriteBusy, 1);
+    // Not faded out as after the last step (200 ms) but hidden by the watchdog, at once.
     QTRY_VERIFY_WITH_TIMEOUT(veil.isHidden(), 2000);
+    QVERIFY2(sinceStep.elapsed() >= veil.watchdogMs * 95 / 100, qPrintable(QString::number(sinceStep.elapsed())));
+    QCOMPARE(veil.windowOpacity(), 1.0);
+    QCOMPARE(sceneWriteBusy, 1);
     sceneWriteBusy = 0;
 }
 
