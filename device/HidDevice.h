@@ -127,6 +127,12 @@ std::unique_ptr<HidDevice> open(const QString &path, QString *error = nullptr);
 // bus: from the file name). False when `path` is no HID device of the bus in use.
 bool identify(const QString &path, HidDeviceInfo *info);
 
+// Virtual bus: how long a new connection must stay open before it counts as the device's
+// (a device in use closes it at once). Tests that need a refusal seen on a loaded machine
+// lengthen it; a refused open still returns as soon as the device closes it.
+int virtualSettleMs();
+void setVirtualSettleMs(int ms);
+
 } // namespace Hid
 
 // The link's device handle: the one device this process holds open for the device link, or

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -19,7 +20,8 @@ namespace {
 
 // A device with a connection already accepts and at once closes any other. A connection is
 // taken as ours when the device has not closed it within this time.
-constexpr int SettleMs = 50;
+constexpr int DefaultSettleMs = 50;
+std::atomic<int> settleMs{DefaultSettleMs};
 // A socket file may appear just before its device listens on it.
 constexpr int RefusedRetryMs = 100;
 
@@ -167,7 +169,7 @@ std::unique_ptr<HidDevice> open(const QString &path, QString *error)
     pollfd p = {fd, POLLRDHUP, 0};
     int r;
     do {
-        r = poll(&p, 1, SettleMs);
+        r = poll(&p, 1, settleMs.load());
     } while (r < 0 && errno == EINTR);
     if (r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
         ::close(fd);
@@ -178,3 +180,17 @@ std::unique_ptr<HidDevice> open(const QString &path, QString *error)
 }
 
 } // namespace VirtualBus
+
+namespace Hid {
+
+int virtualSettleMs()
+{
+    return settleMs.load();
+}
+
+void setVirtualSettleMs(int ms)
+{
+    settleMs.store(ms > 0 ? ms : DefaultSettleMs);
+}
+
+} // namespace Hid

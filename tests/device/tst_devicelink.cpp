@@ -150,7 +150,12 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
         .setValue(QString::fromLatin1(settingsKeyUsbPath), a->socketPath());
     std::unique_ptr<HidDevice> holder = Hid::open(b->socketPath());
     QVERIFY(holder);
-    QVERIFY(link.OpenFreeDevice());
+    // A long settle, so that "b" refusing late on a loaded machine is still seen as a refusal.
+    const int settle = Hid::virtualSettleMs();
+    Hid::setVirtualSettleMs(2000);
+    const bool opened = link.OpenFreeDevice();
+    Hid::setVirtualSettleMs(settle);
+    QVERIFY(opened);
     QCOMPARE(devicePath, c->socketPath());
     QCOMPARE(storedClaim(), c->socketPath());
     QVERIFY(link.CloseDevice());
@@ -162,7 +167,11 @@ void TestDeviceLink::pathsInEnumerationOrderFirstFreeTaken()
     QVERIFY(holderC);
     QSettings(QString::fromLatin1(settingsOrganisation), QString::fromLatin1(settingsGroupUsb))
         .setValue(QString::fromLatin1(settingsKeyUsbPath), a->socketPath());
-    QVERIFY(!link.OpenFreeDevice());
+    // Every open is refused here, each as soon as its device closes it.
+    Hid::setVirtualSettleMs(5000);
+    const bool openedTaken = link.OpenFreeDevice();
+    Hid::setVirtualSettleMs(settle);
+    QVERIFY(!openedTaken);
     QVERIFY(devicePath.isEmpty());
     QVERIFY(!deviceHandle);
 }
