@@ -114,11 +114,15 @@ private slots:
         RTA_ProgressBar bar;
         bar.setResponseMode(2);
         bar.setValue(30);
-        QTest::qWait(200);
+        // Once the timer has run for a while (a loaded machine may take longer to get there):
+        // the same level leaves it running, a new level starts it again. No events are handled
+        // between the reads, so the remaining time only falls unless the timer restarts.
+        QTRY_VERIFY(bar.barTimer()->remainingTime() < 300);
+        const int before = bar.barTimer()->remainingTime();
         bar.setValue(30);
-        QVERIFY(bar.barTimer()->remainingTime() < 300);
+        QVERIFY(bar.barTimer()->remainingTime() <= before);
         bar.setValue(31);
-        QVERIFY(bar.barTimer()->remainingTime() > 350);
+        QVERIFY(bar.barTimer()->remainingTime() > before);
     }
 
     void modeChangeContinuesFall()
