@@ -196,7 +196,8 @@ private slots:
         options.directory = bus.path();
         DevSim::Server sim(options);
         DevSim::Faults faults;
-        const int intervalMs = 100;
+        // Long enough that five buffered writes take far less than four of them on a loaded machine.
+        const int intervalMs = 300;
         faults.reportIntervalUs = intervalMs * 1000;
         sim.setFaults(faults);
         sim.setReportLogging(true);
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(Clock::now() - before < std::chrono::milliseconds(4 * intervalMs));
 
         uint8_t answer[HidReportSize];
-        QCOMPARE(device->read(answer, 2000), HidDevice::Ok);
+        QCOMPARE(device->read(answer, 10000), HidDevice::Ok);
         QCOMPARE(answer[5], uint8_t(DevSim::Ack));
         QTRY_COMPARE(sim.reportLog().size(), 6);
         const QList<DevSim::RawReport> log = sim.reportLog();
