@@ -33,9 +33,14 @@ CPFMenuItem::CPFMenuItem(QWidget *parent, const QString &text)
     layout->addWidget(titleLabel);
 
     connect(delButton, &QPushButton::clicked, this, &CPFMenuItem::On_Del_Item_Func);
-    // The keys move the menu's active entry; the highlight follows it.
-    if (QMenu *list = menu())
-        connect(list, &QMenu::hovered, this, qOverload<>(&QWidget::update));
+    // The keys move the menu's active entry; the highlight follows it. Only the entry that
+    // takes it and the one that shows it repaint.
+    if (QMenu *list = menu()) {
+        connect(list, &QMenu::hovered, this, [this](QAction *active) {
+            if (shownHighlighted || active == menuAction())
+                update();
+        });
+    }
 }
 
 CPFMenuItem::~CPFMenuItem()
@@ -75,13 +80,18 @@ QMenu *CPFMenuItem::menu() const
 
 QAction *CPFMenuItem::menuAction() const
 {
-    if (QMenu *list = menu()) {
-        for (QAction *action : list->actions()) {
-            if (auto *entry = qobject_cast<QWidgetAction *>(action); entry && entry->defaultWidget() == this)
-                return action;
+    // Looked up once: the entry is added after this item is made, and it owns the item.
+    if (!ownAction) {
+        if (QMenu *list = menu()) {
+            for (QAction *action : list->actions()) {
+                if (auto *entry = qobject_cast<QWidgetAction *>(action); entry && entry->defaultWidget() == this) {
+                    ownAction = action;
+                    break;
+                }
+            }
         }
     }
-    return nullptr;
+    return ownAction;
 }
 
 bool CPFMenuItem::isHighlighted() const
@@ -115,7 +125,8 @@ void CPFMenuItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    if (isHighlighted())
+    shownHighlighted = isHighlighted();
+    if (shownHighlighted)
         painter.setBrush(QColor(QStringLiteral("#4fa5ff")));
     painter.drawRect(0, 0, width(), height());
 }

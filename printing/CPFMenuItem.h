@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -50,6 +51,8 @@ private:
     QPushButton *delButton = nullptr;
     QHBoxLayout *layout = nullptr;
     bool hovered = false;
+    bool shownHighlighted = false; // as last painted
+    mutable QPointer<QAction> ownAction;
     // A left press reached this item: only such a click chooses it. The click that opened the
     // menu under the pointer ends here with a release alone.
     bool pressed = false;
