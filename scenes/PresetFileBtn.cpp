@@ -162,6 +162,10 @@ void PresetFileBtn::OnSaveSiglePreset()
                                          QString::fromLatin1(sceneFilter));
     if (path.isEmpty())
         return;
+    // While a re-plugged device is read the model holds part of each device: such a file
+    // would be neither, and the name it gives would go to the device being read.
+    if (RefuseWhileDeviceReads())
+        return;
     rememberFolder(path);
     savePreset(path, true);
 }
@@ -172,6 +176,12 @@ void PresetFileBtn::OnSaveAllPreset()
     machineSavePath = GetSaveFilePath(this, tr("保存整机场景"), presetFolder, QString::fromLatin1(machineFilter));
     if (machineSavePath.isEmpty())
         return;
+    // Asked for now, the programs would be read once the device being read is known, and the
+    // file and the name it gives would then belong to a device the user did not save from.
+    if (RefuseWhileDeviceReads()) {
+        machineSavePath.clear();
+        return;
+    }
     rememberFolder(machineSavePath);
     bool requested = false;
     {
