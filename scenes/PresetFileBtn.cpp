@@ -8,6 +8,7 @@
 #include "device/ValueHelpers.h"
 #include "services/DeviceReadGuard.h"
 #include "services/FileDialogs.h"
+#include "services/MainWindowCalls.h"
 #include "services/MsgBoxDlg.h"
 #include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
@@ -132,6 +133,13 @@ void PresetFileBtn::openPreset(bool single)
         QMutexLocker lock(&dataLock);
         if (RequestFlags.linked)
             RequestFlags.requestPending = 1;
+    }
+    // The file's main source replaces the one the device plays, which the device keeps
+    // reporting until the system block is written: as with the factory reset, those reports
+    // must not put the old source back into the model before it is sent.
+    if (!single) {
+        if (MainWindowCalls *mainWindow = mainWindowCalls())
+            mainWindow->RaiseSourceGuard();
     }
     if (!fileInfo.load(path, single)) {
         ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, messageMs);
