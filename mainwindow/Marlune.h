@@ -129,7 +129,7 @@ public:
     bool sourceGuarded() const { return sourceGuard; }
     // Every change of the main source made in the program keeps the device's report from
     // overriding it for guiTimings.sourceGuardMs from the latest change.
-    void RaiseSourceGuard();
+    void RaiseSourceGuard() override;
     void UpdateHiAuxInputs() override;
     void UpdateSourceIcons();
     bool temperatureGuarded() const { return temperatureGuard; }

@@ -8,6 +8,7 @@
 #include "device/ValueHelpers.h"
 #include "services/DeviceReadGuard.h"
 #include "services/FileDialogs.h"
+#include "services/MainWindowCalls.h"
 #include "services/MsgBoxDlg.h"
 #include "services/ShowMsgBox.h"
 #include "scenes/ProgramSlots.h"
@@ -133,6 +134,13 @@ void PresetFileBtn::openPreset(bool single)
         if (RequestFlags.linked)
             RequestFlags.requestPending = 1;
     }
+    // The file's main source replaces the one the device plays, which the device keeps
+    // reporting until the system block is written: as with the factory reset, those reports
+    // must not put the old source back into the model before it is sent.
+    if (!single) {
+        if (MainWindowCalls *mainWindow = mainWindowCalls())
+            mainWindow->RaiseSourceGuard();
+    }
     if (!fileInfo.load(path, single)) {
         ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, messageMs);
         QMutexLocker lock(&dataLock);
@@ -162,6 +170,10 @@ void PresetFileBtn::OnSaveSiglePreset()
                                          QString::fromLatin1(sceneFilter));
     if (path.isEmpty())
         return;
+    // While a re-plugged device is read the model holds part of each device: such a file
+    // would be neither, and the name it gives would go to the device being read.
+    if (RefuseWhileDeviceReads())
+        return;
     rememberFolder(path);
     savePreset(path, true);
 }
@@ -172,6 +184,12 @@ void PresetFileBtn::OnSaveAllPreset()
     machineSavePath = GetSaveFilePath(this, tr("保存整机场景"), presetFolder, QString::fromLatin1(machineFilter));
     if (machineSavePath.isEmpty())
         return;
+    // Asked for now, the programs would be read once the device being read is known, and the
+    // file and the name it gives would then belong to a device the user did not save from.
+    if (RefuseWhileDeviceReads()) {
+        machineSavePath.clear();
+        return;
+    }
     rememberFolder(machineSavePath);
     bool requested = false;
     {

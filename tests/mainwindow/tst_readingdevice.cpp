@@ -1,7 +1,9 @@
-// The actions that load values into the model and write them to the device, answered while a
-// re-plugged device is still being read: the new device's answers are held in the middle of the
-// connect read, the action is answered, then the read goes on. Each action is refused with a
-// message, the new device gets no write, and model and screen end up holding what it holds.
+// The actions that load values into the model and write them to the device, and the saves of
+// scene and whole-machine files, answered while a re-plugged device is still being read: the
+// new device's answers are held in the middle of the connect read, the action is answered, then
+// the read goes on. Each action is refused with a message, the new device gets no write, model
+// and screen end up holding what it holds, and a refused save leaves no file. Once the read has
+// completed the same save goes through and its file holds the new device's settings.
 
 #include "app/GlobalConfig.h"
 #include "controls/MenuPicker.h"
@@ -179,6 +181,8 @@ void TestReadingDevice::actionAnsweredDuringConnectRead_data()
         << "factory reset in question" << QStringList{"是否恢复出厂设置？", "USB连接已断开！", refusal};
     QTest::newRow("scene file") << "scene file" << QStringList{refusal};
     QTest::newRow("whole-machine file") << "whole-machine file" << QStringList{refusal};
+    QTest::newRow("scene saved with Ctrl+S") << "scene save" << QStringList{refusal};
+    QTest::newRow("whole machine saved") << "whole-machine save" << QStringList{refusal};
     QTest::newRow("program recall") << "program recall" << QStringList{refusal};
     QTest::newRow("program store") << "program store" << QStringList{"是否保存音效到第2组", refusal};
     QTest::newRow("program delete") << "program delete" << QStringList{"是否删除第4组预置场景？", refusal};
@@ -208,6 +212,24 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
     boxes.reset();
 
     OptionsMenuBtn *options = GuiTest::find<OptionsMenuBtn>(w, QStringLiteral("QB_Option_Menu"));
+    auto *files = GuiTest::find<PresetFileBtn>(w, QStringLiteral("QB_File_Menu"));
+    const bool saving = action.endsWith(QLatin1String(" save"));
+    const bool sceneSave = action == QLatin1String("scene save");
+    const QString savePath = TestSupport::privateHome() + (sceneSave ? QStringLiteral("/Saved.jssh") : QStringLiteral("/Saved.jsah"));
+    QFile::remove(savePath); // the home folder outlives a row
+    const auto save = [&] {
+        GuiTest::FileDialogs::answer(savePath);
+        if (!sceneSave) {
+            files->saveMachineAction()->trigger();
+            return true;
+        }
+        // The key is window-wide: it needs the window to be the active one.
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return false;
+        GuiTest::key(w, Qt::Key_S, Qt::ControlModifier);
+        return true;
+    };
     AnswerHold hold;
     const auto replug = [&] {
         fx.server->unplug();
@@ -234,8 +256,9 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
         if (action == QLatin1String("factory reset")) {
             boxes.queue(Answer::Next);
             options->entry(4)->trigger();
+        } else if (saving) {
+            QVERIFY(save());
         } else if (action == QLatin1String("scene file") || action == QLatin1String("whole-machine file")) {
-            auto *files = GuiTest::find<PresetFileBtn>(w, QStringLiteral("QB_File_Menu"));
             const bool single = action == QLatin1String("scene file");
             GuiTest::FileDialogs::answer(single ? scenePath : machinePath);
             if (single)
@@ -282,6 +305,7 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
         QVERIFY2(f.kind == DevSim::Read,
                  qPrintable(QStringLiteral("write of type %1 channel %2 group %3").arg(f.dataType).arg(f.channel).arg(f.group)));
     QCOMPARE(boxes.texts(), texts);
+    QVERIFY(!QFile::exists(savePath));
 
     // The model holds what the device holds, every program name and the live program included.
     const DevSim::Model device = fx.server->snapshot();
@@ -312,6 +336,27 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
         QCOMPARE(GuiTest::find<QPushButton>(w->inputStrip(c), QStringLiteral("QB_Link"))->isChecked(), inputLinks[c]);
     for (int n = 0; n < OutputCount; ++n)
         QCOMPARE(GuiTest::find<QPushButton>(w->outputStrip(n), QStringLiteral("QB_Link"))->isChecked(), outputLinks[n]);
+    if (!saving)
+        return;
+
+    // The read has completed: the save goes through, names the new device's live program after
+    // the file, and the file holds that device's settings, its stored programs for the machine.
+    boxes.clear();
+    QVERIFY(save());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{sceneSave ? QStringLiteral("保存场景成功！") : QStringLiteral("保存整机场景成功！")},
+                              20000);
+    QVERIFY(fx.settle(20000));
+    const DevSim::Model named = fx.server->snapshot();
+    QCOMPARE(named.name(0).left(5), QByteArray("Saved"));
+    PresetFileInfo reader;
+    QVERIFY(reader.load(savePath, sceneSave));
+    QVERIFY(deviceHoldsRecords(named, 0, modelImage()));
+    if (sceneSave)
+        return;
+    lock.relock();
+    QCOMPARE(bytes(&SystemBlock, 72), named.systemBlock().left(72));
+    for (int p = 1; p <= ProgramCount; ++p)
+        QVERIFY(deviceHoldsRecords(named, p, presetImages[p - 1]));
 }
 
 QUORVEL_TEST_MAIN(TestReadingDevice)

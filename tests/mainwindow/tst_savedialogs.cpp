@@ -7,6 +7,7 @@
 
 #include "app/GlobalConfig.h"
 #include "device/DataModel.h"
+#include "device/LinkQueues.h"
 #include "services/FileDialogs.h"
 #include "printing/PrintForm.h"
 #include "scenes/PresetFileBtn.h"
@@ -140,11 +141,13 @@ void TestSaveDialogs::replaceOnlyWhenAsked()
     if (dialog == QLatin1String("scene"))
         button.OnSaveSiglePreset();
     else if (dialog == QLatin1String("machine")) {
-        // As with a device linked (no I/O runs here): the file is written once the stored
-        // programs have been read, which SaveAllPresetFile stands for.
+        // As with a device linked and read (no I/O runs here): the file is written once the
+        // stored programs have been read, which SaveAllPresetFile stands for.
         RequestFlags.linked = 1;
+        connectReadDone = true;
         button.OnSaveAllPreset();
         RequestFlags.linked = 0;
+        connectReadDone = false;
         button.SaveAllPresetFile();
     } else
         sheet.exportPdf();

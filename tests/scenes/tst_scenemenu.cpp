@@ -13,6 +13,8 @@
 #include "services/LoadDisplayDlg.h"
 #include "services/MsgBoxDlg.h"
 #include "services/ShowMsgBox.h"
+#include "inputs/MainGain_Dlg.h"
+#include "scenes/PresetFileInfo.h"
 #include "scenes/PresetFileBtn.h"
 #include "tests/support/NamedPipe.h"
 
@@ -26,7 +28,9 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace SceneLink;
 using SceneFixture::ModelSnapshot;
@@ -72,6 +76,60 @@ QByteArray deviceName(const QString &text)
     return nameBytes(bytes);
 }
 
+// Holds the device's answers to the next meter polls it receives, each until the test lets it
+// go: a meter report then reaches the window exactly where the test wants it.
+class MeterPollHold
+{
+public:
+    MeterPollHold(DevSim::Server *server, int polls)
+    {
+        auto s = state;
+        server->setObserver([s, polls](const DevSim::Received &r) {
+            if (!isMeterPoll(r.frame))
+                return;
+            std::unique_lock<std::mutex> lock(s->mutex);
+            const int n = ++s->received;
+            if (n > polls)
+                return;
+            // A bound only against a test that never lets go; the link waits far longer.
+            s->changed.notify_all();
+            s->changed.wait_for(lock, std::chrono::seconds(20), [s, n] { return s->released >= n; });
+        });
+    }
+    // The n-th poll has arrived and waits for its answer.
+    bool waiting(int n) const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->received >= n && state->released < n;
+    }
+    void releaseNext()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            ++state->released;
+        }
+        state->changed.notify_all();
+    }
+    ~MeterPollHold()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->released = 1 << 20;
+        }
+        state->changed.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int received = 0;
+        int released = 0;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
 } // namespace
 
 class TestSceneMenu : public QObject
@@ -90,6 +148,7 @@ private slots:
     void singleSceneRoundTripReachesDevice();
     void singleSceneWithoutDevice();
     void wholeMachineRoundTrip();
+    void wholeMachineLoadKeepsTheFilesMainSource();
     void wholeMachineSaveNeedsLink();
     void chineseFolderAndFileNames();
     void hostileFiles_data();
@@ -479,6 +538,55 @@ void TestSceneMenu::wholeMachineRoundTrip()
     QVERIFY(isSystemWrite(sent[256], 5));
     QVERIFY(isSystemWrite(sent[257], 0));
     QCOMPARE(f.window->loadingIndicator()->maxRange(), 257);
+}
+
+// The device plays optical and the file says Bluetooth. A meter report the device sends after
+// the load, before the system block is written, still says optical; it must not put optical
+// back into the model, or the write sends it and the file's source is lost.
+void TestSceneMenu::wholeMachineLoadKeepsTheFilesMainSource()
+{
+    constexpr int optical = 0;
+    constexpr int bluetooth = 2;
+    QVERIFY(f.startServer(3));
+    f.server->withModel([](DevSim::Model &m) { m.setSystemAreaByte(0, optical); });
+    f.makeWindow();
+    const QString path = files.filePath(QStringLiteral("蓝牙.jsah"));
+    {
+        QMutexLocker lock(&dataLock);
+        SystemBlock.mainSource = bluetooth;
+    }
+    QVERIFY(PresetFileInfo().save(path, false));
+    QVERIFY(f.connectAndSettle());
+    QCOMPARE(displayedMainSource, optical);
+    DataCommunication *comm = f.window->deviceLink()->comm();
+
+    // Two polls held: the first is on its way when the file is loaded; the second, queued
+    // behind it, keeps the link from serving the write until the window has taken the
+    // first one's report.
+    MeterPollHold hold(f.server, 2);
+    QVERIFY(GuiTest::waitFor([&] { return hold.waiting(1); }));
+    comm->SendSYSID(SysMeters);
+    answerDialogWith(path);
+    menuButton()->loadMachineAction()->trigger();
+    QCOMPARE(displayedMainSource, bluetooth);
+    QueuedCount reports(comm, &DataCommunication::reLampDataOver);
+    hold.releaseNext();
+    QVERIFY(reports.wait(10000));
+    QVERIFY(GuiTest::waitFor([&] { return hold.waiting(2); }));
+    hold.releaseNext();
+
+    // Once the guard has ended the window follows the device's reports again.
+    QVERIFY(f.settle(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->sourceGuarded(), 10000);
+    const int before = reports.count;
+    QTRY_VERIFY(reports.count >= before + 3);
+    QCOMPARE(int(uint8_t(f.server->snapshot().systemBlock().at(0))), bluetooth);
+    {
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(SystemBlock.mainSource), bluetooth);
+    }
+    QCOMPARE(displayedMainSource, bluetooth);
+    QCOMPARE(f.window->masterGainPanel()->form().QMain_Gain_Button->text(), QStringLiteral("蓝牙"));
 }
 
 void TestSceneMenu::wholeMachineSaveNeedsLink()
