@@ -147,6 +147,7 @@ int main(int argc, char **argv)
             if (EqResponse::pathRuns(path))
                 benchmark::RegisterBenchmark((std::string(recompute.first) + "/" + EqResponse::pathName(path)).c_str(),
                                              recompute.second, path);
+    benchmark::AddCustomContext("eq_path_of_the_program", EqResponse::pathName(EqResponse::bestPath()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

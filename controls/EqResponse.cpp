@@ -90,8 +90,7 @@ void accumulateSection(const Section &sec, double *ratio)
     }
 }
 
-// Library logarithm at every grid point: the plain path's conversion, and the others' for
-// ratios their series does not take.
+// Power ratio to dB at every grid point with the library logarithm: the plain path's conversion.
 void plainRatioToDb(const double *ratio, double *out)
 {
     for (int k = 0; k < GridPoints; ++k)
@@ -152,7 +151,6 @@ static_assert(PaddedPoints % 8 == 0, "whole vectors of every width");
 // The natural logarithm is computed a vector at a time without branches or calls:
 // ln x = e ln 2 + 2 atanh((m - 1) / (m + 1)) with m in [sqrt(1/2), sqrt(2)); the series is cut
 // where its error is below 1e-14, and ln 1 is exactly 0.
-
 // x (positive, normal) becomes its mantissa in [1, 2); its exponent is added to e.
 #define QV_SPLIT(D, U, x, e)                                                                             \
     do {                                                                                                 \
@@ -204,10 +202,13 @@ QV_INLINE void vectorRatioToDb(const double *ratio, double *out)
 
 // Level of sections in cascade: the products of the numerators' and the denominators' squared
 // magnitudes, kept as mantissa and exponent, one division and one logarithm per grid point.
-// Returns false, leaving out unspecified, if a factor is out of the range above.
+// Returns false, leaving out unspecified, if a factor is out of the range above or there are
+// more sections than a whole channel has.
 template <typename D, typename I, typename U>
 QV_INLINE bool vectorCascade(const Section *sec, int count, double *out)
 {
+    if (count > MaxSections)
+        return false;
     constexpr int Lanes = int(sizeof(D) / sizeof(double));
     const GridTables &g = gridTables();
     const D zero = {};
@@ -330,7 +331,7 @@ std::atomic<int> &selectedPath()
 PathFunctions activeFunctions() { return functionsOf(Path(selectedPath().load(std::memory_order_relaxed))); }
 
 // Level of sections in cascade, one division per section: the reference form, kept for values
-// the fast cascade below does not take.
+// the cascades above do not take.
 void exactCascade(const Section *sections, int count, double *out)
 {
     double ratio[GridPoints];
