@@ -1,11 +1,19 @@
 // Cost of one full recompute of the EQ display model (it runs on every drag step and every
 // paint of a strip's EQ button, with nothing cached between calls).
+//
+// The recomputes run once per way of computing the response that this processor runs, named
+// after it (".../avx2"); ".../plain", scalar code with one library logarithm per point, is their
+// peer in the same run. The other benchmarks use the path the program picks.
 
 #include "controls/EQFilter.h"
 #include "controls/EqGraphGeometry.h"
+#include "controls/EqResponse.h"
 #include "device/DataModel.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -19,6 +27,16 @@ void setCrossover(Crossover &x, int hp, int hpType, int hpSlope, int lp, int lpT
     x.lpSlope = uint8_t(lpSlope);
 }
 
+// The recompute on one path, the program's own choice again afterwards.
+class PathScope
+{
+public:
+    explicit PathScope(EqResponse::Path path) { EqResponse::usePath(path); }
+    ~PathScope() { EqResponse::usePath(EqResponse::bestPath()); }
+    PathScope(const PathScope &) = delete;
+    PathScope &operator=(const PathScope &) = delete;
+};
+
 // Output 0 with both filters on; every band boosted or cut when allBands is set.
 void prepareOutput(bool allBands)
 {
@@ -29,8 +47,9 @@ void prepareOutput(bool allBands)
         out.bands[i].gain = uint16_t(allBands ? 540 + 4 * i : (i % 5 == 0 ? 660 : 600));
 }
 
-void BM_RecomputeOutput31AllBandsActive(benchmark::State &state)
+void BM_RecomputeOutput31AllBandsActive(benchmark::State &state, EqResponse::Path path)
 {
+    PathScope scope(path);
     prepareOutput(true);
     EQFilter filter;
     EqGraphGeometry geometry(filter);
@@ -41,10 +60,10 @@ void BM_RecomputeOutput31AllBandsActive(benchmark::State &state)
         benchmark::DoNotOptimize(filter.totalCurve()[120]);
     }
 }
-BENCHMARK(BM_RecomputeOutput31AllBandsActive);
 
-void BM_RecomputeOutput31SevenBandsActive(benchmark::State &state)
+void BM_RecomputeOutput31SevenBandsActive(benchmark::State &state, EqResponse::Path path)
 {
+    PathScope scope(path);
     prepareOutput(false);
     EQFilter filter;
     EqGraphGeometry geometry(filter);
@@ -55,10 +74,10 @@ void BM_RecomputeOutput31SevenBandsActive(benchmark::State &state)
         benchmark::DoNotOptimize(filter.totalCurve()[120]);
     }
 }
-BENCHMARK(BM_RecomputeOutput31SevenBandsActive);
 
-void BM_RecomputeInput10(benchmark::State &state)
+void BM_RecomputeInput10(benchmark::State &state, EqResponse::Path path)
 {
+    PathScope scope(path);
     InitDataModel();
     InputChannel &in = editImage.inputs[3];
     setCrossover(in.crossover, 60, 1, 3, 15000, 2, 3);
@@ -73,7 +92,6 @@ void BM_RecomputeInput10(benchmark::State &state)
         benchmark::DoNotOptimize(filter.totalCurve()[120]);
     }
 }
-BENCHMARK(BM_RecomputeInput10);
 
 // Peer of the recompute above, same channel: every part's own level (one logarithm per point
 // per band and filter) and their sum, the way the curve was built before it became one cascade.
@@ -115,4 +133,25 @@ BENCHMARK(BM_SetViewOutput31);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    using EqResponse::Path;
+    using Recompute = void (*)(benchmark::State &, Path);
+    const std::pair<const char *, Recompute> recomputes[] = {
+        {"BM_RecomputeOutput31AllBandsActive", BM_RecomputeOutput31AllBandsActive},
+        {"BM_RecomputeOutput31SevenBandsActive", BM_RecomputeOutput31SevenBandsActive},
+        {"BM_RecomputeInput10", BM_RecomputeInput10},
+    };
+    for (const auto &recompute : recomputes)
+        for (Path path : {Path::Plain, Path::Baseline, Path::Avx2, Path::Avx512})
+            if (EqResponse::pathRuns(path))
+                benchmark::RegisterBenchmark((std::string(recompute.first) + "/" + EqResponse::pathName(path)).c_str(),
+                                             recompute.second, path);
+    benchmark::AddCustomContext("eq_path_of_the_program", EqResponse::pathName(EqResponse::bestPath()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include "device/ValueHelpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -89,22 +90,67 @@ void accumulateSection(const Section &sec, double *ratio)
     }
 }
 
+// Power ratio to dB at every grid point with the library logarithm: the plain path's conversion.
+void plainRatioToDb(const double *ratio, double *out)
+{
+    for (int k = 0; k < GridPoints; ++k)
+        out[k] = TenOverLn10 * std::log(ratio[k]);
+}
+
+// Every factor of the fast cascade stays within 2^-120 .. 2^120, so seven of them multiplied onto
+// a mantissa in [1, 2) can neither overflow nor lose precision to subnormals.
+constexpr double FactorLow = 7.52316384526264e-37;  // 2^-120
+constexpr double FactorHigh = 1.329227995784916e36; // 2^120
+constexpr int FactorsPerSplit = 7;
+
+// Level of sections in cascade, plain scalar code: the products of the numerators' and the
+// denominators' squared magnitudes, one division and one library logarithm per grid point.
+// Returns false, leaving out unspecified, where a product leaves the range of normal doubles.
+bool plainCascade(const Section *sec, int count, double *out)
+{
+    const GridTables &g = gridTables();
+    for (int k = 0; k < GridPoints; ++k) {
+        const double c = g.cosW[k];
+        const double s = g.sinW[k];
+        double pn = 1.0;
+        double pd = 1.0;
+        for (int i = 0; i < count; ++i) {
+            const Section &q = sec[i];
+            const double dr = c + q.na1 + q.na2 * c;
+            const double di = s - q.na2 * s;
+            const double nr = q.nb0 * c + q.nb1 + q.nb2 * c;
+            const double ni = q.nb0 * s - q.nb2 * s;
+            pn *= nr * nr + ni * ni;
+            pd *= dr * dr + di * di;
+        }
+        if (!(pn >= DBL_MIN && pn <= DBL_MAX && pd >= DBL_MIN && pd <= DBL_MAX))
+            return false;
+        out[k] = TenOverLn10 * std::log(pn / pd);
+    }
+    return true;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #define QV_VECTOR_LOG 1
-// An AVX2 copy is chosen at load time where the processor has it.
-#if defined(__x86_64__) && defined(__ELF__)
-#define QV_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QV_CLONES
-#endif
 
-// The natural logarithm is computed four lanes at a time without branches or calls:
-// ln x = e ln 2 + 2 atanh((m - 1) / (m + 1)) with m in [sqrt(1/2), sqrt(2)); the series is cut
-// where its error is below 1e-14, and ln 1 is exactly 0.
+// Vectors of two, four and eight grid points: one register of SSE2, AVX2 and AVX-512 each. Every
+// copy works on the width its instruction set holds in one register; a wider vector would be
+// taken apart lane by lane.
+typedef double Double2 __attribute__((vector_size(16)));
+typedef long long Int2 __attribute__((vector_size(16)));
+typedef unsigned long long Uint2 __attribute__((vector_size(16)));
 typedef double Double4 __attribute__((vector_size(32)));
 typedef long long Int4 __attribute__((vector_size(32)));
 typedef unsigned long long Uint4 __attribute__((vector_size(32)));
+typedef double Double8 __attribute__((vector_size(64)));
+typedef long long Int8 __attribute__((vector_size(64)));
+typedef unsigned long long Uint8 __attribute__((vector_size(64)));
 
+static_assert(PaddedPoints % 8 == 0, "whole vectors of every width");
+
+// The natural logarithm is computed a vector at a time without branches or calls:
+// ln x = e ln 2 + 2 atanh((m - 1) / (m + 1)) with m in [sqrt(1/2), sqrt(2)); the series is cut
+// where its error is below 1e-14, and ln 1 is exactly 0.
 // x (positive, normal) becomes its mantissa in [1, 2); its exponent is added to e.
 #define QV_SPLIT(D, U, x, e)                                                                             \
     do {                                                                                                 \
@@ -128,17 +174,22 @@ typedef unsigned long long Uint4 __attribute__((vector_size(32)));
         (out) = TenOverLn10 * ((e) * 0.6931471805599453 + 2.0 * s_ * series_);                           \
     } while (0)
 
+// The bodies below are inlined into one function per instruction set, and compiled there for it.
+#define QV_INLINE inline __attribute__((always_inline))
+
 // Power ratio to dB at every grid point.
-QV_CLONES void ratioToDb(const double *ratio, double *out)
+template <typename D, typename I, typename U>
+QV_INLINE void vectorRatioToDb(const double *ratio, double *out)
 {
+    constexpr int Lanes = int(sizeof(D) / sizeof(double));
     int k = 0;
-    for (; k + 3 < GridPoints; k += 4) {
-        Double4 m;
+    for (; k + Lanes <= GridPoints; k += Lanes) {
+        D m;
         std::memcpy(&m, ratio + k, sizeof m);
-        Double4 e = {0.0, 0.0, 0.0, 0.0};
-        QV_SPLIT(Double4, Uint4, m, e);
-        Double4 db;
-        QV_DB(Double4, Int4, m, e, db);
+        D e = m * 0.0;
+        QV_SPLIT(D, U, m, e);
+        D db;
+        QV_DB(D, I, m, e, db);
         std::memcpy(out + k, &db, sizeof db);
     }
     for (; k < GridPoints; ++k)
@@ -148,96 +199,147 @@ QV_CLONES void ratioToDb(const double *ratio, double *out)
         if (!(ratio[k] >= DBL_MIN && ratio[k] <= DBL_MAX))
             out[k] = TenOverLn10 * std::log(ratio[k]);
 }
-#else
-void ratioToDb(const double *ratio, double *out)
+
+// Level of sections in cascade: the products of the numerators' and the denominators' squared
+// magnitudes, kept as mantissa and exponent, one division and one logarithm per grid point.
+// Returns false, leaving out unspecified, if a factor is out of the range above or there are
+// more sections than a whole channel has.
+template <typename D, typename I, typename U>
+QV_INLINE bool vectorCascade(const Section *sec, int count, double *out)
 {
-    for (int k = 0; k < GridPoints; ++k)
-        out[k] = TenOverLn10 * std::log(ratio[k]);
+    if (count > MaxSections)
+        return false;
+    constexpr int Lanes = int(sizeof(D) / sizeof(double));
+    const GridTables &g = gridTables();
+    const D zero = {};
+    const D one = zero + 1.0;
+    D low = one;
+    D high = one;
+    I nan = {};
+    // Every coefficient spread over a vector once, not once per group of points.
+    struct Coefficients
+    {
+        D nb0, nb1, nb2, na1, na2;
+    };
+    Coefficients coef[MaxSections];
+    for (int i = 0; i < count; ++i)
+        coef[i] = {zero + sec[i].nb0, zero + sec[i].nb1, zero + sec[i].nb2, zero + sec[i].na1, zero + sec[i].na2};
+    // The last group runs into the padding, which repeats the last point.
+    for (int k = 0; k < GridPoints; k += Lanes) {
+        D c, s;
+        std::memcpy(&c, g.cosW + k, sizeof c);
+        std::memcpy(&s, g.sinW + k, sizeof s);
+        D pn = one, pd = one, en = zero, ed = zero;
+        for (int first = 0; first < count; first += FactorsPerSplit) {
+            const int end = std::min(count, first + FactorsPerSplit);
+            for (int i = first; i < end; ++i) {
+                const Coefficients &q = coef[i];
+                const D dr = c + q.na1 + q.na2 * c;
+                const D di = s - q.na2 * s;
+                const D nr = q.nb0 * c + q.nb1 + q.nb2 * c;
+                const D ni = q.nb0 * s - q.nb2 * s;
+                const D num = nr * nr + ni * ni;
+                const D den = dr * dr + di * di;
+                low = low < num ? low : num;
+                low = low < den ? low : den;
+                high = high > num ? high : num;
+                high = high > den ? high : den;
+                pn *= num;
+                pd *= den;
+            }
+            // A split turns NaN into a number: look for it first.
+            nan |= (pn != pn) | (pd != pd);
+            QV_SPLIT(D, U, pn, en);
+            QV_SPLIT(D, U, pd, ed);
+        }
+        D r = pn / pd;
+        D e = en - ed;
+        nan |= r != r;
+        QV_SPLIT(D, U, r, e);
+        D db;
+        QV_DB(D, I, r, e, db);
+        std::memcpy(out + k, &db, sizeof(double) * std::min(Lanes, GridPoints - k));
+    }
+    for (int lane = 0; lane < Lanes; ++lane)
+        if (nan[lane] || !(low[lane] >= FactorLow) || !(high[lane] <= FactorHigh))
+            return false;
+    return true;
+}
+
+// The baseline copy: SSE2 on every x86-64 processor, the base vector unit elsewhere.
+bool baselineCascade(const Section *sec, int count, double *out)
+{
+    return vectorCascade<Double2, Int2, Uint2>(sec, count, out);
+}
+void baselineRatioToDb(const double *ratio, double *out) { vectorRatioToDb<Double2, Int2, Uint2>(ratio, out); }
+
+#if defined(__x86_64__)
+#define QV_X86_COPIES 1
+__attribute__((target("avx2"))) bool avx2Cascade(const Section *sec, int count, double *out)
+{
+    return vectorCascade<Double4, Int4, Uint4>(sec, count, out);
+}
+__attribute__((target("avx2"))) void avx2RatioToDb(const double *ratio, double *out)
+{
+    vectorRatioToDb<Double4, Int4, Uint4>(ratio, out);
+}
+__attribute__((target("avx512f"))) bool avx512Cascade(const Section *sec, int count, double *out)
+{
+    return vectorCascade<Double8, Int8, Uint8>(sec, count, out);
+}
+__attribute__((target("avx512f"))) void avx512RatioToDb(const double *ratio, double *out)
+{
+    vectorRatioToDb<Double8, Int8, Uint8>(ratio, out);
 }
 #endif
+#else
+// Without the compiler's vector extensions the baseline is the plain code.
+bool baselineCascade(const Section *sec, int count, double *out) { return plainCascade(sec, count, out); }
+void baselineRatioToDb(const double *ratio, double *out) { plainRatioToDb(ratio, out); }
+#endif
+
+// The two functions of one path: the cascade, and the conversion of the reference form below.
+struct PathFunctions
+{
+    bool (*cascade)(const Section *, int, double *);
+    void (*ratioToDb)(const double *, double *);
+};
+
+PathFunctions functionsOf(Path path)
+{
+    switch (path) {
+    case Path::Plain:
+        return {plainCascade, plainRatioToDb};
+#ifdef QV_X86_COPIES
+    case Path::Avx2:
+        return {avx2Cascade, avx2RatioToDb};
+    case Path::Avx512:
+        return {avx512Cascade, avx512RatioToDb};
+#endif
+    default:
+        return {baselineCascade, baselineRatioToDb};
+    }
+}
+
+// The path in use; the best one the processor runs until a benchmark or test picks another.
+std::atomic<int> &selectedPath()
+{
+    static std::atomic<int> path{int(bestPath())};
+    return path;
+}
+
+PathFunctions activeFunctions() { return functionsOf(Path(selectedPath().load(std::memory_order_relaxed))); }
 
 // Level of sections in cascade, one division per section: the reference form, kept for values
-// the fast cascade below does not take.
+// the cascades above do not take.
 void exactCascade(const Section *sections, int count, double *out)
 {
     double ratio[GridPoints];
     std::fill(ratio, ratio + GridPoints, 1.0);
     for (int i = 0; i < count; ++i)
         accumulateSection(sections[i], ratio);
-    ratioToDb(ratio, out);
+    activeFunctions().ratioToDb(ratio, out);
 }
-
-// Every factor of the fast cascade stays within 2^-120 .. 2^120, so seven of them multiplied onto
-// a mantissa in [1, 2) can neither overflow nor lose precision to subnormals.
-constexpr double FactorLow = 7.52316384526264e-37;  // 2^-120
-constexpr double FactorHigh = 1.329227995784916e36; // 2^120
-constexpr int FactorsPerSplit = 7;
-
-#ifdef QV_VECTOR_LOG
-// Eight grid points at a time: one AVX-512 register, two AVX2 registers, four SSE2 registers.
-typedef double Double8 __attribute__((vector_size(64)));
-typedef long long Int8 __attribute__((vector_size(64)));
-typedef unsigned long long Uint8 __attribute__((vector_size(64)));
-
-#if defined(__x86_64__) && defined(__ELF__)
-#define QV_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define QV_WIDE_CLONES
-#endif
-
-// Level of sections in cascade: the products of the numerators' and the denominators' squared
-// magnitudes, kept as mantissa and exponent, one division and one logarithm per grid point.
-// Returns false, leaving out unspecified, if a factor is out of the range above.
-QV_WIDE_CLONES bool fastCascade(const Section *sec, int count, double *out)
-{
-    const GridTables &g = gridTables();
-    const Double8 one = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
-    const Double8 zero = {};
-    Double8 low = one;
-    Double8 high = one;
-    Int8 nan = {};
-    for (int k = 0; k < PaddedPoints; k += 8) {
-        Double8 c, s;
-        std::memcpy(&c, g.cosW + k, sizeof c);
-        std::memcpy(&s, g.sinW + k, sizeof s);
-        Double8 pn = one, pd = one, en = zero, ed = zero;
-        for (int i = 0; i < count; ++i) {
-            const Section &q = sec[i];
-            const Double8 dr = c + q.na1 + q.na2 * c;
-            const Double8 di = s - q.na2 * s;
-            const Double8 nr = q.nb0 * c + q.nb1 + q.nb2 * c;
-            const Double8 ni = q.nb0 * s - q.nb2 * s;
-            const Double8 num = nr * nr + ni * ni;
-            const Double8 den = dr * dr + di * di;
-            const Double8 smaller = num < den ? num : den;
-            const Double8 larger = num < den ? den : num;
-            low = low < smaller ? low : smaller;
-            high = high > larger ? high : larger;
-            pn *= num;
-            pd *= den;
-            if (i % FactorsPerSplit == FactorsPerSplit - 1) {
-                QV_SPLIT(Double8, Uint8, pn, en);
-                QV_SPLIT(Double8, Uint8, pd, ed);
-            }
-        }
-        QV_SPLIT(Double8, Uint8, pn, en);
-        QV_SPLIT(Double8, Uint8, pd, ed);
-        Double8 r = pn / pd;
-        Double8 e = en - ed;
-        nan |= r != r;
-        QV_SPLIT(Double8, Uint8, r, e);
-        Double8 db;
-        QV_DB(Double8, Int8, r, e, db);
-        std::memcpy(out + k, &db, sizeof(double) * std::min(8, GridPoints - k));
-    }
-    for (int lane = 0; lane < 8; ++lane)
-        if (nan[lane] || !(low[lane] >= FactorLow) || !(high[lane] <= FactorHigh))
-            return false;
-    return true;
-}
-#else
-bool fastCascade(const Section *, int, double *) { return false; }
-#endif
 
 // Level of sections in cascade by the fast path; false where it does not take them.
 bool tryFastCascade(const Section *sections, int count, double *out)
@@ -246,7 +348,7 @@ bool tryFastCascade(const Section *sections, int count, double *out)
         std::fill(out, out + GridPoints, 0.0);
         return true;
     }
-    return fastCascade(sections, count, out);
+    return activeFunctions().cascade(sections, count, out);
 }
 
 void cascade(const Section *sections, int count, double *out)
@@ -451,5 +553,64 @@ void totalLevel(const Band *bands, int bandCount, const Crossover &highPass, con
 }
 
 const double *gridDecades() { return gridTables().decades; }
+
+bool pathRuns(Path path)
+{
+#ifdef QV_X86_COPIES
+    // Also when called from another file's static initialisation.
+    __builtin_cpu_init();
+#endif
+    switch (path) {
+    case Path::Plain:
+    case Path::Baseline:
+        return true;
+    case Path::Avx2:
+#ifdef QV_X86_COPIES
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    case Path::Avx512:
+#ifdef QV_X86_COPIES
+        return __builtin_cpu_supports("avx512f");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+Path bestPath()
+{
+    for (Path path : {Path::Avx512, Path::Avx2})
+        if (pathRuns(path))
+            return path;
+    return Path::Baseline;
+}
+
+Path activePath() { return Path(selectedPath().load(std::memory_order_relaxed)); }
+
+bool usePath(Path path)
+{
+    if (!pathRuns(path))
+        return false;
+    selectedPath().store(int(path), std::memory_order_relaxed);
+    return true;
+}
+
+const char *pathName(Path path)
+{
+    switch (path) {
+    case Path::Plain:
+        return "plain";
+    case Path::Baseline:
+        return "baseline";
+    case Path::Avx2:
+        return "avx2";
+    case Path::Avx512:
+        return "avx512";
+    }
+    return "";
+}
 
 } // namespace EqResponse
