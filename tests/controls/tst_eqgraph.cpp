@@ -89,6 +89,7 @@ private slots:
     void undrawnHandleIsNeverGrabbed();
     void handleOverAnotherMarker_data();
     void handleOverAnotherMarker();
+    void crossoverMarkerOverDrawnHandle();
     void bandOutsideAxisSitsAtPlotEdge_data();
     void bandOutsideAxisSitsAtPlotEdge();
     void bandwidthAfterOtherHandleDoesNotCollapse();
@@ -416,6 +417,38 @@ void TestEQGraph::handleOverAnotherMarker()
     QCOMPARE(int(band(1, taken).gain) - int(before.outputs[1].bands[taken].gain), raised);
     QCOMPARE(int(band(0, taken).bwIndex), 100);
     QCOMPARE(int(band(1, taken).bwIndex), 125);
+}
+
+// H is tested after every band: over the selected band's drawn handle it is H that the press
+// takes and the drag moves, and no bandwidth changes.
+void TestEQGraph::crossoverMarkerOverDrawnHandle()
+{
+    EqBand &b = editImage.outputs[0].bands[17];
+    b.freq = 1000;
+    b.bwIndex = 100;
+    b.gain = 519; // a cut: the handles sit above the marker, level with H
+    Crossover &x = editImage.outputs[0].crossover;
+    x.hpFreq = 1512;
+    x.hpSlope = 3;
+    x.lpFreq = 20000;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->resize(1158, 285); // the output EQ dialog's graph
+    g->initPlot(g->rect(), 4, 0);
+    g->setCurrentBand(17);
+    const EqGraphGeometry &view = g->plotGeometry();
+    const QRect overlap = view.bwRightRect(17) & view.hRect().toAlignedRect();
+    QVERIFY2(!overlap.isEmpty(), "the fixture's handle and H do not overlap");
+    const QPoint at = overlap.center();
+
+    moveTo(g.data(), at, Qt::NoButton);
+    QCOMPARE(g->currentBand(), 31);
+    press(g.data(), at);
+    QCOMPARE(view.dragIndex(), 31);
+    QVERIFY(!view.bwLeftDrag() && !view.bwRightDrag());
+    moveTo(g.data(), at + QPoint(-100, 0), Qt::LeftButton);
+    release(g.data(), at + QPoint(-100, 0));
+    QVERIFY(int(x.hpFreq) < 1512);
+    QCOMPARE(int(b.bwIndex), 100);
 }
 
 // A band stored outside 20 Hz..20 kHz (a device may hold 24000 Hz) has its marker at the plot's
