@@ -15,6 +15,15 @@ bool safeToOpen(const QString &path)
     return !info.exists() || info.isFile();
 }
 
+// Writing a store takes its lock file, and removing a stale lock takes a second one: the toolkit
+// waits on either for good when it is not a regular file (a pipe blocks the read of its owner,
+// a folder can never be removed), so a store is written only when both are usable.
+bool lockFilesSafe(const QString &store)
+{
+    const QString lock = store + QStringLiteral(".lock");
+    return safeToOpen(lock) && safeToOpen(lock + QStringLiteral(".rmlock"));
+}
+
 // The folder that holds the stores of a scope, as QSettings::setPath or the defaults name it.
 // Asked of an organisation that has no store, so nothing is read.
 QString storeFolder(QSettings::Scope scope)
@@ -42,10 +51,23 @@ QSettings OpenSettings(const QString &group)
     if (!safeToOpen(own))
         return QSettings(storeForThisRun(group), QSettings::NativeFormat);
     // The files QSettings also reads as fallbacks: the organisation's own and the system's.
+    // They are only read, so their lock files are never taken.
     const QString system = storeFolder(QSettings::SystemScope) + QLatin1Char('/');
     const bool fallbacksSafe = safeToOpen(user + organisation + QStringLiteral(".conf"))
         && safeToOpen(system + organisation + QLatin1Char('/') + group + QStringLiteral(".conf"))
         && safeToOpen(system + organisation + QStringLiteral(".conf"));
+    if (!lockFilesSafe(own)) {
+        // The file reads as before, but a write would wait on its lock for good: the group
+        // starts from what it holds and keeps what is written for this run only.
+        const QString run = storeForThisRun(group);
+        if (!run.isEmpty() && !QFileInfo::exists(run)) {
+            const QSettings held = fallbacksSafe ? QSettings(organisation, group) : QSettings(own, QSettings::NativeFormat);
+            QSettings seed(run, QSettings::NativeFormat);
+            for (const QString &key : held.allKeys())
+                seed.setValue(key, held.value(key));
+        }
+        return QSettings(run, QSettings::NativeFormat);
+    }
     if (!fallbacksSafe)
         return QSettings(own, QSettings::NativeFormat);
     return QSettings(organisation, group);

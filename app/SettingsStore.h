@@ -10,6 +10,8 @@
 // would. A file of it that is not a regular file (a named pipe, a folder, a device) counts as
 // absent and is left alone: opening a pipe nobody writes to would block the program for good,
 // and writing would replace it. The group then starts empty and keeps what is written for this
-// run only.
+// run only. The same holds for the lock files a write takes (`<group>.conf.lock` and the one
+// that removes a stale lock): with one of them in the way the group starts from what its own
+// file holds and keeps what is written for this run only.
 QSettings OpenSettings(const QString &group);
 inline QSettings OpenSettings(const char *group) { return OpenSettings(QString::fromLatin1(group)); }

@@ -225,7 +225,7 @@ void CCFStatic::paintEvent(QPaintEvent *)
         p.setFont(font());
         p.setPen(m_textColour);
         p.drawText(m_geometry->labelRect(m_currentBand), Qt::AlignCenter, m_filter->labelText(m_currentBand));
-        if (m_currentBand < shown.bandCount && !shown.geqMode) {
+        if (m_geometry->bandwidthHandlesDrawn(m_currentBand)) {
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(m_curveColour, 1));
             p.setBrush(Qt::NoBrush);
@@ -269,31 +269,13 @@ void CCFStatic::mouseMoveEvent(QMouseEvent *event)
         return;
     }
 
-    // Pointing: the first band whose bandwidth handle or marker is under the pointer, then H and L.
-    int hit = -1;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    for (int i = 0; i < shown.bandCount && i < EQFilter::MaxBands; ++i) {
-        if (m_geometry->bwLeftRect(i).contains(pos) || m_geometry->bwRightRect(i).contains(pos)) {
-            hit = i;
-            shape = Qt::SizeHorCursor;
-            break;
-        }
-        if (m_geometry->markerRect(i).contains(QPointF(pos))) {
-            hit = i;
+    // Pointing selects what the press would grab: the same hit test, over what is drawn now.
+    const EqGraphGeometry::Hit hit = m_geometry->hitTest(pos, m_currentBand);
+    if (hit.marker >= 0) {
+        Qt::CursorShape shape = Qt::SizeHorCursor; // a bandwidth handle, H or L
+        if (hit.handle == EqGraphGeometry::Handle::None && hit.marker < shown.bandCount)
             shape = shown.geqMode ? Qt::SizeVerCursor : Qt::SizeAllCursor;
-            break;
-        }
-    }
-    if (shown.hIndex > 0 && m_geometry->markerRect(shown.hIndex).contains(QPointF(pos))) {
-        hit = shown.hIndex;
-        shape = Qt::SizeHorCursor;
-    }
-    if (shown.lIndex > 0 && m_geometry->markerRect(shown.lIndex).contains(QPointF(pos))) {
-        hit = shown.lIndex;
-        shape = Qt::SizeHorCursor;
-    }
-    if (hit >= 0) {
-        m_hoverIndex = m_currentBand = hit;
+        m_hoverIndex = m_currentBand = hit.marker;
         setCursors(shape, true);
     } else {
         setCursors(Qt::ArrowCursor, false);
@@ -307,38 +289,19 @@ void CCFStatic::mousePressEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->localPos().toPoint();
 
-    // Both flags describe this press only: a flag left over from an earlier press would turn a
-    // drag of the other handle into a collapse of the bandwidth.
-    bool leftDrag = false;
-    bool rightDrag = false;
-    bool hit = false;
-    const EqChannel &shown = m_filter->shownChannel();
-    for (int i = 0; i < shown.bandCount && i < EQFilter::MaxBands; ++i) {
-        if (m_geometry->bwLeftRect(i).contains(pos)) {
-            leftDrag = true;
-            hit = true;
-            break;
-        }
-        if (m_geometry->bwRightRect(i).contains(pos)) {
-            rightDrag = true;
-            hit = true;
-            break;
-        }
-        if (m_geometry->markerRect(i).contains(QPointF(pos))) {
-            hit = true;
-            break;
-        }
-    }
-    m_geometry->setBandwidthDrag(leftDrag, rightDrag);
-    if ((shown.hIndex > 0 && m_geometry->markerRect(shown.hIndex).contains(QPointF(pos)))
-        || (shown.lIndex > 0 && m_geometry->markerRect(shown.lIndex).contains(QPointF(pos))))
-        hit = true;
-
-    if (hit) {
-        m_geometry->beginDrag(m_currentBand = m_hoverIndex);
-        m_geometry->setDragOrigin(pos.x(), pos.y(), m_hoverIndex);
-        emit eqChanged(m_geometry->dragIndex());
-        if (m_hoverIndex == shown.hIndex || m_hoverIndex == shown.lIndex)
+    // The press takes what it lands on as drawn; both flags describe this press only, so a flag
+    // left over from an earlier press cannot turn a drag of the other handle into a collapse.
+    const EqGraphGeometry::Hit hit = m_geometry->hitTest(pos, m_currentBand);
+    m_geometry->setBandwidthDrag(hit.handle == EqGraphGeometry::Handle::Lower,
+                                 hit.handle == EqGraphGeometry::Handle::Upper);
+    if (hit.marker >= 0) {
+        const bool selectionMoved = hit.marker != m_currentBand;
+        m_hoverIndex = m_currentBand = hit.marker;
+        m_geometry->beginDrag(hit.marker);
+        m_geometry->setDragOrigin(pos.x(), pos.y(), hit.marker);
+        emit eqChanged(hit.marker);
+        const EqChannel &shown = m_filter->shownChannel();
+        if (selectionMoved || hit.marker == shown.hIndex || hit.marker == shown.lIndex)
             update();
     }
     QLabel::mousePressEvent(event);

@@ -74,7 +74,7 @@ void EqGraphGeometry::updateBandMarker(int i)
 {
     if (i < 0 || i >= MaxBands)
         return;
-    const int bx = std::max(FreqToPixel(m_filter.freq(i), m_plotWidth) - 8, -8);
+    const int bx = markerColumn(m_filter.freq(i)) - 8;
     int by = std::max(GainToPixel((m_filter.gain(i) - 600) / 10.0, m_plotHeight) - 8, 0);
     if (by + 16 > m_plotHeight)
         by = m_plotHeight - 16;
@@ -115,6 +115,46 @@ void EqGraphGeometry::updateBandMarker(int i)
     }
     m_labelRect[i] = QRectF(QPointF(left, top), QPointF(right, bottom));
     updateBandwidthHandles(i);
+}
+
+int EqGraphGeometry::markerColumn(int freq) const
+{
+    return bounded(FreqToPixel(freq, m_plotWidth), 0, m_plotWidth);
+}
+
+bool EqGraphGeometry::bandwidthHandlesDrawn(int selected) const
+{
+    return selected >= 0 && selected < m_filter.bandCount() && selected < MaxBands && !m_filter.geqMode();
+}
+
+EqGraphGeometry::Hit EqGraphGeometry::hitTest(const QPoint &pos, int selected) const
+{
+    Hit hit;
+    const QRect plot = plotRect();
+    const bool handlesDrawn = bandwidthHandlesDrawn(selected);
+    for (int i = 0; i < m_filter.bandCount() && i < MaxBands; ++i) {
+        if (i == selected && handlesDrawn) {
+            if ((m_bwLeftRect[i] & plot).contains(pos)) {
+                hit = {i, Handle::Lower};
+                break;
+            }
+            if ((m_bwRightRect[i] & plot).contains(pos)) {
+                hit = {i, Handle::Upper};
+                break;
+            }
+        }
+        if (m_markerRect[i].contains(QPointF(pos))) {
+            hit = {i, Handle::None};
+            break;
+        }
+    }
+    if (!m_filter.isBound())
+        return hit;
+    if (m_markerRect[m_filter.hIndex()].contains(QPointF(pos)))
+        hit = {m_filter.hIndex(), Handle::None};
+    if (m_markerRect[m_filter.lIndex()].contains(QPointF(pos)))
+        hit = {m_filter.lIndex(), Handle::None};
+    return hit;
 }
 
 void EqGraphGeometry::updateBandwidthHandles(int i)
@@ -199,7 +239,7 @@ EqEdit EqGraphGeometry::dragBand(int x, int y, int i)
         // A column maps back to one frequency, which for most frequencies is not the stored one:
         // the pointer must leave the band's own column before its frequency changes, or a
         // gain-only drag would move it (and the EQ-linked channels with it).
-        if (xp != bounded(FreqToPixel(freq, m_plotWidth), 0, m_plotWidth))
+        if (xp != markerColumn(freq))
             freq = PixelToFreq(xp, m_plotWidth);
     }
     const double g = std::min(std::max(PixelToGain(yp, m_plotHeight), -12.0), 12.0);

@@ -35,6 +35,26 @@ public:
     void updateBandwidthHandles(int band);
     void updateCrossoverHandles();
 
+    // The plot column of a band's marker centre: a frequency outside the axis (a device may hold
+    // 24000 Hz) sits at the plot's edge, where it can be seen and grabbed. Drags compare the
+    // pointer's column with this one.
+    int markerColumn(int freq) const;
+    // The plot in widget coordinates; the curve and the bandwidth handles are clipped to it.
+    QRect plotRect() const { return QRect(PlotLeft, PlotTop, m_plotWidth, m_plotHeight); }
+    // Whether the bandwidth handles of the selected marker are drawn: a band's, in PEQ mode only.
+    bool bandwidthHandlesDrawn(int selected) const;
+
+    enum class Handle { None, Lower, Upper };
+    struct Hit
+    {
+        int marker = -1; // band, H or L; -1 nothing
+        Handle handle = Handle::None;
+    };
+    // What a widget position hits of what is drawn while `selected` is the selected marker: the
+    // first band whose drawn bandwidth handle (only the selected band's) or marker holds it, then
+    // H, then L. A handle counts only where it is drawn, inside the plot.
+    Hit hitTest(const QPoint &pos, int selected) const;
+
     // Drag state: the marker being dragged (-1 none), which bandwidth handle, and the offset of
     // the press from the marker's centre.
     void beginDrag(int marker) { m_dragIndex = marker; }

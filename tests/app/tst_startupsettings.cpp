@@ -10,6 +10,7 @@
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/InTheWay.h"
 #include "tests/support/NamedPipe.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <utime.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,8 @@ private slots:
     void notRegularFileCountsAsAbsent_data();
     void notRegularFileCountsAsAbsent();
     void regularFilesAsBefore();
+    void lockFileInTheWay_data();
+    void lockFileInTheWay();
 };
 
 void TestStartupSettings::init()
@@ -152,6 +156,57 @@ void TestStartupSettings::regularFilesAsBefore()
     OpenSettings(settingsGroupSetLink).setValue(QStringLiteral("Written"), 8);
     QCOMPARE(QSettings(organisation, QString::fromLatin1(settingsGroupSetLink)).value(QStringLiteral("Written")).toInt(), 8);
     QVERIFY(QFileInfo(storeFile(QStringLiteral("Calvorn Quorvel/SetLink.conf"))).isFile());
+}
+
+// A lock file that a write takes, in the way as a pipe or a folder: reads and writes never wait
+// on it, the group reads what its own file holds, what is written is kept for this run, and
+// neither the file nor the thing in the way is written.
+void TestStartupSettings::lockFileInTheWay_data()
+{
+    QTest::addColumn<QString>("group"); // one of its own per row: a run keeps what it was given
+    QTest::addColumn<QString>("suffix"); // to the store's file name
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("the lock, a pipe") << "LockPipe" << ".lock" << true;
+    QTest::newRow("the lock, a folder") << "LockFolder" << ".lock" << false;
+    // The second lock is taken only to remove a stale first one.
+    QTest::newRow("beside a stale lock, a pipe") << "StaleLockPipe" << ".lock.rmlock" << true;
+    QTest::newRow("beside a stale lock, a folder") << "StaleLockFolder" << ".lock.rmlock" << false;
+}
+
+void TestStartupSettings::lockFileInTheWay()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, suffix);
+    QFETCH(bool, pipe);
+    const QString own = storeFile(organisation + QLatin1Char('/') + group + QStringLiteral(".conf"));
+    QSettings(own, QSettings::NativeFormat).setValue(QStringLiteral("Held"), 5);
+    if (suffix.endsWith(QLatin1String(".rmlock"))) {
+        QFile stale(own + QStringLiteral(".lock"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        const utimbuf hourAgo{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+        QVERIFY(::utime(QFile::encodeName(stale.fileName()).constData(), &hourAgo) == 0);
+    }
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray held = file.readAll();
+    file.close();
+    InTheWay lock(own + suffix, pipe ? InTheWay::Pipe : InTheWay::Folder);
+    QVERIFY(lock.isValid());
+
+    int read = 0;
+    QVERIFY2(lock.completes([&] {
+        QSettings store = OpenSettings(group);
+        read = store.value(QStringLiteral("Held")).toInt();
+        store.setValue(QStringLiteral("Written"), 7);
+        store.sync();
+    }), "the write blocked");
+    QCOMPARE(read, 5);
+    QCOMPARE(OpenSettings(group).value(QStringLiteral("Written")).toInt(), 7);
+    QCOMPARE(OpenSettings(group).value(QStringLiteral("Held")).toInt(), 5);
+    QVERIFY(lock.untouched());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), held);
 }
 
 QUORVEL_TEST_MAIN(TestStartupSettings)

@@ -37,6 +37,13 @@ void dragFrom(QWidget *w, QPoint from, QPoint to)
     release(w, to);
 }
 
+// Point at a band's marker, which selects it and draws its bandwidth handles.
+void selectByPointing(CCFStatic *g, int band)
+{
+    moveTo(g, centreOf(g->plotGeometry().markerRect(band)), Qt::NoButton);
+    QCOMPARE(g->currentBand(), band);
+}
+
 QImage grab(QWidget *w)
 {
     QImage image(w->size(), QImage::Format_ARGB32);
@@ -77,7 +84,14 @@ private slots:
     void dragNamesTheChannelsItWrote();
     void bulkCommandNamesItsChannelsOnce_data();
     void bulkCommandNamesItsChannelsOnce();
-    void bandwidthHandleInGeqMode();
+    void bandwidthHandleOfSelectedBand();
+    void undrawnHandleIsNeverGrabbed_data();
+    void undrawnHandleIsNeverGrabbed();
+    void handleOverAnotherMarker_data();
+    void handleOverAnotherMarker();
+    void crossoverMarkerOverDrawnHandle();
+    void bandOutsideAxisSitsAtPlotEdge_data();
+    void bandOutsideAxisSitsAtPlotEdge();
     void bandwidthAfterOtherHandleDoesNotCollapse();
     void crossoverNeedsLeftButton();
     void releaseEndsDrag();
@@ -259,10 +273,10 @@ void TestEQGraph::bulkCommandNamesItsChannelsOnce()
         QCOMPARE(call.at(0).value<QList<int>>(), QList<int>{0});
 }
 
-void TestEQGraph::bandwidthHandleInGeqMode()
+void TestEQGraph::bandwidthHandleOfSelectedBand()
 {
     QScopedPointer<CCFStatic> g(makeGraph(4, 0));
-    g->setGEQMode(true, false);
+    selectByPointing(g.data(), 17);
     QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
     const QRect handle = g->plotGeometry().bwRightRect(17);
     moveTo(g.data(), handle.center(), Qt::NoButton);
@@ -272,6 +286,7 @@ void TestEQGraph::bandwidthHandleInGeqMode()
     QVERIFY(g->plotGeometry().bwRightDrag());
     QVERIFY(!g->plotGeometry().bwLeftDrag());
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 17);
     // Two octaves further right: the widest bandwidth; frequency and gain stay.
     moveTo(g.data(), handle.center() + QPoint(g->plotGeometry().plotWidth() / 3 * 0.602, 0), Qt::LeftButton);
     QCOMPARE(spy.count(), 2);
@@ -280,16 +295,222 @@ void TestEQGraph::bandwidthHandleInGeqMode()
     QCOMPARE(int(editImage.outputs[0].bands[17].gain), 600);
 }
 
+// Only the selected band's handles are drawn, in PEQ mode, and only inside the plot: where a
+// handle is not drawn, pointing and pressing find nothing to grab.
+void TestEQGraph::undrawnHandleIsNeverGrabbed_data()
+{
+    QTest::addColumn<int>("band");     // whose handle is pressed
+    QTest::addColumn<int>("selected"); // -1 none
+    QTest::addColumn<bool>("geq");
+    QTest::addColumn<bool>("lower");
+    QTest::newRow("GEQ mode, the selected band") << 17 << 17 << true << false;
+    QTest::newRow("another band selected") << 17 << 12 << false << false;
+    QTest::newRow("H selected") << 17 << 31 << false << true;
+    QTest::newRow("20 Hz band, lower handle in the margin") << 0 << 0 << false << true;
+}
+
+void TestEQGraph::undrawnHandleIsNeverGrabbed()
+{
+    QFETCH(int, band);
+    QFETCH(int, selected);
+    QFETCH(bool, geq);
+    QFETCH(bool, lower);
+    editImage.outputs[0].bands[0].freq = 20;
+    editImage.outputs[0].bands[0].bwIndex = 30; // the lower handle in the margin, clear of the marker
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->setGEQMode(geq, false);
+    g->setCurrentBand(selected);
+    const QRect handle = lower ? g->plotGeometry().bwLeftRect(band) : g->plotGeometry().bwRightRect(band);
+    const QPoint at = handle.center();
+    QVERIFY(!g->plotGeometry().markerRect(band).contains(at));
+    const DeviceImage before = editImage;
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+
+    moveTo(g.data(), at, Qt::NoButton);
+    QCOMPARE(g->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(g->currentBand(), selected);
+    press(g.data(), at);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(g->plotGeometry().dragIndex(), -1);
+    QVERIFY(!g->plotGeometry().bwLeftDrag() && !g->plotGeometry().bwRightDrag());
+    moveTo(g.data(), at + QPoint(lower ? -60 : 60, 0), Qt::LeftButton);
+    release(g.data(), at + QPoint(lower ? -60 : 60, 0));
+    QVERIFY(std::memcmp(&before, &editImage, sizeof before) == 0);
+}
+
+// Band 10 at 1000 Hz and 0 dB, band 11 at 1512 Hz and -1.5 dB, outputs 0 and 1 EQ-linked: band
+// 10's upper handle lies over band 11's marker and band 11's lower handle over band 10's marker.
+// What the press lands on, as drawn, is what it takes; a drawn handle keeps its place in the
+// order (bands in turn, each band's handles before its marker).
+void TestEQGraph::handleOverAnotherMarker_data()
+{
+    QTest::addColumn<bool>("overBand11");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("geq");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<bool>("bandwidth");
+    QTest::newRow("band 11's marker, nothing selected") << true << -1 << false << 10 << false;
+    QTest::newRow("band 11's marker, band 11 selected") << true << 10 << false << 10 << false;
+    QTest::newRow("band 11's marker, band 12 selected") << true << 11 << false << 10 << false;
+    QTest::newRow("band 11's marker, band 10 selected in GEQ") << true << 9 << true << 10 << false;
+    QTest::newRow("band 10's drawn handle comes first") << true << 9 << false << 9 << true;
+    QTest::newRow("band 10's marker, nothing selected") << false << -1 << false << 9 << false;
+    QTest::newRow("band 10's marker comes before band 11's drawn handle") << false << 10 << false << 9 << false;
+}
+
+void TestEQGraph::handleOverAnotherMarker()
+{
+    QFETCH(bool, overBand11);
+    QFETCH(int, selected);
+    QFETCH(bool, geq);
+    QFETCH(int, taken);
+    QFETCH(bool, bandwidth);
+    LinkTables.outputGroup[0] = LinkTables.outputGroup[1] = 1;
+    editImage.outputs[0].linkGroup = editImage.outputs[1].linkGroup = 1;
+    LinkTables.outputOptions[LinkEq] = 1;
+    auto band = [](int output, int i) -> EqBand & { return editImage.outputs[output].bands[i]; };
+    band(0, 9).freq = band(1, 9).freq = 1000;
+    band(0, 10).freq = band(1, 10).freq = 1512;
+    band(0, 9).gain = band(1, 9).gain = 600;
+    band(0, 10).gain = band(1, 10).gain = 585;
+    band(0, 9).bwIndex = band(0, 10).bwIndex = 100;
+    band(1, 9).bwIndex = band(1, 10).bwIndex = 125;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->resize(1158, 285); // the output EQ dialog's graph
+    g->initPlot(g->rect(), 4, 0);
+    g->setGEQMode(geq, false);
+    g->setCurrentBand(selected);
+    const EqGraphGeometry &view = g->plotGeometry();
+    const QRect overlap = overBand11 ? view.bwRightRect(9) & view.markerRect(10).toAlignedRect()
+                                     : view.bwLeftRect(10) & view.markerRect(9).toAlignedRect();
+    QVERIFY2(!overlap.isEmpty(), "the fixture's handle and marker do not overlap");
+    const QPoint at = overlap.center();
+    QVERIFY(view.markerRect(overBand11 ? 10 : 9).contains(QPointF(at)));
+    const DeviceImage before = editImage;
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+
+    moveTo(g.data(), at, Qt::NoButton);
+    QCOMPARE(g->hoverIndex(), taken);
+    press(g.data(), at);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), taken);
+    QCOMPARE(view.dragIndex(), taken);
+    QCOMPARE(view.bwLeftDrag() || view.bwRightDrag(), bandwidth);
+    // Straight up, as in a gain drag.
+    moveTo(g.data(), at + QPoint(0, -20), Qt::LeftButton);
+    release(g.data(), at + QPoint(0, -20));
+
+    const int other = taken == 9 ? 10 : 9;
+    for (int output : {0, 1}) {
+        QCOMPARE(int(band(output, other).gain), int(before.outputs[output].bands[other].gain));
+        QCOMPARE(int(band(output, other).bwIndex), int(before.outputs[output].bands[other].bwIndex));
+        QCOMPARE(int(band(output, taken).freq), int(before.outputs[output].bands[taken].freq));
+    }
+    if (bandwidth) {
+        QVERIFY(band(0, taken).bwIndex != 100);
+        QCOMPARE(int(band(0, taken).gain), int(before.outputs[0].bands[taken].gain));
+        return;
+    }
+    // The marker's band rose, its linked twin by the same difference; no bandwidth moved.
+    const int raised = int(band(0, taken).gain) - int(before.outputs[0].bands[taken].gain);
+    QVERIFY(raised > 0);
+    QCOMPARE(int(band(1, taken).gain) - int(before.outputs[1].bands[taken].gain), raised);
+    QCOMPARE(int(band(0, taken).bwIndex), 100);
+    QCOMPARE(int(band(1, taken).bwIndex), 125);
+}
+
+// H is tested after every band: over the selected band's drawn handle it is H that the press
+// takes and the drag moves, and no bandwidth changes.
+void TestEQGraph::crossoverMarkerOverDrawnHandle()
+{
+    EqBand &b = editImage.outputs[0].bands[17];
+    b.freq = 1000;
+    b.bwIndex = 100;
+    b.gain = 519; // a cut: the handles sit above the marker, level with H
+    Crossover &x = editImage.outputs[0].crossover;
+    x.hpFreq = 1512;
+    x.hpSlope = 3;
+    x.lpFreq = 20000;
+    QScopedPointer<CCFStatic> g(makeGraph(4, 0));
+    g->resize(1158, 285); // the output EQ dialog's graph
+    g->initPlot(g->rect(), 4, 0);
+    g->setCurrentBand(17);
+    const EqGraphGeometry &view = g->plotGeometry();
+    const QRect overlap = view.bwRightRect(17) & view.hRect().toAlignedRect();
+    QVERIFY2(!overlap.isEmpty(), "the fixture's handle and H do not overlap");
+    const QPoint at = overlap.center();
+
+    moveTo(g.data(), at, Qt::NoButton);
+    QCOMPARE(g->currentBand(), 31);
+    press(g.data(), at);
+    QCOMPARE(view.dragIndex(), 31);
+    QVERIFY(!view.bwLeftDrag() && !view.bwRightDrag());
+    moveTo(g.data(), at + QPoint(-100, 0), Qt::LeftButton);
+    release(g.data(), at + QPoint(-100, 0));
+    QVERIFY(int(x.hpFreq) < 1512);
+    QCOMPARE(int(b.bwIndex), 100);
+}
+
+// A band stored outside 20 Hz..20 kHz (a device may hold 24000 Hz) has its marker at the plot's
+// edge, drawn there and grabbed there; a straight vertical drag keeps the stored frequency.
+void TestEQGraph::bandOutsideAxisSitsAtPlotEdge_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("freq");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("input, 24000 Hz") << 3 << 24000 << true;
+    QTest::newRow("output, 24000 Hz") << 4 << 24000 << true;
+    QTest::newRow("output, 65535 Hz") << 4 << 65535 << true;
+    QTest::newRow("input, 10 Hz") << 3 << 10 << false;
+    QTest::newRow("output, 0 Hz") << 4 << 0 << false;
+}
+
+void TestEQGraph::bandOutsideAxisSitsAtPlotEdge()
+{
+    QFETCH(int, mode);
+    QFETCH(int, freq);
+    QFETCH(bool, right);
+    const int b = !right ? 0 : mode == 3 ? 9 : 30; // the band nearest that edge
+    EqBand &stored = mode == 3 ? editImage.inputs[0].bands[b] : editImage.outputs[0].bands[b];
+    stored.freq = uint16_t(freq);
+    stored.gain = 600;
+    QScopedPointer<CCFStatic> g(makeGraph(mode, 0));
+    g->setStyleSheet(QStringLiteral("CCFStatic{background:#000;}"));
+    const QRect plot = g->plotRect();
+    const QRectF marker = g->plotGeometry().markerRect(b);
+    // Centred on the frame's edge line, as the crossover handles are at 20 Hz and 20 kHz.
+    const double edge = right ? plot.left() + plot.width() : plot.left();
+    QCOMPARE(marker.center().x(), edge + 0.5);
+    QVERIFY(g->rect().contains(marker.toAlignedRect()));
+    const QImage img = grab(g.data());
+    const QRgb disc = img.pixel(centreOf(marker) + QPoint(0, -6)); // above the number
+    QVERIFY(qAbs(qRed(disc) - 0x57) < 10 && qAbs(qGreen(disc) - 0x55) < 10);
+
+    const QPoint at = centreOf(marker) + QPoint(right ? 6 : -6, 0);
+    QSignalSpy spy(g.data(), &CCFStatic::eqChanged);
+    dragFrom(g.data(), at, at + QPoint(0, -40));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), b);
+    QVERIFY(int(stored.gain) > 600);
+    QCOMPARE(int(stored.freq), freq);
+    // Sideways, it takes the frequency of the column it is dropped on.
+    const QPoint now = centreOf(g->plotGeometry().markerRect(b));
+    dragFrom(g.data(), now, now + QPoint(right ? -100 : 100, 0));
+    QVERIFY(stored.freq > 20 && stored.freq < 20000);
+}
+
 void TestEQGraph::bandwidthAfterOtherHandleDoesNotCollapse()
 {
     // An upper-handle press followed by a lower-handle press of band 0: the second drag must
     // widen band 0, not collapse it (a flag of the first press must not survive).
     editImage.inputs[0].bands[0].freq = 200;
     QScopedPointer<CCFStatic> g(makeGraph(3, 0));
+    selectByPointing(g.data(), 4);
     const QRect upper = g->plotGeometry().bwRightRect(4);
     dragFrom(g.data(), upper.center(), upper.center() + QPoint(30, 0));
     QVERIFY(int(editImage.inputs[0].bands[4].bwIndex) > 133);
 
+    selectByPointing(g.data(), 0);
     const QRect lower = g->plotGeometry().bwLeftRect(0);
     moveTo(g.data(), lower.center(), Qt::NoButton);
     QCOMPARE(g->hoverIndex(), 0);

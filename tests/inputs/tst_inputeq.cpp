@@ -101,6 +101,7 @@ private slots:
     void openLinkedDialogFollowsEdit();
     void graphPressSelectsWithoutCopying();
     void graphDragCarriesOnlyWhatChanged();
+    void bandAboveAxisSeenAndGrabbed();
     void titleBandDrags();
     void keysWalkBandEditors();
 
@@ -601,6 +602,32 @@ void TestInputEQ::graphDragCarriesOnlyWhatChanged()
     QCOMPARE(bandValue(4, 5, Freq), 700);
     QCOMPARE(bandValue(4, 5, Bw), 77);
     QCOMPARE(d->bandColumn(5)->gainField()->value(), bandValue(3, 5, Gain));
+}
+
+// A device may hold 24000 Hz: the band's marker lies inside the plot as the dialog shows it,
+// and a press there grabs it; a straight drag upwards keeps the stored frequency.
+void TestInputEQ::bandAboveAxisSeenAndGrabbed()
+{
+    setBand(3, 9, 24000, 600);
+    InputEQDlg *d = open(3);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    CCFStatic *graph = d->form().QInputEQ_Map;
+    const QRect marker = graph->plotGeometry().markerRect(9).toAlignedRect();
+    const QRect plot = graph->plotRect().adjusted(0, 0, 1, 1); // with the frame's far edge line
+    QCOMPARE(graph->visibleRegion().intersected(marker), QRegion(marker)); // wholly shown
+    QVERIFY(plot.contains(marker.center()));
+    QVERIFY(d->rect().contains(QRect(graph->mapTo(d, marker.topLeft()), marker.size())));
+
+    moveTo(graph, marker.center(), Qt::NoButton);
+    QCOMPARE(graph->currentBand(), 9);
+    press(graph, marker.center());
+    QCOMPARE(d->CurrentBand(), 9);
+    moveTo(graph, marker.center() - QPoint(0, 40));
+    release(graph, marker.center() - QPoint(0, 40));
+    QVERIFY(bandValue(3, 9, Gain) > 600);
+    QCOMPARE(bandValue(3, 9, Freq), 24000);
+    QCOMPARE(d->bandColumn(9)->gainField()->value(), bandValue(3, 9, Gain));
 }
 
 void TestInputEQ::titleBandDrags()

@@ -2,6 +2,7 @@
 // the simulated device on a private virtual bus. Message boxes are answered through their seam.
 
 #include "app/GlobalConfig.h"
+#include "app/SettingsStore.h"
 #include "app/SetLanguage.h"
 #include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
@@ -17,6 +18,7 @@
 #include "device/HidNotifier.h"
 #include "services/LoadDisplayDlg.h"
 #include "mainwindow/Marlune.h"
+#include "mainwindow/OptionsMenuBtn.h"
 #include "outputs/OutputDlg.h"
 #include "services/MsgBoxDlg.h"
 #include "services/ShowMsgBox.h"
@@ -29,8 +31,11 @@
 #include "tests/support/QueuedCount.h"
 #include "tests/support/SimBus.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/InTheWay.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -208,6 +213,8 @@ private slots:
     void closeUsbLineCanBeSilenced();
     void closingEndsLink_data();
     void closingEndsLink();
+    void settingsLockInTheWay_data();
+    void settingsLockInTheWay();
 
     void temperatureColourAndGuard();
     void outOfRangeTemperatureWarnsOnce();
@@ -1151,6 +1158,52 @@ void TestMarluneLink::closingEndsLink()
     delete w;
     w = nullptr;
     QCOMPARE(closeUsbLines, 1);
+}
+
+// A settings lock file that is a pipe or a folder: the program starts, links, switches its
+// language and closes as ever, and leaves the thing as it found it.
+void TestMarluneLink::settingsLockInTheWay_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("USB, a pipe") << QString::fromLatin1(settingsGroupUsb) << true;
+    QTest::newRow("USB, a folder") << QString::fromLatin1(settingsGroupUsb) << false;
+    QTest::newRow("Setting, a pipe") << QString::fromLatin1(settingsGroupSetting) << true;
+    QTest::newRow("Setting, a folder") << QString::fromLatin1(settingsGroupSetting) << false;
+}
+
+void TestMarluneLink::settingsLockInTheWay()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, pipe);
+    const QString store = QSettings(QString::fromLatin1(settingsOrganisation), group).fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+    InTheWay lock(store + QStringLiteral(".lock"), pipe ? InTheWay::Pipe : InTheWay::Folder);
+    QVERIFY(lock.isValid());
+    QVERIFY(startServer());
+
+    QVERIFY2(lock.completes([this] {
+        LoadStartupSettings();
+        makeWindow();
+    }), "the start blocked");
+    bool read = false;
+    QVERIFY2(lock.completes([&] { read = connectAndRead(); }), "the connect blocked");
+    QVERIFY(read);
+    QVERIFY(isLinked());
+    const int before = currentLanguage;
+    QVERIFY2(lock.completes([this] { GuiTest::find<OptionsMenuBtn>(w, "QB_Option_Menu")->entry(0)->trigger(); }),
+             "the language switch blocked");
+    QVERIFY(currentLanguage != before);
+    QCOMPARE(OpenSettings(settingsGroupSetting).value(QString::fromLatin1(settingsKeyLang)).toInt(), currentLanguage);
+    QVERIFY2(lock.completes([this] {
+        w->findChild<QPushButton *>("btnMenu_Close")->click();
+        QTRY_VERIFY(w->isHidden());
+        endEventLoopAgain();
+    }), "the exit blocked");
+    QVERIFY(!isLinked());
+    QTRY_VERIFY(!server->isConnected());
+    QVERIFY(lock.untouched());
+    currentLanguage = before;
 }
 
 // --- Data refresh ---------------------------------------------------------------------------

@@ -90,6 +90,7 @@ private slots:
     void languageChangeRetranslatesButtons();
     void bridgedPartnerFollowsBandEdits();
     void graphSelectionAndDrag();
+    void bandAboveAxisSeenAndGrabbed();
 
     void crossoverSwitchParksAndRestores();
     void crossoverSwitchOfLinkedOutputUsesItsKeptFrequency();
@@ -644,6 +645,36 @@ void TestOutputEqDlg::graphSelectionAndDrag()
     QCOMPARE(dlg->bandColumn(5)->gainField()->value(), int(out(0).bands[5].gain));
     QVERIFY(edited.count() >= 1);
     QCOMPARE(touchedBy(edited, edited.count() - 1), (QList<int>{0, 8}));
+}
+
+// A device may hold 24000 Hz: the band's marker lies inside the plot as the dialog shows it,
+// and a press there grabs it; a straight drag upwards keeps the stored frequency.
+void TestOutputEqDlg::bandAboveAxisSeenAndGrabbed()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        out(0).bands[30].freq = 24000;
+        out(0).bands[30].gain = 600;
+    }
+    dlg = open(0);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    auto *graph = GuiTest::find<CCFStatic>(dlg.get(), "QOutputEQ_Map");
+    const QRect marker = graph->plotGeometry().markerRect(30).toAlignedRect();
+    const QRect plot = graph->plotRect().adjusted(0, 0, 1, 1); // with the frame's far edge line
+    QCOMPARE(graph->visibleRegion().intersected(marker), QRegion(marker)); // wholly shown
+    QVERIFY(plot.contains(marker.center()));
+    QVERIFY(dlg->rect().contains(QRect(graph->mapTo(dlg.get(), marker.topLeft()), marker.size())));
+
+    GuiTest::moveTo(graph, marker.center(), Qt::NoButton);
+    QCOMPARE(graph->currentBand(), 30);
+    GuiTest::press(graph, marker.center());
+    QCOMPARE(dlg->CurrentBand(), 30);
+    GuiTest::moveTo(graph, marker.center() - QPoint(0, 40));
+    GuiTest::release(graph, marker.center() - QPoint(0, 40));
+    QVERIFY(int(out(0).bands[30].gain) > 600);
+    QCOMPARE(int(out(0).bands[30].freq), 24000);
+    QCOMPARE(dlg->bandColumn(30)->gainField()->value(), int(out(0).bands[30].gain));
 }
 
 // ---- Output crossover dialog

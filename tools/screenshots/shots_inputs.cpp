@@ -87,6 +87,21 @@ int main(int argc, char *argv[])
         save(*window.inputEQDialog(18), dir, QStringLiteral("inputs_eq_aux_") + tag, 60);
         window.CloseChannelDialogs();
         settle(20);
+
+        // A band stored at 24000 Hz, as a device may hold it: its marker at the plot's right edge.
+        {
+            QMutexLocker lock(&dataLock);
+            editImage.inputs[3].bands[9].freq = 24000;
+        }
+        window.ShowInputEQDlg(3);
+        window.inputEQDialog(3)->SLOT_UpdateEQData(9);
+        save(*window.inputEQDialog(3), dir, QStringLiteral("inputs_eq_24k_") + tag, 60);
+        window.CloseChannelDialogs();
+        settle(20);
+        {
+            QMutexLocker lock(&dataLock);
+            editImage.inputs[3].bands[9].freq = defaultsImage.inputs[3].bands[9].freq;
+        }
     }
     return 0;
 }

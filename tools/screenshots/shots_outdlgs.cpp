@@ -1,4 +1,5 @@
-// Renders the output EQ dialog (also with the range warning of an out-of-range value over it),
+// Renders the output EQ dialog (also with the range warning of an out-of-range value over it,
+// and with a band stored above the frequency axis),
 // the output crossover dialog and the delay dialog with a plausible tuning, in Chinese and
 // English, to PNG files in the given folder. Runs headless.
 
@@ -71,6 +72,26 @@ void saveWithRangeWarning(int ch, const QString &dir, const QString &name)
     editImage.outputs[ch].bands[4].freq = kept;
 }
 
+// An output EQ dialog with its last band stored at 24000 Hz, as a device may hold it, selected:
+// its marker stands at the plot's right edge.
+void saveWithBandAboveAxis(int ch, const QString &dir, const QString &name)
+{
+    uint16_t kept;
+    {
+        QMutexLocker lock(&dataLock);
+        kept = editImage.outputs[ch].bands[30].freq;
+        editImage.outputs[ch].bands[30].freq = 24000;
+    }
+    OutputEQDlg eq;
+    eq.SetChannel(ch);
+    eq.SLOT_UpdateEQData(30);
+    save(eq, dir, name, 100);
+    if (QWidget *warning = NumSpin::rangeWarning())
+        warning->close();
+    QMutexLocker lock(&dataLock);
+    editImage.outputs[ch].bands[30].freq = kept;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,6 +116,7 @@ int main(int argc, char *argv[])
         eq.SLOT_UpdateEQData(7);
         save(eq, dir, QStringLiteral("outputeq_%1").arg(tag));
         saveWithRangeWarning(3, dir, QStringLiteral("outputeq_warning_%1").arg(tag));
+        saveWithBandAboveAxis(2, dir, QStringLiteral("outputeq_24k_%1").arg(tag));
 
         Output_HLPFDlg crossover;
         crossover.SetChannel(2);
