@@ -60,41 +60,6 @@ void placeOver(QWidget *box, QWidget *window)
         box->move(window->frameGeometry().center() - box->rect().center());
 }
 
-// Keeps the warning above its window: a window filled before it is shown (a dialog's first
-// refresh) would otherwise come up over its own warning.
-class KeepAbove : public QObject
-{
-public:
-    KeepAbove(QWidget *box, QWidget *window)
-        : QObject(box)
-        , box(box)
-        , window(window)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == window && event->type() == QEvent::Show) {
-            // The window reaches the screen after this event.
-            QMetaObject::invokeMethod(
-                box,
-                [box = box, window = QPointer<QWidget>(window)] {
-                    if (!box->isVisible() || !window || !window->isVisible())
-                        return;
-                    placeOver(box, window);
-                    box->raise();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QWidget *box;
-    QWidget *window;
-};
-
 // The window a warning stands over: the window of the box that found the value, unless a
 // modal window blocks it; then the modal window, so that the warning can be answered at once.
 QWidget *warningWindow(const QWidget *source)
@@ -119,6 +84,73 @@ QWidget *warningWindow(const QWidget *source)
     return modal;
 }
 
+// Keeps the warning where it can be seen and answered: above its window, which a window filled
+// before it is shown (a dialog's first refresh) would otherwise cover; over a modal window that
+// opens while it stands, which would otherwise block it until that window closed; and over its
+// own window again once that modal window has gone.
+class KeepAbove : public QObject
+{
+public:
+    KeepAbove(QWidget *box, QWidget *own, QWidget *over)
+        : QObject(box)
+        , box(box)
+        , own(own)
+    {
+        own->installEventFilter(this);
+        watch(over);
+        if (QWindow *handle = box->windowHandle())
+            handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == over && event->type() == QEvent::Show) {
+            // The window reaches the screen after this event.
+            QMetaObject::invokeMethod(
+                box,
+                [box = box, window = over] {
+                    if (!box->isVisible() || !window || !window->isVisible())
+                        return;
+                    placeOver(box, window);
+                    box->raise();
+                },
+                Qt::QueuedConnection);
+        } else if ((watched == box->windowHandle() && event->type() == QEvent::WindowBlocked)
+                   || (watched == over && over != own && event->type() == QEvent::Hide)) {
+            // Once the modal window's state has settled.
+            QMetaObject::invokeMethod(this, &KeepAbove::follow, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget *window)
+    {
+        if (over && over != own)
+            over->removeEventFilter(this);
+        over = window;
+        rangeWarningWindow() = window;
+        if (window && window != own)
+            window->installEventFilter(this);
+    }
+
+    void follow()
+    {
+        if (!box->isVisible())
+            return;
+        QWidget *target = own ? warningWindow(own) : QApplication::activeModalWidget();
+        if (!target || target == over)
+            return;
+        watch(target);
+        placeOver(box, target);
+        box->raise();
+    }
+
+    QWidget *box;
+    QPointer<QWidget> own; // the window whose refresh raised the warning
+    QPointer<QWidget> over;
+};
+
 // Shown without a loop of its own, so the refresh that found the value goes on and nothing
 // else runs inside it; one at a time: a later warning shows the same box again, or replaces it
 // when it must stand over another window.
@@ -142,9 +174,8 @@ void showRangeWarning(const QWidget *source, const QString &title, const QString
         box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Yes);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
-        rangeWarningWindow() = window;
-        new KeepAbove(box, window);
         box->winId(); // its native window, to be made the window's transient child before it shows
+        new KeepAbove(box, source->window(), window);
         placeOver(box, window);
         box->show();
         placeOver(box, window); // the box has its size now

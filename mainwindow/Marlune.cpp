@@ -108,14 +108,18 @@ Marlune::Marlune(QWidget *parent)
             [this](DataCommunication *comm) { loadDisplay->setMaxRange(comm->SequenceCount()); });
     connect(link, &DeviceLink::deviceClosed, ui.QLabel_CurEffName, &QLabel::clear);
     // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
+    // An arrival belongs to no link: whatever is up when it runs decides.
     connect(link, &DeviceLink::deviceArrived, this, [this] {
         RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
             if (!link->isLinked() && !upgradeArmed)
                 ConnectDevice(false);
         });
     });
-    connect(link, &DeviceLink::linkedDeviceRemoved, this,
-            [this] { RunOutsideModalBoxes(this, QStringLiteral("removed"), [this] { onLinkedDeviceRemoved(); }); });
+    // Reported while the removed device's link is up (emitted at once): that link is the one
+    // the removal may end.
+    connect(link, &DeviceLink::linkedDeviceRemoved, this, [this] {
+        RunForLink(QStringLiteral("removed"), link->comm(), [this] { onLinkedDeviceRemoved(); });
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Marlune::shutdown);
 
     ReleaseDeviceClaim();
@@ -563,10 +567,7 @@ void Marlune::wireComm(DataCommunication *comm)
     setConnectButtonSelected(true);
     // Only the link that failed is ended; a failure reported late by an ended link is not.
     connect(comm, &DataCommunication::USB_Closed, this, [this, comm = QPointer<DataCommunication>(comm)] {
-        RunOutsideModalBoxes(this, QStringLiteral("unlink"), [this, comm] {
-            if (comm && link->comm() == comm)
-                SLOT_USB_UnLink();
-        });
+        RunForLink(QStringLiteral("unlink"), comm, [this] { SLOT_USB_UnLink(); });
     });
     connect(comm, &DataCommunication::reDataOver, this, qOverload<>(&Marlune::SLOT_ReDataOver));
     connect(comm, &DataCommunication::readSysDataOver, this, &Marlune::SLOT_ReSystemOver);
@@ -658,6 +659,15 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
         ShowMsgBox(tr("固件更新失败"), MsgUpgradeFailed, ButtonsOk, 0);
     else if (showMessage)
         ShowNotice(tr("USB连接已断开！"), MsgDisconnected, 2200);
+}
+
+void Marlune::RunForLink(const QString &key, const QPointer<DataCommunication> &reportedFor,
+                         std::function<void()> action)
+{
+    RunOutsideModalBoxes(this, key, [this, reportedFor, action = std::move(action)] {
+        if (reportedFor && link->comm() == reportedFor)
+            action();
+    });
 }
 
 void Marlune::onLinkedDeviceRemoved()

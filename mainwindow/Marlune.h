@@ -260,6 +260,11 @@ private:
     // A right press on the window itself beside a focused strip opens that strip's channel menu.
     void ChannelMenuFromPress(QMouseEvent *event);
     void CloseUpgradeProgress();
+    // Runs a lifecycle event of the link `reportedFor` outside the program's boxes (the link's
+    // lifecycle never runs inside one), and only if that link is still the current one: held
+    // back behind a box, the event may run after its link has ended and another device has
+    // been linked, which it must leave alone.
+    void RunForLink(const QString &key, const QPointer<DataCommunication> &reportedFor, std::function<void()> action);
 
     void createInputStrips();
     void createSourceControls();

@@ -76,12 +76,8 @@ void Marlune::wireUpgradeComm(DataCommunication *comm)
 {
     const QPointer<DataCommunication> guarded(comm);
     const auto current = [this, guarded] { return guarded && link->comm() == guarded; };
-    connect(comm, &DataCommunication::USB_Closed, this, [this, current] {
-        RunOutsideModalBoxes(this, QStringLiteral("unlink"), [this, current] {
-            if (current())
-                SLOT_USB_UnLink();
-        });
-    });
+    connect(comm, &DataCommunication::USB_Closed, this,
+            [this, guarded] { RunForLink(QStringLiteral("unlink"), guarded, [this] { SLOT_USB_UnLink(); }); });
     connect(comm, &DataCommunication::submitPersent, this, [this, current](int count) {
         if (current())
             SLOT_SetHexPersent(count);

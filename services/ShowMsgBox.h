@@ -40,6 +40,8 @@ enum MsgClearAnswer { AnswerCancel = 0, AnswerClear = 1, AnswerDefault = 2 };
 //   autoCloseMs: closes the box (as a cancel) after that time; 0 = never.
 // Returns for set 5: 0 cancel, 1 clear, 2 default; for every other set 1 when "确定"/"是"
 // (or Return) accepted the box, 0 for every other way out.
+// Button set 0 with an auto-close time is a passing notice: it replaces the passing notice on
+// screen (ShowNotice's too), and a later one replaces it (returning 0, as when its time ran out).
 int ShowMsgBox(const QString &text, int kind, int buttonSet, int autoCloseMs = 0);
 
 // Test seam: when set, ShowMsgBox passes the built box to it instead of calling exec() and
@@ -48,7 +50,8 @@ extern std::function<int(QMsgBox &)> msgBoxTestRunner;
 
 // A passing notice (button set 0, closing itself after autoCloseMs): shown without an event
 // loop of its own, so that nothing the program does meanwhile runs inside it, and one at a
-// time: a newer notice replaces the one still shown. Returns at once.
+// time: a newer notice replaces the one still shown, one run by ShowMsgBox included. Returns
+// at once.
 void ShowNotice(const QString &text, int kind, int autoCloseMs);
 // The notice on screen, or null.
 QMsgBox *currentNotice();

@@ -195,6 +195,7 @@ private slots:
     void removalOfAnotherDeviceChangesNothing();
     void deviceBackWhileRemovalIsReportedKeepsItsPath();
     void lifecycleWaitsForQuestionBox();
+    void lateRemovalBehindBoxLeavesNextDeviceLinked();
     void lifecycleWaitsForEveryBriefLoop_data();
     void lifecycleWaitsForEveryBriefLoop();
     void closedDialogOutlivesLoopItWasClosedIn_data();
@@ -656,6 +657,51 @@ void TestMarluneLink::lifecycleWaitsForQuestionBox()
     QTRY_VERIFY(isLinked()); // then the arrival links again
     QCOMPARE(devicePath, path);
     QCOMPARE(boxes.size(), 2);
+}
+
+// With a question box open, the linked device fails, another device arrives, and only then is
+// the first one's removal reported. After the answer the failure ends the first link and the
+// arrival links the second device; the late removal belongs to a link that is over and must
+// leave the new one alone.
+void TestMarluneLink::lateRemovalBehindBoxLeavesNextDeviceLinked()
+{
+    QVERIFY(startServer());
+    makeWindow();
+    QVERIFY(connectAndRead());
+    DeviceLink *link = w->deviceLink();
+    auto *notifier = link->findChild<HidNotifier *>();
+    QVERIFY(notifier);
+    QSignalSpy arrived(notifier, &HidNotifier::deviceArrived);
+    QSignalSpy removed(notifier, &HidNotifier::deviceRemoved);
+    const QString firstPath = server->socketPath();
+    DevSim::Server *second = nullptr;
+    int reads = 0;
+    connect(link, &DeviceLink::linkStarted, this, [&](DataCommunication *comm) {
+        connect(comm, &DataCommunication::reDataOver, this, [&] { ++reads; });
+    });
+    boxes.whileShown = [&](QMsgBox &) {
+        QueuedCount failed(link->comm(), &DataCommunication::USB_Closed);
+        server->crash(); // the socket file stays: the failure comes before any removal
+        QVERIFY(failed.wait(5000));
+        second = bus.start(QStringLiteral("sim2"), 2);
+        QVERIFY(second);
+        QTRY_VERIFY(arrived.contains(QVariantList{second->socketPath()}));
+        QVERIFY(QFile::remove(firstPath)); // its node goes now: the removal is reported last
+        QTRY_VERIFY(removed.contains(QVariantList{firstPath}));
+        QVERIFY(deliverPosted());
+        QVERIFY(isLinked()); // nothing ran inside the box
+    };
+    QCOMPARE(ShowMsgBox(QStringLiteral("?"), MsgWarning, ButtonsNoYes, 0), 0);
+    QVERIFY(second);
+    QTRY_COMPARE(reads, 1);
+    QVERIFY(deliverPosted());
+    QVERIFY(isLinked());
+    QCOMPARE(devicePath, second->socketPath());
+    QCOMPARE(storedClaim(), second->socketPath());
+    QVERIFY(connectButton()->isSelected());
+    QVERIFY(second->isConnected());
+    QCOMPARE(closeUsbLines, 1);
+    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("?"), QStringLiteral("USB连接已断开！")}));
 }
 
 // Not only message boxes: a link event that arrives while any brief loop of the program is the

@@ -19,9 +19,11 @@
 #include "scenes/PresetFileInfo.h"
 #include "scenes/PresetForm.h"
 #include "services/MsgBoxDlg.h"
+#include "services/ShowMsgBox.h"
 #include "tests/scenes/SceneLinkFixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -131,6 +133,7 @@ private slots:
 
     void actionAnsweredDuringConnectRead_data();
     void actionAnsweredDuringConnectRead();
+    void refusalReplacesLostLinkNotice();
 
 private:
     Fixture fx;
@@ -357,6 +360,42 @@ void TestReadingDevice::actionAnsweredDuringConnectRead()
     QCOMPARE(bytes(&SystemBlock, 72), named.systemBlock().left(72));
     for (int p = 1; p <= ProgramCount; ++p)
         QVERIFY(deviceHoldsRecords(named, p, presetImages[p - 1]));
+}
+
+// The refusal comes while the notice of the link lost by the re-plug is still up: the one
+// replaces the other, so that one notice is on screen, not two stacked on the same spot.
+void TestReadingDevice::refusalReplacesLostLinkNotice()
+{
+    QVERIFY(fx.startServer(1) && fx.connectAndSettle());
+    scenePath = TestSupport::privateHome() + QStringLiteral("/Rock.jssh");
+    {
+        PresetFileInfo info;
+        QVERIFY(info.save(scenePath, true));
+    }
+    boxes.reset();
+    AnswerHold hold;
+    fx.server->unplug();
+    hold.arm(fx.server, 1); // the read stands still at once: the notice has all its time left
+    QVERIFY(fx.server->plugIn());
+    QVERIFY(GuiTest::waitFor([&] { return hold.holding(); }, 20000));
+    QVERIFY(ConnectReadRunning());
+    const QPointer<QMsgBox> lostLink = currentNotice();
+    QVERIFY(lostLink);
+    QCOMPARE(lostLink->findChild<QLabel *>(QStringLiteral("QMSG_content"))->text(), QStringLiteral("USB连接已断开！"));
+
+    QStringList shownWithRefusal;
+    boxes.whileShown = [&](QMsgBox &refusalBox) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMsgBox *>(top); box && box != &refusalBox && box->isVisible())
+                shownWithRefusal << box->findChild<QLabel *>(QStringLiteral("QMSG_content"))->text();
+    };
+    GuiTest::FileDialogs::answer(scenePath);
+    GuiTest::find<PresetFileBtn>(w, QStringLiteral("QB_File_Menu"))->OnOpenSiglePreset();
+    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("USB连接已断开！"), refusal}));
+    QVERIFY2(shownWithRefusal.isEmpty(), qPrintable(shownWithRefusal.join(QLatin1Char(','))));
+    QVERIFY(!lostLink || !lostLink->isVisible());
+    hold.release();
+    QVERIFY(fx.settle(20000));
 }
 
 QUORVEL_TEST_MAIN(TestReadingDevice)

@@ -17,6 +17,7 @@
 #include "inputs/InputEQDlg.h"
 #include "mainwindow/Advanced_Dlg.h"
 #include "mainwindow/Marlune.h"
+#include "mainwindow/OptionsMenuBtn.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutEQControls.h"
 #include "outputs/OutputDlg.h"
@@ -58,6 +59,8 @@ private slots:
     void outputTypeMenuClosesEqAndDelayDialogs();
     void rangeWarningOverTheWindowThatRaisedIt_data();
     void rangeWarningOverTheWindowThatRaisedIt();
+    void standingRangeWarningAnsweredUnderLaterModalWindow_data();
+    void standingRangeWarningAnsweredUnderLaterModalWindow();
 
 private:
     Marlune *makeWindow();
@@ -484,6 +487,74 @@ void TestOutputDialogsMain::rangeWarningOverTheWindowThatRaisedIt()
         QVERIFY(warning->isVisible());
         warning->close();
     }
+}
+
+// A warning already standing over the output EQ dialog when the user opens Option -> About: it
+// can be answered with its Yes or Return while that modal window is open; left unanswered, it
+// stands over its dialog again once the modal window has closed.
+void TestOutputDialogsMain::standingRangeWarningAnsweredUnderLaterModalWindow_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Yes clicked") << "yes";
+    QTest::newRow("Return") << "return";
+    QTest::newRow("left standing") << "none";
+}
+
+void TestOutputDialogsMain::standingRangeWarningAnsweredUnderLaterModalWindow()
+{
+    QFETCH(QString, answer);
+    makeWindow();
+    NumSpin::setRangeWarningHandler(nullptr); // the real warning, as the user sees it
+    const auto restoreSeams = qScopeGuard([] { GuiTest::installSeams(); });
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[1].bands[0].freq = 30000;
+    }
+    w->SLOT_ShowOutputEQDlg(1);
+    QWidget *dialog = w->outputEQDialog(1);
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QPointer<QMessageBox> warning = qobject_cast<QMessageBox *>(NumSpin::rangeWarning());
+    QVERIFY(warning);
+    QVERIFY(QTest::qWaitForWindowExposed(warning));
+    QTRY_COMPARE(warning->windowHandle()->transientParent(), dialog->windowHandle());
+
+    bool aboutModal = false;
+    bool answered = false;
+    // Runs inside the about window's own loop; whatever it finds, it ends that loop.
+    QTimer::singleShot(0, w, [&] {
+        QWidget *about = QApplication::activeModalWidget();
+        aboutModal = about && about->inherits("AboutDlg");
+        if (about && warning && QTest::qWaitForWindowExposed(about)) {
+            if (answer == QLatin1String("yes")) {
+                QAbstractButton *yes = warning->button(QMessageBox::Yes);
+                QTest::mouseClick(warning->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  yes->mapTo(warning, yes->rect().center()));
+            } else if (answer == QLatin1String("return")) {
+                warning->activateWindow();
+                // The press alone: it closes the box, and a release after it would be sent to a
+                // window that may be gone by then.
+                QTest::keyPress(warning->windowHandle(), Qt::Key_Return);
+            }
+            answered = QTest::qWaitFor([&] { return !NumSpin::rangeWarning(); }, answer == QLatin1String("none") ? 100 : 2000);
+        }
+        if (about)
+            about->close();
+    });
+    w->findChild<OptionsMenuBtn *>(QStringLiteral("QB_Option_Menu"))->ShowAboutDlg();
+    QVERIFY(aboutModal);
+    if (answer == QLatin1String("none")) {
+        QVERIFY(!answered);
+        QVERIFY(warning && warning->isVisible());
+        QTRY_COMPARE(warning->windowHandle()->transientParent(), dialog->windowHandle());
+        QAbstractButton *yes = warning->button(QMessageBox::Yes);
+        QTest::mouseClick(warning->windowHandle(), Qt::LeftButton, Qt::NoModifier, yes->mapTo(warning, yes->rect().center()));
+        QTRY_VERIFY(!NumSpin::rangeWarning());
+    } else {
+        QVERIFY(answered);
+    }
+    if (warning)
+        warning->close();
 }
 
 QUORVEL_TEST_MAIN(TestOutputDialogsMain)

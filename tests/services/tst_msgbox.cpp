@@ -64,6 +64,8 @@ private slots:
     void dragByTitleBand_data();
     void dragByTitleBand();
     void seamSeesTheBox();
+    void passingNoticeOverAnother_data();
+    void passingNoticeOverAnother();
 };
 
 void TestMsgBox::initTestCase()
@@ -271,6 +273,74 @@ void TestMsgBox::seamSeesTheBox()
     QCOMPARE(ShowMsgBox(QStringLiteral("恢复默认？"), MsgNotice, ButtonsClearDefaultCancel), 2);
     QCOMPARE(ShowMsgBox(QStringLiteral("删除？"), MsgWarning, ButtonsCancelOk), 0);
     QCOMPARE(seen, QStringList({QStringLiteral("恢复默认？"), QStringLiteral("删除？")}));
+}
+
+// A passing notice (one "确定", closing itself) shown while another is up replaces it, whether
+// either is shown by ShowNotice or run by ShowMsgBox; a question over a notice leaves it be.
+void TestMsgBox::passingNoticeOverAnother_data()
+{
+    QTest::addColumn<QString>("first");  // "notice": ShowNotice; "box": ShowMsgBox, set 0, 2200 ms
+    QTest::addColumn<QString>("second"); // the same, or "question": ShowMsgBox, set 4
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("notice over a notice") << "notice" << "notice" << true;
+    QTest::newRow("passing box over a notice") << "notice" << "box" << true;
+    QTest::newRow("notice over a passing box") << "box" << "notice" << true;
+    QTest::newRow("passing box over a passing box") << "box" << "box" << true;
+    QTest::newRow("question over a notice") << "notice" << "question" << false;
+}
+
+void TestMsgBox::passingNoticeOverAnother()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, replaced);
+    const auto textOf = [](QMsgBox &box) { return box.findChild<QLabel *>("QMSG_content")->text(); };
+    const auto shownTexts = [&textOf] {
+        QStringList texts;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMsgBox *>(top); box && box->isVisible())
+                texts << textOf(*box);
+        texts.sort();
+        return texts;
+    };
+    QStringList shownWithSecond;
+    const auto showSecond = [&] {
+        if (second == QLatin1String("notice")) {
+            ShowNotice(QStringLiteral("second"), MsgWarning, 2200);
+            shownWithSecond = shownTexts();
+        } else if (second == QLatin1String("box")) {
+            ShowMsgBox(QStringLiteral("second"), MsgWarning, ButtonsOk, 2200);
+        } else {
+            ShowMsgBox(QStringLiteral("second"), MsgWarning, ButtonsNoYes, 0);
+        }
+    };
+    msgBoxTestRunner = [&](QMsgBox &box) {
+        if (textOf(box) == QLatin1String("first")) {
+            QTimer::singleShot(0, &box, showSecond);
+            return box.exec();
+        }
+        box.show();
+        if (!QTest::qWaitForWindowExposed(&box))
+            qWarning("second box not shown");
+        shownWithSecond = shownTexts();
+        return 0;
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    if (first == QLatin1String("notice")) {
+        ShowNotice(QStringLiteral("first"), MsgDisconnected, 2200);
+        QVERIFY(QTest::qWaitForWindowExposed(currentNotice()));
+        showSecond();
+    } else {
+        QCOMPARE(ShowMsgBox(QStringLiteral("first"), MsgDisconnected, ButtonsOk, 2200), 0);
+        QVERIFY2(clock.elapsed() < 2000, "the box waited for its own time"); // left when replaced
+    }
+    const QStringList both{QStringLiteral("first"), QStringLiteral("second")};
+    QCOMPARE(shownWithSecond, replaced ? QStringList{QStringLiteral("second")} : both);
+    if (QMsgBox *left = currentNotice())
+        left->close();
+    QTRY_VERIFY(shownTexts().isEmpty());
 }
 
 QUORVEL_TEST_MAIN(TestMsgBox)

@@ -1,7 +1,7 @@
 // Renders the output EQ dialog (also with the range warning of an out-of-range value over it,
-// and with a band stored above the frequency axis),
-// the output crossover dialog and the delay dialog with a plausible tuning, in Chinese and
-// English, to PNG files in the given folder. Runs headless.
+// with that warning over the about window opened after it, and with a band stored above the
+// frequency axis), the output crossover dialog and the delay dialog with a plausible tuning, in
+// Chinese and English, to PNG files in the given folder. Runs headless.
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
@@ -10,6 +10,7 @@
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
+#include "mainwindow/AboutDlg.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputEQDlg.h"
 #include "outputs/Output_HLPFDlg.h"
@@ -92,6 +93,39 @@ void saveWithBandAboveAxis(int ch, const QString &dir, const QString &name)
     editImage.outputs[ch].bands[30].freq = kept;
 }
 
+// The same warning left standing while the user opens the about window over the dialog: it
+// moves over the modal window, where it can be answered.
+void saveWarningOverLaterModal(int ch, const QString &dir, const QString &name)
+{
+    uint16_t kept;
+    {
+        QMutexLocker lock(&dataLock);
+        kept = editImage.outputs[ch].bands[4].freq;
+        editImage.outputs[ch].bands[4].freq = 30000;
+    }
+    OutputEQDlg eq;
+    eq.SetChannel(ch);
+    eq.show();
+    Shots::settle(100);
+    AboutDlg about;
+    about.setWindowModality(Qt::ApplicationModal);
+    about.show();
+    about.move(eq.geometry().center() - about.rect().center());
+    Shots::settle(100);
+    QImage picture = eq.grab().toImage();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(about.geometry().topLeft() - eq.geometry().topLeft(), about.grab());
+        if (QWidget *warning = NumSpin::rangeWarning()) {
+            painter.drawPixmap(warning->geometry().topLeft() - eq.geometry().topLeft(), warning->grab());
+            warning->close();
+        }
+    }
+    picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    QMutexLocker lock(&dataLock);
+    editImage.outputs[ch].bands[4].freq = kept;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,6 +150,7 @@ int main(int argc, char *argv[])
         eq.SLOT_UpdateEQData(7);
         save(eq, dir, QStringLiteral("outputeq_%1").arg(tag));
         saveWithRangeWarning(3, dir, QStringLiteral("outputeq_warning_%1").arg(tag));
+        saveWarningOverLaterModal(3, dir, QStringLiteral("outputeq_warning_about_%1").arg(tag));
         saveWithBandAboveAxis(2, dir, QStringLiteral("outputeq_24k_%1").arg(tag));
 
         Output_HLPFDlg crossover;
