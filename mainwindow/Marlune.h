@@ -139,7 +139,7 @@ public:
     void ShowCopyPasteMenu(int kind, int ch, QPoint pos);
     void RefreshChannelAndLinks(int kind, int ch);
     QString CreateFactoryFile();
-    void ResetFactory() override;
+    void ResetFactory();
     Advanced_Dlg *advancedDlg() const;   // while it runs
 
     // The firmware progress dialog while it runs, or null.

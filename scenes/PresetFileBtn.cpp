@@ -151,7 +151,7 @@ void PresetFileBtn::openPreset(bool single)
         }
     }
     presetRecalled = true;
-    nameProgramFromFile(path, !single);
+    nameProgramFromFile(path);
     emit updateControls(false);
 }
 
@@ -228,7 +228,7 @@ void PresetFileBtn::reportCutOffSave()
 void PresetFileBtn::savePreset(const QString &path, bool single)
 {
     if (fileInfo.save(path, single)) {
-        nameProgramFromFile(path, !single);
+        nameProgramFromFile(path);
         ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), MsgNotice, ButtonsOk, messageMs);
     } else {
         ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
@@ -240,9 +240,8 @@ void PresetFileBtn::On_Open_ConfigPrint_Dlg()
     emit openCFP_Dlg();
 }
 
-void PresetFileBtn::nameProgramFromFile(const QString &path, bool machine)
+void PresetFileBtn::nameProgramFromFile(const QString &path)
 {
-    Q_UNUSED(machine) // both suffixes have five characters
     if (!DeviceLinked())
         return;
     QString name = QFileInfo(path).fileName();
