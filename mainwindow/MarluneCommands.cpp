@@ -6,6 +6,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "controls/MenuPicker.h"
 #include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
@@ -269,13 +270,13 @@ void Marlune::ResetFactory()
 {
     const QString path = CreateFactoryFile();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        ShowMsgBox(tr("恢复出厂设置失败：无法写入出厂设置文件"), MsgError, ButtonsOk, 2200);
+        ShowMsgBox(tr("恢复出厂设置失败：无法写入出厂设置文件"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // The question and the delay ran event loops: the device may have gone meanwhile.
     DataCommunication *comm = link->comm();
     if (!link->isLinked() || !comm) {
-        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // A device re-plugged meanwhile may still be being read.
@@ -292,7 +293,7 @@ void Marlune::ResetFactory()
             QMutexLocker lock(&dataLock);
             RequestFlags.requestPending = 0;
         }
-        ShowMsgBox(tr("恢复出厂设置失败：出厂设置文件无法加载"), MsgError, ButtonsOk, 2200);
+        ShowMsgBox(tr("恢复出厂设置失败：出厂设置文件无法加载"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // The custom program only now, over what the file named: the model says "Custom" and

@@ -7,6 +7,7 @@
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -201,7 +202,7 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
     }
     if (refused) {
         button->setChecked(false);
-        ShowMsgBox(tr("通道类型不能为空"), MsgNotice, ButtonsOk, 2200);
+        ShowMsgBox(tr("通道类型不能为空"), MsgNotice, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     ApplyBridgeView(n);

@@ -3,6 +3,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SettingsStore.h"
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int messageMs = 2200;
 constexpr int suffixLength = 5; // ".jssh" and ".jsah"
 
 QSettings fileSettings()
@@ -134,7 +134,7 @@ void PresetFileBtn::openPreset(bool single)
             RequestFlags.requestPending = 1;
     }
     if (!fileInfo.load(path, single)) {
-        ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         QMutexLocker lock(&dataLock);
         RequestFlags.requestPending = 0;
         return;
@@ -185,7 +185,7 @@ void PresetFileBtn::OnSaveAllPreset()
     }
     if (!requested) {
         machineSavePath.clear();
-        ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
     }
 }
 
@@ -221,7 +221,7 @@ void PresetFileBtn::reportCutOffSave()
                          [this] {
                              if (!std::exchange(cutOffSaveUnreported, false))
                                  return;
-                             ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
+                             ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
                          });
 }
 
@@ -229,9 +229,9 @@ void PresetFileBtn::savePreset(const QString &path, bool single)
 {
     if (fileInfo.save(path, single)) {
         nameProgramFromFile(path);
-        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), MsgNotice, ButtonsOk, messageMs);
+        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), MsgNotice, ButtonsOk, guiTimings.passingNoticeMs);
     } else {
-        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
     }
 }
 
