@@ -110,7 +110,7 @@ Marlune::Marlune(QWidget *parent)
     // The link's lifecycle never runs inside a message box's event loop (it would nest boxes).
     connect(link, &DeviceLink::deviceArrived, this, [this] {
         RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
-            if (!link->isLinked() && !upgradeArmed)
+            if (link->connectOnArrival())
                 ConnectDevice(false);
         });
     });
