@@ -166,12 +166,13 @@ void Marlune::SLOT_CopyPaste_Triggered(QAction *action)
         if (RefuseWhileDeviceReads())
             break;
         bool pasted;
+        QList<int> reached;
         {
             QMutexLocker lock(&dataLock);
-            pasted = PasteChannel(kind, channel);
+            pasted = PasteChannel(kind, channel, &reached);
         }
         if (pasted)
-            RefreshChannelAndLinks(kind, channel);
+            RefreshChannelAndLinks(kind, reached);
         break;
     }
     case CommandMixer:
@@ -182,18 +183,14 @@ void Marlune::SLOT_CopyPaste_Triggered(QAction *action)
     }
 }
 
-void Marlune::RefreshChannelAndLinks(int kind, int ch)
+void Marlune::RefreshChannelAndLinks(int kind, const QList<int> &channels)
 {
     const int count = kind == InputSide ? InputCount : kind == OutputSide ? OutputCount : 0;
-    if (ch < 0 || ch >= count)
+    if (count == 0 || channels.isEmpty())
         return;
-    // The linked channels whatever the link options: the paste may have reached any of them.
-    QList<int> channels{ch};
-    {
-        QMutexLocker lock(&dataLock);
-        channels += LinkedChannels(ChannelSide(kind), ch);
-    }
     for (int c : channels) {
+        if (c < 0 || c >= count)
+            continue;
         if (kind == InputSide) {
             inputStrips[size_t(c)]->UpdateFromData();
             if (InputEQDlg *dialog = inputEQDialogs[size_t(c)])
