@@ -21,6 +21,8 @@
 #include <QMutexLocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void Marlune::createOutputStrips()
 {
     outputTitleBar = new OutputTitleDlg(ui.MainOutputTitle);
@@ -88,7 +90,8 @@ void Marlune::SLOT_CHMute_Clicked(int output)
     SLOT_CHMute_Clicked(output, 0);
 }
 
-// The sender has already switched the output itself; the mute-linked outputs follow here.
+// The sender has switched the output through SetChannelOn, which the mute-linked outputs and the
+// bridged partners followed; they are shown here.
 void Marlune::SLOT_CHMute_Clicked(int output, int origin)
 {
     if (output < 0 || output >= OutputCount)
@@ -97,10 +100,15 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
     bool ownPartner;
     {
         QMutexLocker lock(&dataLock);
-        followers = FollowChannelOn(OutputSide, output);
+        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
+            followers.append(n);
+            if (IsOutputBridged(n))
+                followers.append(n + 1);
+        }
         ownPartner = IsOutputBridged(output);
     }
     // The output's own strip and its partner's are refreshed below, as the origin asks.
+    std::sort(followers.begin(), followers.end());
     followers.removeAll(output);
     if (ownPartner)
         followers.removeAll(output + 1);

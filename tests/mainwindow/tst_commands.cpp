@@ -990,8 +990,12 @@ void TestCommands::muteAndEqFollowLinkedOutputs()
         LinkTables.outputOptions[LinkEq] = 1;
     }
     w->RefreshAll();
-    // Mute from the delay dialog (kind 1): the linked output and both strips follow.
-    editImage.outputs[4].channelOn = 0;
+    // Mute from the delay dialog (kind 1), switched through the link layer as the dialog does:
+    // the linked output and both strips follow.
+    {
+        QMutexLocker lock(&dataLock);
+        SetChannelOn(OutputSide, 4, false);
+    }
     w->SLOT_CHMute_Clicked(4, 1);
     QCOMPARE(int(editImage.outputs[5].channelOn), 0);
     for (int n : {4, 5}) // selected = sounding
