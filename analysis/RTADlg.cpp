@@ -188,7 +188,7 @@ RTADlg::RTADlg(QWidget *parent)
     ui.QCom_LMD->setCurrentIndex(rtaResponseMode);
     ui.QB_Binding->setSelected(!rtaFollowOutput);
 
-    QTimer::singleShot(50, this, &RTADlg::UpdateFreqText_Postion);
+    QTimer::singleShot(guiTimings.analyserTextDelayMs, this, &RTADlg::UpdateFreqText_Postion);
 }
 
 bool RTADlg::eventFilter(QObject *watched, QEvent *event)

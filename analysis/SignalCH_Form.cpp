@@ -4,6 +4,7 @@
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
 #include "device/DataModel.h"
+#include "device/LinkedEdits.h"
 
 #include <QMutexLocker>
 
@@ -54,12 +55,15 @@ void SignalCH_Form::on_QBtn_Mute_clicked()
 {
     if (m_channel < 0)
         return;
-    const bool muted = ui.QBtn_Mute->isSelected();
+    bool muted = ui.QBtn_Mute->isSelected();
     {
+        // A muted output is switched on; the mute-linked outputs follow here. A bridged second
+        // output refuses the edit, and its button keeps showing so.
         QMutexLocker lock(&dataLock);
-        editImage.outputs[m_channel].channelOn = muted ? 1 : 0; // a muted output is switched on
+        SetChannelOn(OutputSide, m_channel, muted);
+        muted = editImage.outputs[m_channel].channelOn == 0;
     }
-    ui.QBtn_Mute->setSelected(!muted);
+    ui.QBtn_Mute->setSelected(muted);
     emit chMute_Clicked(m_channel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/StartupSettings.h"
 #include "app/ThemeLoader.h"
+#include "controls/GuiTimings.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
 
@@ -30,7 +31,7 @@ int RunProgram(int argc, char *argv[], const std::function<void(Marlune &)> &sho
     app.installEventFilter(&window);
     window.RefreshAll();
     window.show();
-    QTimer::singleShot(700, &window, &Marlune::SLOT_AutoConnectUSB);
+    QTimer::singleShot(guiTimings.autoConnectDelayMs, &window, &Marlune::SLOT_AutoConnectUSB);
     if (shown)
         shown(window);
     return app.exec();

@@ -53,7 +53,6 @@ public:
     const FramelessOptions &options() const { return opts; }
     bool isMaximised() const { return maximised; }
     bool isDragging() const { return dragging; }
-    bool isResizing() const { return resizing; }
     int edge() const { return edgeRegion; }
 
     // Whether the global point lies on an edge used for resizing; sets edge() and the cursor.

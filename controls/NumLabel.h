@@ -15,7 +15,6 @@ public:
     QString textColor() const { return m_textColor; }
     void setFontPointSize(int size);
     void setClickable(bool clickable);
-    bool isClickable() const { return m_clickable; }
 
 signals:
     void clicked();

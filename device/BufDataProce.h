@@ -81,8 +81,6 @@ public:
     // Fills outReport with the next slice of the loaded frame; false once all were produced.
     bool nextReport();
 
-    int packetSize() const { return packetLength; }
-
 signals:
     void sendSYSData(int id);
     void delPGGroup(int group);

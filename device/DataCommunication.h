@@ -59,10 +59,9 @@ public:
     explicit DataCommunication(QObject *parent = nullptr);
     ~DataCommunication() override;
 
-    // The transport the loop reads and writes reports through; set before start(). Without
-    // one the loop uses the link's device handle, deviceHandle.
-    void setTransport(LinkTransport *transport) { linkTransport = transport; }
-    LinkTransport *transport() const { return linkTransport ? linkTransport : linkDevice(); }
+    // The transport the loop reads and writes reports through: the link's device handle,
+    // deviceHandle.
+    LinkTransport *transport() const { return linkDevice(); }
 
     // The loop's time limits; set before start().
     void setTimings(const LinkTimings &timings) { linkTimings = timings; }
@@ -92,8 +91,6 @@ public:
     void QueueConnectBurst();
     void QueueDspStep();
     void QueueMcuStep();
-
-    bool isStopRequested() const { return stopRequested.load(); }
 
     // --- Answer assembler ---
     // Moves report bytes 1..64 of inReport into the assembler (clearing them there) and
@@ -204,8 +201,6 @@ private:
     void restartAfterStart(bool answered);
     int answerSteps(int command) const;
     void upgradeProgress(); // CheckFrame in upgrade mode: counts the frame, ends the transfer at 57
-
-    LinkTransport *linkTransport = nullptr;
 
     // I/O loop helpers (DataCommunicationLoop.cpp).
     static LinkTransport *linkDevice();

@@ -239,8 +239,11 @@ bool DeviceLink::EndLink()
 void DeviceLink::onDeviceArrived(const QString &path)
 {
     emit deviceArrived(path);
-    if (!isLinked() && !upgradeArmed)
-        emit connectWanted();
+}
+
+bool DeviceLink::connectOnArrival() const
+{
+    return !isLinked() && !upgradeArmed;
 }
 
 void DeviceLink::onDeviceRemoved(const QString &path)

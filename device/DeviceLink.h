@@ -77,6 +77,9 @@ public:
     void setUpgradeTimings(const UpgradeTimings &timings) { upgradeWaits = timings; }
 
     bool isLinked() const;
+    // Whether a device that arrives is to be linked: no link is up and no upgrade runs. Asked
+    // when the arrival is handled, which can be well after the arrival itself.
+    bool connectOnArrival() const;
     DataCommunication *comm() const { return communication; }
 
 signals:
@@ -87,9 +90,8 @@ signals:
     void linkStarted(DataCommunication *comm);
     // The handle was closed (the link is down).
     void deviceClosed();
-    // A device arrived while no link is up and no upgrade runs.
-    void connectWanted();
-    // A device arrived, whatever the link's state (a handler that runs later decides then).
+    // A device arrived, whatever the link's state (a handler that runs later asks
+    // connectOnArrival then).
     void deviceArrived(const QString &path);
     // The linked device was removed.
     void linkedDeviceRemoved();

@@ -305,11 +305,13 @@ bool CopyChannel(int kind, int channel)
     return true;
 }
 
-bool PasteChannel(int kind, int channel)
+bool PasteChannel(int kind, int channel, QList<int> *reached)
 {
     if (!validChannel(kind, channel))
         return false;
-    PasteIntoChannel(ChannelSide(kind), channel);
+    const TouchedChannels touched = PasteIntoChannel(ChannelSide(kind), channel);
+    if (reached)
+        *reached = touched;
     return true;
 }
 

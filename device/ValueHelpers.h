@@ -10,6 +10,7 @@
 
 #include "device/DataModel.h"
 
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -80,7 +81,9 @@ bool PathExists(const QString &path);
 // Channels and links on editImage and LinkTables. Kind 3 input, 4 output; a channel or kind
 // out of range does nothing and returns false.
 bool CopyChannel(int kind, int channel);
-bool PasteChannel(int kind, int channel);
+// The clipboard pasted into the channel and carried to its linked channels (PasteIntoChannel);
+// `reached`, when given, gets the channels written, as PasteIntoChannel lists them.
+bool PasteChannel(int kind, int channel, QList<int> *reached = nullptr);
 void ClearInputLinks();
 void ClearOutputLinks();
 bool HasEQGain(int channel, int kind);

@@ -23,7 +23,6 @@ public:
     void Retranslate() override;
 
     bool isBusy() const { return busy; }
-    int auxPick() const { return pick; }
     const QList<QPushButton *> &sourceButtons() const { return buttons; }
     const Ui::AudioMix &form() const { return ui; }
 

@@ -111,7 +111,7 @@ Marlune::Marlune(QWidget *parent)
     // An arrival belongs to no link: whatever is up when it runs decides.
     connect(link, &DeviceLink::deviceArrived, this, [this] {
         RunOutsideModalBoxes(this, QStringLiteral("connect"), [this] {
-            if (!link->isLinked() && !upgradeArmed)
+            if (link->connectOnArrival())
                 ConnectDevice(false);
         });
     });
@@ -202,7 +202,7 @@ Marlune::Marlune(QWidget *parent)
     loadDisplay->hide();
     wireCommands();
 
-    QTimer::singleShot(50, this, &Marlune::SLOT_Build_RTA_Windows);
+    QTimer::singleShot(guiTimings.analyserBuildDelayMs, this, &Marlune::SLOT_Build_RTA_Windows);
     CollectNumericEditors();
     KeyNavigation::Registration keys;
     keys.rank = KeyNavigation::RankMainWindow;
@@ -222,7 +222,7 @@ Marlune::Marlune(QWidget *parent)
     };
     keys.wheelStepsAnyBox = false; // a box outside numericEditors keeps the toolkit's wheel
     KeyNavigation::registerWindow(this, keys);
-    QTimer::singleShot(800, this, &Marlune::SLOT_ResetInCtrl_Postion);
+    QTimer::singleShot(guiTimings.firstInputLayoutMs, this, &Marlune::SLOT_ResetInCtrl_Postion);
 
     const QRect area = FramelessWindow::availableArea();
     move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
@@ -338,7 +338,7 @@ void Marlune::SLOT_ResetInCtrl_Postion()
         inputTitleBar->PlaceColumnTitles();
     }
     LayoutMasterPanel();
-    QTimer::singleShot(70, this, &Marlune::SLOT_Update_Input_ICO_Postion);
+    QTimer::singleShot(guiTimings.inputIconsDelayMs, this, &Marlune::SLOT_Update_Input_ICO_Postion);
 }
 
 void Marlune::SLOT_Update_Input_ICO_Postion()
@@ -489,7 +489,7 @@ void Marlune::showEvent(QShowEvent *event)
 void Marlune::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    QTimer::singleShot(50, this, [this] {
+    QTimer::singleShot(guiTimings.resizeLayoutDelayMs, this, [this] {
         SLOT_ResetInCtrl_Postion();
         SLOT_ResetOutCtrl_Postion();
         loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
@@ -554,7 +554,7 @@ void Marlune::ConnectDevice(bool silent)
     if (link->isLinked())
         return;
     if (!link->Connect() && !silent)
-        ShowNotice(tr("未找到设备！"), MsgWarning, 2000);
+        ShowNotice(tr("未找到设备！"), MsgWarning, guiTimings.connectNoticeMs);
 }
 
 void Marlune::StartDeviceLink()
@@ -658,7 +658,7 @@ void Marlune::SLOT_USB_UnLink(bool showMessage)
     if (upgradeFailed)
         ShowMsgBox(tr("固件更新失败"), MsgUpgradeFailed, ButtonsOk, 0);
     else if (showMessage)
-        ShowNotice(tr("USB连接已断开！"), MsgDisconnected, 2200);
+        ShowNotice(tr("USB连接已断开！"), MsgDisconnected, guiTimings.passingNoticeMs);
 }
 
 void Marlune::RunForLink(const QString &key, const QPointer<DataCommunication> &reportedFor,
@@ -764,7 +764,7 @@ void Marlune::ShowInputStrips()
     for (InputDlg *strip : inputStrips)
         strip->show();
     ResetInputFrame();
-    QTimer::singleShot(100, this, &Marlune::SLOT_ResetInCtrl_Postion);
+    QTimer::singleShot(guiTimings.stripLayoutDelayMs, this, &Marlune::SLOT_ResetInCtrl_Postion);
 }
 
 void Marlune::ShowOutputStrips()
@@ -778,7 +778,7 @@ void Marlune::ShowOutputStrips()
         if (outputStrips[c])
             outputStrips[c]->setVisible(c < count);
     ResetOutputFrame();
-    QTimer::singleShot(100, this, &Marlune::SLOT_ResetOutCtrl_Postion);
+    QTimer::singleShot(guiTimings.stripLayoutDelayMs, this, &Marlune::SLOT_ResetOutCtrl_Postion);
 }
 
 void Marlune::ResetInputFrame()
@@ -855,7 +855,7 @@ void Marlune::SLOT_showProcessBar()
         loadDisplay->setMaxRange(comm->SequenceCount());
     loadDisplay->setCoverRect(QRect(0, 0, width(), height()));
     auto *fadeIn = new QPropertyAnimation(loadDisplay, "windowOpacity", loadDisplay);
-    fadeIn->setDuration(300);
+    fadeIn->setDuration(guiTimings.loadingFadeInMs);
     fadeIn->setStartValue(0.0);
     fadeIn->setEndValue(1.0);
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);

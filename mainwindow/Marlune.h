@@ -137,9 +137,10 @@ public:
 
     // Channel menu, channel types, factory reset and the advanced settings
     void ShowCopyPasteMenu(int kind, int ch, QPoint pos);
-    void RefreshChannelAndLinks(int kind, int ch);
+    // The strips and open dialogs of the channels a paste reached, as the paste listed them.
+    void RefreshChannelAndLinks(int kind, const QList<int> &channels);
     QString CreateFactoryFile();
-    void ResetFactory() override;
+    void ResetFactory();
     Advanced_Dlg *advancedDlg() const;   // while it runs
 
     // The firmware progress dialog while it runs, or null.

@@ -6,6 +6,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "controls/MenuPicker.h"
 #include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
@@ -165,12 +166,13 @@ void Marlune::SLOT_CopyPaste_Triggered(QAction *action)
         if (RefuseWhileDeviceReads())
             break;
         bool pasted;
+        QList<int> reached;
         {
             QMutexLocker lock(&dataLock);
-            pasted = PasteChannel(kind, channel);
+            pasted = PasteChannel(kind, channel, &reached);
         }
         if (pasted)
-            RefreshChannelAndLinks(kind, channel);
+            RefreshChannelAndLinks(kind, reached);
         break;
     }
     case CommandMixer:
@@ -181,18 +183,14 @@ void Marlune::SLOT_CopyPaste_Triggered(QAction *action)
     }
 }
 
-void Marlune::RefreshChannelAndLinks(int kind, int ch)
+void Marlune::RefreshChannelAndLinks(int kind, const QList<int> &channels)
 {
     const int count = kind == InputSide ? InputCount : kind == OutputSide ? OutputCount : 0;
-    if (ch < 0 || ch >= count)
+    if (count == 0 || channels.isEmpty())
         return;
-    // The linked channels whatever the link options: the paste may have reached any of them.
-    QList<int> channels{ch};
-    {
-        QMutexLocker lock(&dataLock);
-        channels += LinkedChannels(ChannelSide(kind), ch);
-    }
     for (int c : channels) {
+        if (c < 0 || c >= count)
+            continue;
         if (kind == InputSide) {
             inputStrips[size_t(c)]->UpdateFromData();
             if (InputEQDlg *dialog = inputEQDialogs[size_t(c)])
@@ -269,13 +267,13 @@ void Marlune::ResetFactory()
 {
     const QString path = CreateFactoryFile();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        ShowMsgBox(tr("恢复出厂设置失败：无法写入出厂设置文件"), MsgError, ButtonsOk, 2200);
+        ShowMsgBox(tr("恢复出厂设置失败：无法写入出厂设置文件"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // The question and the delay ran event loops: the device may have gone meanwhile.
     DataCommunication *comm = link->comm();
     if (!link->isLinked() || !comm) {
-        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // A device re-plugged meanwhile may still be being read.
@@ -292,7 +290,7 @@ void Marlune::ResetFactory()
             QMutexLocker lock(&dataLock);
             RequestFlags.requestPending = 0;
         }
-        ShowMsgBox(tr("恢复出厂设置失败：出厂设置文件无法加载"), MsgError, ButtonsOk, 2200);
+        ShowMsgBox(tr("恢复出厂设置失败：出厂设置文件无法加载"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // The custom program only now, over what the file named: the model says "Custom" and

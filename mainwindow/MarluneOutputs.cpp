@@ -7,6 +7,7 @@
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"
@@ -19,6 +20,8 @@
 
 #include <QMutexLocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void Marlune::createOutputStrips()
 {
@@ -87,7 +90,8 @@ void Marlune::SLOT_CHMute_Clicked(int output)
     SLOT_CHMute_Clicked(output, 0);
 }
 
-// The sender has already switched the output itself; the mute-linked outputs follow here.
+// The sender has switched the output through SetChannelOn, which the mute-linked outputs and the
+// bridged partners followed; they are shown here.
 void Marlune::SLOT_CHMute_Clicked(int output, int origin)
 {
     if (output < 0 || output >= OutputCount)
@@ -96,10 +100,15 @@ void Marlune::SLOT_CHMute_Clicked(int output, int origin)
     bool ownPartner;
     {
         QMutexLocker lock(&dataLock);
-        followers = FollowChannelOn(OutputSide, output);
+        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
+            followers.append(n);
+            if (IsOutputBridged(n))
+                followers.append(n + 1);
+        }
         ownPartner = IsOutputBridged(output);
     }
     // The output's own strip and its partner's are refreshed below, as the origin asks.
+    std::sort(followers.begin(), followers.end());
     followers.removeAll(output);
     if (ownPartner)
         followers.removeAll(output + 1);
@@ -201,7 +210,7 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
     }
     if (refused) {
         button->setChecked(false);
-        ShowMsgBox(tr("通道类型不能为空"), MsgNotice, ButtonsOk, 2200);
+        ShowMsgBox(tr("通道类型不能为空"), MsgNotice, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     ApplyBridgeView(n);

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int PairFlagInputs15And16 = 7;
 constexpr int FirstHighLevelInput = 17; // inputs 15 and 16 are channels 17 and 18
-constexpr int MixerRefreshMs = 200;
 
 int currentMainSource()
 {
@@ -119,7 +118,7 @@ void Marlune::RefreshSources()
     }
     hiAuxSwitch->setSelected(highLevel, true);
     if (mixerDialog) // bound to the mixer: a timer of a closed mixer dies with it
-        QTimer::singleShot(MixerRefreshMs, mixerDialog.data(), &MixInputDlg::InitMixData);
+        QTimer::singleShot(guiTimings.mixerRefreshMs, mixerDialog.data(), &MixInputDlg::InitMixData);
 }
 
 void Marlune::RetranslateSources()

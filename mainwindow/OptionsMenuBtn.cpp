@@ -120,7 +120,7 @@ void OptionsMenuBtn::ResetFactoryFunc()
         linked = RequestFlags.linked != 0;
     }
     if (!linked) {
-        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     // After the menu and the question have closed.

@@ -3,6 +3,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SettingsStore.h"
 #include "controls/FramelessWindow.h"
+#include "controls/GuiTimings.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "device/FirmwareUpgrade.h"
@@ -41,7 +42,7 @@ void UpgradeDlg::on_m_bBrowse_clicked()
         return;
     }
     if (firmwareFilePath.isEmpty())
-        ShowMsgBox(tr("请选择固件文件"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("请选择固件文件"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
 }
 
 void UpgradeDlg::on_QButton_Upgrade_clicked()
@@ -49,7 +50,7 @@ void UpgradeDlg::on_QButton_Upgrade_clicked()
     upgradeDevicePaths.clear();
     emit updateUSB();
     if (upgradeDevicePaths.isEmpty()) {
-        ShowMsgBox(tr("没有连接可以打开！"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("没有连接可以打开！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     if (upgradeDevicePaths.size() == 1) {

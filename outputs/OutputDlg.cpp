@@ -178,13 +178,15 @@ void OutputDlg::editGain(int v, GainSource source)
 
 void OutputDlg::on_QB_Mute_clicked()
 {
-    const bool sounding = ui.QB_Mute->isSelected();
-    const int on = sounding ? 0 : 1;
+    bool on = !ui.QB_Mute->isSelected();
     {
+        // The mute-linked outputs follow here; the main window only shows them. A bridged
+        // second output refuses the edit, and its button keeps showing so.
         QMutexLocker lock(&dataLock);
-        editImage.outputs[m_channel].channelOn = uint8_t(on);
+        SetChannelOn(OutputSide, m_channel, on);
+        on = editImage.outputs[m_channel].channelOn != 0;
     }
-    ui.QB_Mute->setSelected(on != 0);
+    ui.QB_Mute->setSelected(on);
     emit CHPormpt_Clicked(m_channel);
     emit chmuteClicked(m_channel);
 }

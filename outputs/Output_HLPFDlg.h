@@ -37,7 +37,6 @@ public:
     void Retranslate() override;
 
     int rememberedHigh() const { return keptHigh; }
-    int rememberedLow() const { return keptLow; }
     bool isBusy() const { return filters->isBusy(); }
     bool isMaximised() const;
     FramelessWindow *frame() const { return frameHelper; }

@@ -7,6 +7,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SettingsStore.h"
 #include "app/ThemeLoader.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "services/ShowMsgBox.h"
@@ -214,7 +215,7 @@ void PrintForm::on_QBtn_AddRow_clicked()
 {
     const int n = equipment->rowCount();
     if (n >= MaxRows) {
-        ShowMsgBox(tr("最多不可超过20行！"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("最多不可超过20行！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     addRowItems(n);

@@ -73,7 +73,6 @@ public:
     // Read access for the window, the tests and the screenshots.
     QStandardItemModel *equipmentModel() const { return equipment; }
     QStandardItemModel *customerModel() const { return customer; }
-    CarForm *carPage() const { return carForm; }
     QMenu *openPickMenu() const { return openMenu; }
     const QList<int> &diagramOutputs() const { return outputsDrawn; }
     const QList<int> &diagramInputs() const { return inputsDrawn; }

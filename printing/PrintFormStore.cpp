@@ -5,6 +5,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SettingsStore.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/ValueHelpers.h"
@@ -153,7 +154,7 @@ void PrintForm::savePickLists(bool notify)
         }
     }
     if (notify)
-        ShowMsgBox(tr("配置信息已保存！"), MsgWarning, ButtonsOk, 2200);
+        ShowMsgBox(tr("配置信息已保存！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
 }
 
 void PrintForm::commitOpenEditor()
@@ -194,7 +195,7 @@ void PrintForm::clearStoredData()
 {
     OpenSettings(regTable).clear();
     OpenSettings(regCurrent).clear();
-    ShowMsgBox(tr("存储数据已清空!"), MsgNotice, ButtonsOk, 2200);
+    ShowMsgBox(tr("存储数据已清空!"), MsgNotice, ButtonsOk, guiTimings.passingNoticeMs);
 }
 
 void PrintForm::On_Save_CFP_Title()
@@ -314,5 +315,5 @@ void PrintForm::exportPdf()
         paintPages(writer, one, two, false, 30);
     }
     file.close();
-    ShowMsgBox(tr("成功导出PDF文件！"), MsgNotice, ButtonsOk, 2200);
+    ShowMsgBox(tr("成功导出PDF文件！"), MsgNotice, ButtonsOk, guiTimings.passingNoticeMs);
 }

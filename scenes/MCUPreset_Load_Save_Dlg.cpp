@@ -3,6 +3,7 @@
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
@@ -16,12 +17,6 @@
 #include <QMutexLocker>
 
 #include <memory>
-
-namespace {
-
-constexpr int messageMs = 2200;
-
-} // namespace
 
 MCUPreset_Load_Save_Dlg::MCUPreset_Load_Save_Dlg(QWidget *parent)
     : QDialog(parent)
@@ -93,7 +88,7 @@ void MCUPreset_Load_Save_Dlg::Retranslate()
 void MCUPreset_Load_Save_Dlg::OnClickPresetBtn()
 {
     if (!DeviceLinked()) {
-        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, messageMs);
+        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     const QObject *from = sender();
@@ -156,7 +151,7 @@ void MCUPreset_Load_Save_Dlg::DeleteProgram(int n)
     if (RefuseWhileDeviceReads())
         return;
     if (!DeleteProgramSlot(n, false)) {
-        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, messageMs);
+        ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     setButtonText(n - 1, buttonPrefix + QString::number(n));

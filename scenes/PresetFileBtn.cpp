@@ -3,6 +3,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SettingsStore.h"
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int messageMs = 2200;
 constexpr int suffixLength = 5; // ".jssh" and ".jsah"
 
 QSettings fileSettings()
@@ -142,7 +142,7 @@ void PresetFileBtn::openPreset(bool single)
             mainWindow->RaiseSourceGuard();
     }
     if (!fileInfo.load(path, single)) {
-        ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(single ? tr("场景文件错误！") : tr("加载整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         QMutexLocker lock(&dataLock);
         RequestFlags.requestPending = 0;
         return;
@@ -159,7 +159,7 @@ void PresetFileBtn::openPreset(bool single)
         }
     }
     presetRecalled = true;
-    nameProgramFromFile(path, !single);
+    nameProgramFromFile(path);
     emit updateControls(false);
 }
 
@@ -203,7 +203,7 @@ void PresetFileBtn::OnSaveAllPreset()
     }
     if (!requested) {
         machineSavePath.clear();
-        ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
     }
 }
 
@@ -239,17 +239,17 @@ void PresetFileBtn::reportCutOffSave()
                          [this] {
                              if (!std::exchange(cutOffSaveUnreported, false))
                                  return;
-                             ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
+                             ShowMsgBox(tr("保存整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
                          });
 }
 
 void PresetFileBtn::savePreset(const QString &path, bool single)
 {
     if (fileInfo.save(path, single)) {
-        nameProgramFromFile(path, !single);
-        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), MsgNotice, ButtonsOk, messageMs);
+        nameProgramFromFile(path);
+        ShowMsgBox(single ? tr("保存场景成功！") : tr("保存整机场景成功！"), MsgNotice, ButtonsOk, guiTimings.passingNoticeMs);
     } else {
-        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(single ? tr("另存为电脑上场景保存错误！") : tr("保存整机场景错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
     }
 }
 
@@ -258,9 +258,8 @@ void PresetFileBtn::On_Open_ConfigPrint_Dlg()
     emit openCFP_Dlg();
 }
 
-void PresetFileBtn::nameProgramFromFile(const QString &path, bool machine)
+void PresetFileBtn::nameProgramFromFile(const QString &path)
 {
-    Q_UNUSED(machine) // both suffixes have five characters
     if (!DeviceLinked())
         return;
     QString name = QFileInfo(path).fileName();

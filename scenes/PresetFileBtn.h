@@ -61,7 +61,7 @@ private:
     void savePreset(const QString &path, bool single);
     // Names the current program after the file (without its five-character suffix) and has the
     // name sent; only while a device link is up.
-    void nameProgramFromFile(const QString &path, bool machine);
+    void nameProgramFromFile(const QString &path);
     void reportCutOffSave();
 
     QString machineSavePath;

@@ -1,6 +1,7 @@
 #include "scenes/PresetForm.h"
 
 #include "app/SharedGlobals.h"
+#include "controls/GuiTimings.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "services/DeviceReadGuard.h"
@@ -10,12 +11,6 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPushButton>
-
-namespace {
-
-constexpr int messageMs = 2200;
-
-} // namespace
 
 PresetForm::PresetForm(QWidget *parent)
     : QWidget(parent)
@@ -66,7 +61,7 @@ void PresetForm::OnClickPresetBtn()
         return;
     if (!DeviceLinked()) {
         button->setChecked(false);
-        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, messageMs);
+        ShowMsgBox(tr("未连接设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     const int n = presetButtons.indexOf(button) + 1;
@@ -127,5 +122,5 @@ void PresetForm::DeleteProgram(int n)
         SetCurrentPreset(-1);
         return;
     }
-    ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, messageMs);
+    ShowMsgBox(tr("未找到设备！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
 }

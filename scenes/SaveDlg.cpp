@@ -1,6 +1,7 @@
 #include "scenes/SaveDlg.h"
 
 #include "controls/FramelessWindow.h"
+#include "controls/GuiTimings.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "services/ShowMsgBox.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int messageMs = 2200;
 constexpr int nameBytes = 13;
 
 } // namespace
@@ -51,11 +51,11 @@ void SaveDlg::on_QB_next_clicked()
 {
     enteredName = ui.QEdit_Name->text().trimmed();
     if (enteredName.isEmpty()) {
-        ShowMsgBox(tr("名称不能为空！"), MsgWarning, ButtonsOk, messageMs);
+        ShowMsgBox(tr("名称不能为空！"), MsgWarning, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     if (!StringToBytes(programNameBuffer, 14, enteredName)) {
-        ShowMsgBox(tr("字符长度错误！"), MsgError, ButtonsOk, messageMs);
+        ShowMsgBox(tr("字符长度错误！"), MsgError, ButtonsOk, guiTimings.passingNoticeMs);
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #include "services/DeviceReadGuard.h"
 
+#include "controls/GuiTimings.h"
 #include "device/LinkQueues.h"
 #include "services/ShowMsgBox.h"
 
@@ -12,6 +13,6 @@ bool RefuseWhileDeviceReads()
     // Refused rather than held until the read ends: the answer was given about the settings
     // on screen, which the read is replacing.
     ShowMsgBox(QCoreApplication::translate("DeviceReadGuard", "正在读取设备数据，请稍后再试！"), MsgWarning, ButtonsOk,
-               2200);
+               guiTimings.passingNoticeMs);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "services/LoadDisplayDlg.h"
 
+#include "controls/GuiTimings.h"
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"
 
@@ -53,7 +54,7 @@ void LoadDisplayDlg::setPersent(int step)
     if (isHidden())
         show();
     form.QLoading_widget->setPersent(step);
-    watchdog->start(watchdogMs);
+    watchdog->start(guiTimings.loadingWatchdogMs);
     if (step != maximum)
         return;
     if (sceneWriteBusy)
@@ -64,7 +65,7 @@ void LoadDisplayDlg::setPersent(int step)
 void LoadDisplayDlg::HideLoadDisplay()
 {
     auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
-    fade->setDuration(200);
+    fade->setDuration(guiTimings.loadingFadeOutMs);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     connect(fade, &QPropertyAnimation::finished, this, &LoadDisplayDlg::HideWidget);

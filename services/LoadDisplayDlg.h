@@ -23,9 +23,6 @@ public:
     int maxRange() const { return maximum; }
     bool watchdogActive() const;
 
-    // Time without a step after which the veil hides; tests shorten it.
-    int watchdogMs = 5000;
-
 public slots:
     void setMaxRange(int value);
     void setPersent(int step);

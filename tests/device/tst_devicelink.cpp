@@ -244,7 +244,10 @@ void TestDeviceLink::deviceThatDiedAndCameBackIsLinkedAgain()
                 ++lost;
         });
     });
-    connect(&link, &DeviceLink::connectWanted, &window, [&] { link.Connect(); });
+    connect(&link, &DeviceLink::deviceArrived, &window, [&] {
+        if (link.connectOnArrival())
+            link.Connect();
+    });
     QVERIFY(link.Connect());
     const QString path = server->socketPath();
 

@@ -131,6 +131,7 @@ private slots:
     void rightClickOnStripControlOpensChannelMenu_data();
     void rightClickOnStripControlOpensChannelMenu();
     void pasteAcrossLinkGroupIsClamped();
+    void pasteIntoBridgedOutputShowsOnPartner();
     void mixerEntryOpensMixMatrix();
     void rightPressBesideFocusedStrip_data();
     void rightPressBesideFocusedStrip();
@@ -435,6 +436,39 @@ void TestCommands::pasteAcrossLinkGroupIsClamped()
     const DevSim::Model device = fx.server->snapshot();
     QCOMPARE(device.input(0, 7), recordBytes(&editImage.inputs[7], sizeof(InputChannel)));
     QCOMPARE(device.input(0, 9), recordBytes(&editImage.inputs[9], sizeof(InputChannel)));
+}
+
+// A paste into the first output of a bridged pair reaches the second through its copy, and the
+// second's strip shows it as the first's does.
+void TestCommands::pasteIntoBridgedOutputShowsOnPartner()
+{
+    QVERIFY(linkUp());
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n = 0; n < OutputCount; ++n)
+            SystemBlock.outputPositions[n] = uint8_t(defaultPositions[n]);
+        editImage.outputs[3].chGain = 420;
+        editImage.outputs[12].chGain = 600;
+    }
+    w->RefreshAll();
+    GuiTest::find<QPushButton>(w, QStringLiteral("QBtn_BTL_one"))->click();
+    QVERIFY(fx.settle());
+    auto *partnerGain = GuiTest::find<NumSpin>(w->outputStrip(13), QStringLiteral("QCHGain"));
+    QCOMPARE(partnerGain->value(), 600);
+
+    MenuSeen copy;
+    answerMenu(&copy, 0);
+    w->ShowCopyPasteMenu(OutputSide, 3, w->mapToGlobal(QPoint(700, 100)));
+    MenuSeen paste;
+    answerMenu(&paste, 1);
+    w->ShowCopyPasteMenu(OutputSide, 12, w->mapToGlobal(QPoint(700, 100)));
+    QVERIFY(paste.shown);
+    {
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(editImage.outputs[13].chGain), 420);
+    }
+    QCOMPARE(GuiTest::find<NumSpin>(w->outputStrip(12), QStringLiteral("QCHGain"))->value(), 420);
+    QCOMPARE(partnerGain->value(), 420);
 }
 
 void TestCommands::mixerEntryOpensMixMatrix()
@@ -956,8 +990,12 @@ void TestCommands::muteAndEqFollowLinkedOutputs()
         LinkTables.outputOptions[LinkEq] = 1;
     }
     w->RefreshAll();
-    // Mute from the delay dialog (kind 1): the linked output and both strips follow.
-    editImage.outputs[4].channelOn = 0;
+    // Mute from the delay dialog (kind 1), switched through the link layer as the dialog does:
+    // the linked output and both strips follow.
+    {
+        QMutexLocker lock(&dataLock);
+        SetChannelOn(OutputSide, 4, false);
+    }
     w->SLOT_CHMute_Clicked(4, 1);
     QCOMPARE(int(editImage.outputs[5].channelOn), 0);
     for (int n : {4, 5}) // selected = sounding

@@ -206,6 +206,7 @@ private slots:
     void flappingDeviceLeavesMemoryAndStackFlat();
     void deviceThatDiedIsLinkedAgainWhenBack();
     void arrivalConnects();
+    void arrivalConnectsOnceAndNotDuringUpgrade();
     void arrivalOfForeignDeviceComplains();
     void deviceHeldElsewhereCannotBeClaimed();
     void claimedPathIsSkipped();
@@ -1071,6 +1072,35 @@ void TestMarluneLink::arrivalConnects()
     QTRY_VERIFY(server->isConnected());
     QVERIFY(boxes.isEmpty());
     QVERIFY(connectButton()->isSelected());
+}
+
+// An arrival while an upgrade is armed links nothing (the upgrade opens the device itself); once
+// it is over, an arrival links the device, and the same arrival reported again starts no second
+// link.
+void TestMarluneLink::arrivalConnectsOnceAndNotDuringUpgrade()
+{
+    makeWindow();
+    DeviceLink *link = w->deviceLink();
+    QSignalSpy started(link, &DeviceLink::linkStarted);
+    upgradeArmed = true;
+    auto *notifier = link->findChild<HidNotifier *>();
+    QVERIFY(notifier);
+    QSignalSpy arrived(notifier, &HidNotifier::deviceArrived);
+    QVERIFY(startServer());
+    const QString path = server->socketPath();
+    QTRY_VERIFY(arrived.contains(QVariantList{path}));
+    QVERIFY(deliverPosted());
+    QVERIFY(!isLinked());
+    QCOMPARE(started.count(), 0);
+
+    upgradeArmed = false;
+    link->onDeviceArrived(path);
+    QTRY_VERIFY(isLinked());
+    link->onDeviceArrived(path);
+    QVERIFY(deliverPosted());
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(devicePath, path);
+    QVERIFY(boxes.isEmpty());
 }
 
 void TestMarluneLink::arrivalOfForeignDeviceComplains()

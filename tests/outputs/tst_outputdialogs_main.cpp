@@ -3,6 +3,8 @@
 // elsewhere, the delay dialog's unit shared with the strips, mutes from the car picture carried
 // to linked outputs, and bridged partners that reach the device byte-equal.
 
+#include "analysis/SignalCH_Form.h"
+#include "analysis/SignalGenDlg.h"
 #include "app/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DelayButton.h"
@@ -54,6 +56,10 @@ private slots:
     void crossoverDialogWiring();
     void delayDialogFromStripsAndUnitAlike();
     void delayMuteReachesLinkedOutputs();
+    void switchFromEachEditorFollowsOnce_data();
+    void switchFromEachEditorFollowsOnce();
+    void bridgedPartnerRefusesItsOwnSwitch_data();
+    void bridgedPartnerRefusesItsOwnSwitch();
     void bridgedPartnersReachDeviceEqual();
     void keysMoveAlongTheDialogsBoxes();
     void outputTypeMenuClosesEqAndDelayDialogs();
@@ -291,6 +297,99 @@ void TestOutputDialogsMain::delayMuteReachesLinkedOutputs()
     dialog->buttons().at(place)->click();
     QCOMPARE(int(editImage.outputs[9].channelOn), 1);
     QVERIFY(GuiTest::find<myPushButton>(w->outputStrip(9), "QB_Mute")->isSelected());
+}
+
+enum SwitchEditor { StripSwitch, DelaySwitch, GeneratorSwitch };
+
+// Clicks the on/off switch of output n in the given editor; the delay dialog and the signal
+// generator are open.
+void clickSwitch(Marlune *w, int editor, int n)
+{
+    if (editor == StripSwitch)
+        GuiTest::find<myPushButton>(w->outputStrip(n), "QB_Mute")->click();
+    else if (editor == DelaySwitch)
+        w->delayDlg()->buttons().at(w->delayDlg()->PlaceOf(n))->click();
+    else
+        w->signalGenerator()->row(n)->muteButton()->click();
+}
+
+void TestOutputDialogsMain::switchFromEachEditorFollowsOnce_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::newRow("output strip") << int(StripSwitch);
+    QTest::newRow("delay dialog") << int(DelaySwitch);
+    QTest::newRow("signal generator") << int(GeneratorSwitch);
+}
+
+// Every editor switches an output through the link layer, which carries it to the mute-linked
+// outputs; the main window then only shows it everywhere and copies nothing itself.
+void TestOutputDialogsMain::switchFromEachEditorFollowsOnce()
+{
+    QFETCH(int, editor);
+    makeWindow();
+    linkOutputs({2, 5, 9}, 3, {LinkMute});
+    w->SLOT_ShowDelayDlg(5);
+    w->SLOT_Show_SignalGenDlg();
+    DelayDlg *delay = w->delayDlg();
+    SignalGenDlg *generator = w->signalGenerator();
+    QVERIFY(delay && generator);
+
+    clickSwitch(w, editor, 5);
+    for (int n : {2, 5, 9}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), 0);
+        QVERIFY(!GuiTest::find<myPushButton>(w->outputStrip(n), "QB_Mute")->isSelected());
+        QVERIFY(generator->row(n)->muteButton()->isSelected());
+        if (delay->PlaceOf(n) >= 0)
+            QVERIFY(delay->buttons().at(delay->PlaceOf(n))->isMuted());
+    }
+    QCOMPARE(int(editImage.outputs[3].channelOn), 1);
+
+    // The main window's answer to the editor's signal writes nothing of its own: an output
+    // switched behind the link layer's back stays alone.
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[5].channelOn = 1;
+    }
+    w->SLOT_CHMute_Clicked(5, editor == StripSwitch ? 0 : editor == DelaySwitch ? 1 : 2);
+    QCOMPARE(int(editImage.outputs[2].channelOn), 0);
+    QCOMPARE(int(editImage.outputs[9].channelOn), 0);
+
+    clickSwitch(w, editor, 9);
+    for (int n : {2, 5, 9})
+        QCOMPARE(int(editImage.outputs[n].channelOn), 1);
+}
+
+void TestOutputDialogsMain::bridgedPartnerRefusesItsOwnSwitch_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::newRow("output strip") << int(StripSwitch);
+    QTest::newRow("signal generator") << int(GeneratorSwitch);
+}
+
+// The second output of a bridged pair stays a copy of the first: its own switch changes
+// nothing, and shows that it did not.
+void TestOutputDialogsMain::bridgedPartnerRefusesItsOwnSwitch()
+{
+    QFETCH(int, editor);
+    makeWindow();
+    w->SLOT_Show_SignalGenDlg();
+    GuiTest::find<QPushButton>(w, "QBtn_BTL_one")->click();
+    {
+        QMutexLocker lock(&dataLock);
+        QVERIFY(IsOutputBridged(12));
+        QCOMPARE(int(editImage.outputs[13].channelOn), 1);
+    }
+    clickSwitch(w, editor, 13);
+    {
+        QMutexLocker lock(&dataLock);
+        QCOMPARE(int(editImage.outputs[13].channelOn), 1);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&editImage.outputs[13]), sizeof(OutputChannel)),
+                 QByteArray(reinterpret_cast<const char *>(&editImage.outputs[12]), sizeof(OutputChannel)));
+    }
+    if (editor == StripSwitch)
+        QVERIFY(GuiTest::find<myPushButton>(w->outputStrip(13), "QB_Mute")->isSelected());
+    else
+        QVERIFY(!w->signalGenerator()->row(13)->muteButton()->isSelected());
 }
 
 void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()

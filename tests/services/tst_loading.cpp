@@ -2,6 +2,7 @@
 
 #include "app/SetLanguage.h"
 #include "app/ThemeLoader.h"
+#include "controls/GuiTimings.h"
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"
 #include "services/LoadDisplayDlg.h"
@@ -232,7 +233,7 @@ void TestLoading::watchdogHidesWithoutFade()
     QWidget window;
     window.resize(640, 480);
     LoadDisplayDlg veil(&window);
-    veil.watchdogMs = 120;
+    const GuiTest::Timing watchdog(&GuiTimings::loadingWatchdogMs, 120);
     veil.hide();
     window.show();
     veil.setMaxRange(35);
@@ -253,7 +254,7 @@ void TestLoading::watchdogHidesWithoutFade()
     // Hidden a whole watchdog time after step 5, not after step 4 (a coarse timer may end
     // up to 5 % early). Measured from before the step, so a slow machine only adds to it.
     QTRY_VERIFY_WITH_TIMEOUT(veil.isHidden(), 2000);
-    QVERIFY2(sinceStep.elapsed() >= veil.watchdogMs * 95 / 100, qPrintable(QString::number(sinceStep.elapsed())));
+    QVERIFY2(sinceStep.elapsed() >= guiTimings.loadingWatchdogMs * 95 / 100, qPrintable(QString::number(sinceStep.elapsed())));
 }
 
 void TestLoading::stepAboveMaximumLeavesItToWatchdog()
@@ -261,7 +262,7 @@ void TestLoading::stepAboveMaximumLeavesItToWatchdog()
     QWidget window;
     window.resize(640, 480);
     LoadDisplayDlg veil(&window);
-    veil.watchdogMs = 300;
+    const GuiTest::Timing watchdog(&GuiTimings::loadingWatchdogMs, 300);
     veil.hide();
     window.show();
     sceneWriteBusy = 1;
@@ -272,7 +273,7 @@ void TestLoading::stepAboveMaximumLeavesItToWatchdog()
     QVERIFY(veil.watchdogActive());
     // Not faded out as after the last step (200 ms) but hidden by the watchdog, at once.
     QTRY_VERIFY_WITH_TIMEOUT(veil.isHidden(), 2000);
-    QVERIFY2(sinceStep.elapsed() >= veil.watchdogMs * 95 / 100, qPrintable(QString::number(sinceStep.elapsed())));
+    QVERIFY2(sinceStep.elapsed() >= guiTimings.loadingWatchdogMs * 95 / 100, qPrintable(QString::number(sinceStep.elapsed())));
     QCOMPARE(veil.windowOpacity(), 1.0);
     QCOMPARE(sceneWriteBusy, 1);
     sceneWriteBusy = 0;
@@ -283,7 +284,7 @@ void TestLoading::shownWithoutStepsStays()
     QWidget window;
     window.resize(640, 480);
     LoadDisplayDlg veil(&window);
-    veil.watchdogMs = 50;
+    const GuiTest::Timing watchdog(&GuiTimings::loadingWatchdogMs, 50);
     veil.hide();
     window.show();
     veil.setMaxRange(35);
