@@ -208,12 +208,14 @@ void DelayDlg::placeWidget(QWidget *w, int place, bool box, const QList<QWidget 
     auto *row = static_cast<QBoxLayout *>(rows[form.row]->layout());
     int index = 0;
     for (int i = 0; i < row->count(); ++i) {
-        QWidget *other = row->itemAt(i)->widget();
-        const int place = allButtons.indexOf(static_cast<MuteButton *>(other));
-        const int spinPlace = allSpins.indexOf(static_cast<NumSpin *>(other));
-        const PlaceWidget &o = place >= 0 ? placeForms[place].button : placeForms[spinPlace].spin;
-        if (o.slot < form.slot)
-            index = i + 1;
+        const QWidget *other = row->itemAt(i)->widget();
+        for (int p = 0; p < PlaceCount; ++p) {
+            const PlaceWidget *o = other == allButtons[p] ? &placeForms[p].button
+                                 : other == allSpins[p]   ? &placeForms[p].spin
+                                                          : nullptr;
+            if (o && o->slot < form.slot)
+                index = i + 1;
+        }
     }
     row->insertWidget(index, w);
 }
