@@ -12,13 +12,24 @@
 //   --describe WINDOW FILE   opens the window once (not timed) and writes what it shows to FILE
 //   --first WINDOW           opens the window once and prints the time in ms
 //   --first-peer FILE        opens the peer described in FILE once and prints the time in ms
+// and, as the user opens them, inside the running program with its main window shown and
+// settled, each window opened by the main window's own slot (a modal one ends its run once
+// painted):
+//   --program-first WINDOW [FILE]  the window's first opening in the program; prints the ms and
+//                                  writes what it shows to FILE
+//   --program-first-peer FILE      the peer's first opening in the program; prints the ms
+//   --program-warm WINDOW N        the window and its peer opened once each (not timed), then N
+//                                  pairs of openings, the order turning each pair; prints
+//                                  "window_ms peer_ms" per pair
 // WINDOW is one of outputeq, inputeq, delay, mixer, sheet.
 // Run under xcb (QT_QPA_PLATFORM=xcb under Xvfb) to count the push to the screen.
 
+#include "app/ProgramStart.h"
 #include "bench/GuiBenchMain.h"
 #include "device/DataModel.h"
 #include "inputs/InputEQDlg.h"
 #include "inputs/MixInputDlg.h"
+#include "mainwindow/Marlune.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputEQDlg.h"
 #include "printing/ConfigPrint_Dlg.h"
@@ -33,12 +44,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -47,6 +61,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -388,10 +403,186 @@ int firstOpenings(int argc, char **argv)
     return 0;
 }
 
+// --- Inside the running program -------------------------------------------------------------
+
+// A window as the main window opens and closes it.
+struct ProgramWindow
+{
+    std::function<void(Marlune &)> open; // a modal one returns once its run has ended
+    bool modal = false;
+    std::function<void(Marlune &)> close; // a kept one, after its first paint
+};
+
+const std::map<QByteArray, ProgramWindow> &programWindows()
+{
+    static const std::map<QByteArray, ProgramWindow> table = {
+        {"outputeq", {[](Marlune &m) { m.SLOT_ShowOutputEQDlg(0); }, false, [](Marlune &m) { m.SLOT_CloseOutEQDlg(0); }}},
+        {"inputeq", {[](Marlune &m) { m.ShowInputEQDlg(3); }, false, [](Marlune &m) { m.SLOT_CloseInEQDlg(3); }}},
+        {"delay",
+         {[](Marlune &m) { m.SLOT_ShowDelayDlg(0); }, false,
+          [](Marlune &m) {
+              // Its close button: the main window forgets it and it deletes itself.
+              if (DelayDlg *d = m.delayDlg())
+                  QMetaObject::invokeMethod(d, "on_QB_CloseDlg_clicked");
+          }}},
+        {"mixer", {[](Marlune &m) { m.SLOT_Show_MixIput_Dlg(); }, true, {}}},
+        {"sheet", {[](Marlune &m) { m.SLOT_Show_CFP_Dlg(); }, true, {}}},
+    };
+    return table;
+}
+
+// Sees the first paint of a window that did not exist when it was made, and once that paint
+// pass is over takes the time and hands the window on.
+class NewWindowWatch : public QObject
+{
+public:
+    NewWindowWatch(const QElapsedTimer &clock, std::function<void(QWidget *)> painted)
+        : clock(clock)
+        , painted(std::move(painted))
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        existing = QSet<QWidget *>(before.begin(), before.end());
+    }
+    QPointer<QWidget> window;
+    double ms = -1;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (window || e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        QWidget *w = static_cast<QWidget *>(o)->window();
+        if (existing.contains(w) || qobject_cast<QMenu *>(w))
+            return false;
+        window = w;
+        QTimer::singleShot(0, this, [this] {
+            ms = clock.nsecsElapsed() / 1e6;
+            if (window)
+                painted(window);
+        });
+        return false;
+    }
+
+private:
+    const QElapsedTimer &clock;
+    std::function<void(QWidget *)> painted;
+    QSet<QWidget *> existing;
+};
+
+// Deletions the main window's close slots left for the event loop.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// One opening by the main window's slot, timed until painted; then closed as the user would.
+double openInProgram(Marlune &main, const ProgramWindow &how, Inventory *seen)
+{
+    QElapsedTimer clock;
+    NewWindowWatch watch(clock, [&](QWidget *w) {
+        if (seen)
+            *seen = describe(w);
+        if (how.modal)
+            w->close(); // ends the modal run
+    });
+    qApp->installEventFilter(&watch);
+    QTimer wake; // never waits for good on a window that does not paint
+    wake.start(100);
+    clock.start();
+    how.open(main);
+    while (watch.ms < 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    qApp->removeEventFilter(&watch);
+    if (how.close)
+        how.close(main);
+    settle();
+    return watch.ms;
+}
+
+// The program's modes; -1 when none is asked for.
+int programMode(int argc, char **argv)
+{
+    if (argc < 3)
+        return -1;
+    const QByteArray mode = argv[1];
+    if (mode != "--program-first" && mode != "--program-first-peer" && mode != "--program-warm")
+        return -1;
+    const QByteArray name = argv[2];
+    if (mode != "--program-first-peer" && programWindows().find(name) == programWindows().end()) {
+        std::fprintf(stderr, "unknown window %s\n", argv[2]);
+        return 2;
+    }
+    // Private settings, and a device bus of its own with no device on it.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    qputenv("QUORVEL_HID_BUS", QFile::encodeName(home.path()));
+    const QString file = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const int pairs = mode == "--program-warm" && argc > 3 ? qMax(1, atoi(argv[3])) : 0;
+    int code = 0;
+    char *programArgv[] = {argv[0], nullptr};
+    int programArgc = 1;
+    const int ended = RunProgram(programArgc, programArgv, [&](Marlune &main) {
+        // Past the automatic connect attempt and the analyser's build: the program at rest.
+        QTimer::singleShot(2500, &main, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w != &main && w->isVisible() && !qobject_cast<QMenu *>(w) && w->isModal())
+                    std::fprintf(stderr, "windows_bench: a modal window is open: %s\n", w->metaObject()->className());
+            if (mode == "--program-first-peer") {
+                QFile in(QString::fromLocal8Bit(argv[2]));
+                if (!in.open(QIODevice::ReadOnly)) {
+                    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+                    code = 1;
+                } else {
+                    Inventory like;
+                    QDataStream stream(&in);
+                    stream >> like;
+                    std::printf("%.3f\n", openPeer(like));
+                }
+            } else if (mode == "--program-first") {
+                Inventory seen;
+                std::printf("%.3f\n", openInProgram(main, programWindows().at(name), &seen));
+                if (!file.isEmpty()) {
+                    QFile out(file);
+                    if (out.open(QIODevice::WriteOnly)) {
+                        QDataStream stream(&out);
+                        stream << seen;
+                    } else {
+                        code = 1;
+                    }
+                }
+            } else {
+                const ProgramWindow &how = programWindows().at(name);
+                Inventory seen;
+                openInProgram(main, how, &seen);
+                openPeer(seen);
+                std::fprintf(stderr, "%s in the program: %d widgets built, %d shown\n", name.constData(), seen.built,
+                             int(seen.shown.size()));
+                for (int i = 0; i < pairs; ++i) {
+                    double w, p;
+                    if (i % 2 == 0) {
+                        w = openInProgram(main, how, nullptr);
+                        p = openPeer(seen);
+                    } else {
+                        p = openPeer(seen);
+                        w = openInProgram(main, how, nullptr);
+                    }
+                    std::printf("%.3f %.3f\n", w, p);
+                }
+            }
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
+    return code ? code : ended;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const int inProgram = programMode(argc, argv);
+    if (inProgram >= 0)
+        return inProgram;
     // The style sheet polishes every window and its peer alike.
     return RunGuiBenchmarks(argc, argv, true, firstOpenings);
 }

@@ -12,7 +12,8 @@
 # per second (voluntary + involuntary context switches of /proc/PID/task/PID/status), the
 # simulator's requests per second (the link's pace), and the load. Medians per form, their
 # ratios against the hidden analyser, and the median of each round's ratios (a form against the
-# hidden analyser of its own round).
+# hidden analyser of its own round). The load is printed before and after, and a warning when
+# it is above 2.
 #
 #   flock /tmp/bench-cores.lock taskset -c 6-7 \
 #     xvfb-run -a -s '-screen 0 1920x1080x24' bench/rta_bench.sh [build-dir] [rounds] [seconds]
@@ -46,6 +47,16 @@ stop() {
 trap 'stop; rm -rf "$work"' EXIT
 results="$work/results"
 : > "$results"
+
+# The 1-minute load, with a warning above 2, when the figures say more about the other work on
+# the machine than about the analyser.
+load() {
+    set -- $(cut -d' ' -f1-3 /proc/loadavg)
+    echo "load $1 $2 $3 (1, 5, 15 minutes)"
+    if awk -v l="$1" 'BEGIN {exit !(l > 2)}'; then
+        echo "rta_bench: WARNING: the 1-minute load $1 is above 2; other work shares the machine, so these figures are not the analyser's own" >&2
+    fi
+}
 
 # Fails the benchmark when the program ended (say it found no display) instead of waiting.
 alive() {
@@ -90,6 +101,7 @@ measure() {
     fi
     sleep 2 # the loading veil and the first layouts settle
     load=$(cut -d' ' -f1 /proc/loadavg)
+    awk -v l="$load" 'BEGIN {exit !(l > 2)}' && echo "rta_bench: WARNING: load $load above 2 in this sample" >&2
     requests0=$(grep -c '^[0-9:.]* #' "$work/sim.log")
     s0=$(sample "$app_pid")
     t0=$(now_ns)
@@ -110,6 +122,7 @@ measure() {
     }'
 }
 
+load
 forms="program embedded large hidden"
 r=0
 while [ $r -lt "$rounds" ]; do
@@ -146,3 +159,4 @@ for form in program embedded large; do
     printf "%-9s CPU x%.2f (stat), x%.2f (schedstat), wake-ups x%.2f\n" "$form" \
         "$(cut -d' ' -f1 "$work/ratios" | median)" "$(cut -d' ' -f2 "$work/ratios" | median)" "$(cut -d' ' -f3 "$work/ratios" | median)"
 done
+load

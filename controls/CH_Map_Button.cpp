@@ -53,6 +53,15 @@ CH_Map_Button::CH_Map_Button(QWidget *parent)
     buildMenu(true);
 }
 
+CH_Map_Button::CH_Map_Button(QWidget *parent, ShowOnly)
+    : SkinnedButton(parent)
+{
+    QPixmapCache::setCacheLimit(1);
+    setStyleSheet(fontSizeSheet());
+    loadTexts();
+    connect(this, &QPushButton::clicked, this, &CH_Map_Button::popupmenu);
+}
+
 QString CH_Map_Button::fontSizeSheet() const
 {
     return isEnglish() ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;");
@@ -63,7 +72,7 @@ bool CH_Map_Button::isEnglish() const
     return currentLanguage == LanguageEnglish;
 }
 
-void CH_Map_Button::buildMenu(bool connectClick)
+void CH_Map_Button::loadTexts()
 {
     shortNames[0] = tr("高频");
     shortNames[1] = tr("中频");
@@ -75,7 +84,11 @@ void CH_Map_Button::buildMenu(bool connectClick)
     sideNames[1] = tr("右");
     for (int code = 0; code < PositionCount; ++code)
         positionNames[code] = QCoreApplication::translate("CH_Map_Button", speakerPositionTable[code].name);
+}
 
+void CH_Map_Button::buildMenu(bool connectClick)
+{
+    loadTexts();
     menu = new QMenu(this);
     for (int code = 0; code < PositionCount; ++code) {
         // Parented to the menu so that rebuilding the menu replaces them.
@@ -137,7 +150,8 @@ void CH_Map_Button::buildMenu(bool connectClick)
 
 void CH_Map_Button::rebuildMenu()
 {
-    disconnect(menu, &QMenu::triggered, this, &CH_Map_Button::CH_Map_Changed);
+    if (menu)
+        disconnect(menu, &QMenu::triggered, this, &CH_Map_Button::CH_Map_Changed);
     delete menu;
     menu = nullptr;
     for (QAction *&action : actions)
@@ -214,6 +228,8 @@ void CH_Map_Button::popupmenu()
 {
     if (locked || blocked)
         return;
+    if (!menu)
+        buildMenu(false);
     for (QAction *action : actions) {
         action->setChecked(false);
         action->setEnabled(true);

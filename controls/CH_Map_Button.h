@@ -34,6 +34,12 @@ class CH_Map_Button : public SkinnedButton
 
 public:
     explicit CH_Map_Button(QWidget *parent = nullptr);
+    // A button that only shows a position, blocked for good (the installation sheet's): its
+    // menu is built only if it is ever opened.
+    struct ShowOnly
+    {
+    };
+    CH_Map_Button(QWidget *parent, ShowOnly);
 
     void buildMenu(bool connectClick);
     void rebuildMenu();
@@ -44,8 +50,8 @@ public:
     bool isLocked() const { return locked; }
     bool isBlocked() const { return blocked; }
     int shownPosition() const { return shownCode; }
-    QMenu *positionMenu() const { return menu; }
-    // The action of a position code 0..36, nullptr for any other code.
+    QMenu *positionMenu() const { return menu; } // nullptr while a show-only button has none
+    // The action of a position code 0..36, nullptr for any other code or without a menu.
     QAction *positionAction(int code) const;
 
     int channel = -1; // analog input 0..15 or output 0..15
@@ -65,6 +71,7 @@ protected:
 private:
     // The position byte this button shows; nullptr while channel or side is out of range.
     uint8_t *positionByte() const;
+    void loadTexts();
     bool isEnglish() const;
     QString fontSizeSheet() const; // the button's own sheet: its text size in the current language
 

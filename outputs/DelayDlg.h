@@ -7,6 +7,8 @@
 // second output of a bridged pair follows its first and cannot be edited on its own.
 
 #include "app/LanguageFollower.h"
+#include "controls/MuteButton.h"
+#include "controls/NumSpin.h"
 #include "ui_DelayDlg.h"
 
 #include <QDialog>
@@ -38,9 +40,10 @@ public:
     int CurrentChannel() const { return currentChannel; }
     // Place of an output (index into allSpins), or -1 when it is not shown.
     int PlaceOf(int output) const;
-    const QList<MuteButton *> &buttons() const { return allButtons; }
+    // Every place's button and box, in place order; a place not shown yet is built (hidden) first.
+    const QList<MuteButton *> &buttons();
     const Ui::DelayDlg &form() const { return ui; }
-    const QList<NumSpin *> &spins() const { return allSpins; }
+    const QList<NumSpin *> &spins();
     DelayArrowWidget *arrow() const { return arrowWidget; }
     bool isUnitBusy() const { return unitBusy; }
 
@@ -66,12 +69,18 @@ private:
     // Sets the shown box of an output to a stored value without any signal.
     void showDelay(int output, int delay);
     void fillUnitBox();
+    // A place's button and box are built the first time an output is shown there.
+    void buildPlace(int place);
+    // Puts a new button (or box) of a place where the form has it: on the dialog or in its row.
+    void placeWidget(QWidget *w, int place, bool box, const QList<QWidget *> &built);
+    bool isShown(int place) const;
 
     Ui::DelayDlg ui;
     int currentChannel = -1;
     bool unitBusy = false;
     DelayArrowWidget *arrowWidget = nullptr;
-    QList<MuteButton *> buttonsA, buttonsB, allButtons;
-    QList<NumSpin *> spinsA, spinsB, allSpins;
+    QList<MuteButton *> allButtons; // nullptr while a place is not built
+    QList<NumSpin *> allSpins;
     QList<int> secondOutputs;
+    QList<QWidget *> rows; // the form's two-slot rows
 };

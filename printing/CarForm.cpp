@@ -88,7 +88,7 @@ CarForm::CarForm(QWidget *parent)
     assignIcons(positions);
 
     for (int k = 0; k < 16; ++k) {
-        auto *label = new CH_Map_Button(this);
+        auto *label = new CH_Map_Button(this, CH_Map_Button::ShowOnly());
         label->setObjectName(QStringLiteral("CFP_CarMapType_%1").arg(k));
         label->setFixedSize(70, 20);
         label->channel = k;

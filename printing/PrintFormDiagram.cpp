@@ -121,7 +121,7 @@ void PrintForm::buildInputDiagram()
     collectShownInputs();
 
     for (int i = 0; i < AnalogInputCount; ++i) {
-        auto *button = new CH_Map_Button(this);
+        auto *button = new CH_Map_Button(this, CH_Map_Button::ShowOnly());
         button->setObjectName(QStringLiteral("CFP_In_TypeName_%1").arg(i));
         button->setGeometry(120, 1580 + 29 * i, 62, 20);
         button->channel = i;
@@ -207,7 +207,7 @@ void PrintForm::buildOutputDiagram()
         caption->setProperty("diagramCaption", true);
         outputCaptions[k] = caption;
 
-        auto *position = new CH_Map_Button(this);
+        auto *position = new CH_Map_Button(this, CH_Map_Button::ShowOnly());
         position->setObjectName(QStringLiteral("CFP_Out_TypeName_%1").arg(k));
         position->setGeometry(750, 1575 + 35 * r, 62, 20);
         position->channel = k;

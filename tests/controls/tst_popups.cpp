@@ -465,6 +465,44 @@ private slots:
         QCOMPARE(codesOf(::submenu(b.positionMenu(), submenu)), codes);
     }
 
+    // A show-only button names its position without a menu; freed, a click builds the same
+    // menu as any position button's, and a pick in it writes as usual.
+    void showOnlyButtonBuildsItsMenuWhenOpened()
+    {
+        CH_Map_Button b(nullptr, CH_Map_Button::ShowOnly());
+        b.side = 4;
+        b.channel = 2;
+        b.updateText();
+        QCOMPARE(b.text(), QString::fromUtf8("前左中频"));
+        QVERIFY(!b.positionMenu());
+        QVERIFY(!b.positionAction(0));
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+
+        int opened = 0;
+        QList<int> layout, front;
+        MenuPicker::set([&](QMenu *menu, const QPoint &) {
+            ++opened;
+            layout = codesOf(menu);
+            front = codesOf(::submenu(menu, 1));
+            return b.positionAction(22);
+        });
+        b.setBlocked(true);
+        b.click();
+        QCOMPARE(opened, 0);
+        QVERIFY(!b.positionMenu());
+
+        b.setBlocked(false);
+        QSignalSpy changed(&b, &CH_Map_Button::eqChanged);
+        b.click();
+        QCOMPARE(opened, 1);
+        QCOMPARE(layout, (QList<int>{0, -2, -2, -2, -2, -2}));
+        QCOMPARE(front, (QList<int>{-1, 1, 2, 3, 5, 6, -1, 7, 8, 9, 11, 12}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(int(SystemBlock.outputPositions[2]), 22);
+        QCOMPARE(b.text(), QString::fromUtf8("左超低"));
+        QCOMPARE(b.positionMenu()->styleSheet(), QStringLiteral("font-size:12px;"));
+    }
+
     void positionMenuTexts()
     {
         CH_Map_Button b;

@@ -239,6 +239,48 @@ private slots:
         QVERIFY(sim.reportLog().isEmpty());
     }
 
+    // The endpoint's slots keep their pace however late the simulator's thread wakes: a long
+    // burst of waiting reports is taken one per interval from the first, each no later than
+    // when it was written or one interval after the previous one, with no wake-up delay added
+    // per report.
+    void reportSlotsDoNotDrift()
+    {
+        QTemporaryDir bus;
+        qputenv("QUORVEL_HID_BUS", QFile::encodeName(bus.path()));
+        DevSim::ServerOptions options;
+        options.directory = bus.path();
+        DevSim::Server sim(options);
+        DevSim::Faults faults;
+        const auto interval = std::chrono::microseconds(1000);
+        faults.reportIntervalUs = int(interval.count());
+        sim.setFaults(faults);
+        sim.setReportLogging(true);
+        QVERIFY(sim.start());
+        auto device = Hid::open(sim.socketPath());
+        QVERIFY(device);
+
+        // Reports without a frame: the device takes them and answers nothing.
+        const int count = 100;
+        QByteArray report(DevSim::ReportSize, '\0');
+        QVector<Clock::time_point> written;
+        for (int i = 0; i < count; ++i) {
+            report[1] = char(i);
+            QCOMPARE(device->write(reinterpret_cast<const uint8_t *>(report.constData())), HidDevice::Ok);
+            written << Clock::now();
+        }
+        QTRY_COMPARE(sim.reportLog().size(), count);
+        const QList<DevSim::RawReport> log = sim.reportLog();
+        Clock::time_point latest = log[0].at;
+        for (int i = 1; i < count; ++i) {
+            QCOMPARE(uint8_t(log[i].bytes[1]), uint8_t(i));
+            QVERIFY(log[i].at - log[i - 1].at >= interval);
+            latest = std::max(written[i], latest + interval);
+        }
+        // Within a fraction of one interval of the latest the slots allow, over 99 slots.
+        const auto late = std::chrono::duration_cast<std::chrono::microseconds>(log[count - 1].at - latest);
+        QVERIFY2(late < interval / 4, qPrintable(QStringLiteral("%1 us late").arg(late.count())));
+    }
+
     // Seeded settings stay within what the device offers: an input's sensitivity (byte 97 of
     // its record) indexes a list of three entries, so 3 would show an empty choice.
     void seededSensitivitiesAreChoices()

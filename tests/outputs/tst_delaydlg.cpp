@@ -50,6 +50,7 @@ private slots:
     void cleanup();
 
     void everyPlaceNamedOnce();
+    void placesBuiltWhenFirstShown();
     void buttonSizesFollowTheirPictures();
     void placement_data();
     void placement();
@@ -103,17 +104,58 @@ void TestDelayDlg::everyPlaceNamedOnce()
 {
     DelayDlg *d = makeDialog();
     QCOMPARE(d->size(), QSize(1045, 720));
+    // Through the lists every place is built, shown or not.
+    QCOMPARE(d->buttons().size(), 72);
+    QCOMPARE(d->spins().size(), 72);
     for (const char *prefix : {"QBtn_CHDelay_", "QBtn_CHDelayB_", "QSP_Delay_", "QSP_DelayB_"}) {
         for (int n = 1; n <= 36; ++n) {
             const QString name = QLatin1String(prefix) + QString::number(n);
             QCOMPARE(d->findChildren<QWidget *>(name).size(), 1);
         }
     }
-    QCOMPARE(d->buttons().size(), 72);
-    QCOMPARE(d->spins().size(), 72);
     QCOMPARE(d->buttons().at(0)->objectName(), QStringLiteral("QBtn_CHDelay_1"));
     QCOMPARE(d->buttons().at(36)->objectName(), QStringLiteral("QBtn_CHDelayB_1"));
     QCOMPARE(d->spins().at(71)->objectName(), QStringLiteral("QSP_DelayB_36"));
+}
+
+// A place's button and box are built the first time an output is shown there, where the form
+// puts them: on the car, or in a centre row in their slot whatever the order they are built
+// in, in the focus chain in the form's order, in the unit chosen meanwhile.
+void TestDelayDlg::placesBuiltWhenFirstShown()
+{
+    place(0, 3);
+    DelayDlg *d = makeDialog();
+    QCOMPARE(d->findChildren<MuteButton *>().size(), 1);
+    QCOMPARE(d->findChildren<NumSpin *>().size(), 1);
+    QCOMPARE(GuiTest::find<NumSpin>(d, "QSP_Delay_3")->pos(), QPoint(313, 214));
+    QVERIFY(!d->findChild<NumSpin *>(QStringLiteral("QSP_DelayB_3")));
+
+    d->form().QCOMBOX_DelayUint->setCurrentIndex(1); // centimetres
+    place(4, 20);
+    place(5, 19); // built after 20, shown before it in the row
+    d->UpdateFromData();
+    QCOMPARE(d->findChildren<NumSpin *>().size(), 3);
+    auto *left = GuiTest::find<NumSpin>(d, "QSP_Delay_19");
+    auto *right = GuiTest::find<NumSpin>(d, "QSP_Delay_20");
+    QVERIFY(!left->isHidden() && !right->isHidden());
+    QCOMPARE(left->parentWidget(), right->parentWidget());
+    d->show(); // the rows lay out
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QVERIFY(left->x() + left->width() <= right->x());
+    QVERIFY(GuiTest::find<MuteButton>(d, "QBtn_CHDelay_19")->x() < GuiTest::find<MuteButton>(d, "QBtn_CHDelay_20")->x());
+    QCOMPARE(left->type(), int(DelayUnitCm));
+    QCOMPARE(right->type(), int(DelayUnitCm));
+    QCOMPARE(GuiTest::find<NumSpin>(d, "QSP_Delay_3")->type(), int(DelayUnitCm));
+
+    // The focus chain: the box of code 3, then 19, then 20, as in the form.
+    auto nextBox = [](QWidget *from) {
+        for (QWidget *w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
+            if (auto *box = qobject_cast<NumSpin *>(w); box && !box->isHidden())
+                return box;
+        return static_cast<NumSpin *>(nullptr);
+    };
+    QCOMPARE(nextBox(GuiTest::find<NumSpin>(d, "QSP_Delay_3")), left);
+    QCOMPARE(nextBox(left), right);
 }
 
 void TestDelayDlg::buttonSizesFollowTheirPictures()
@@ -156,7 +198,7 @@ void TestDelayDlg::placement()
     QCOMPARE(buttonA->channel, setA);
     QCOMPARE(spinA->channel, setA);
     QCOMPARE(spinA->value(), 100 + setA);
-    QCOMPARE(buttonB->isHidden(), setB < 0);
+    QCOMPARE(!buttonB || buttonB->isHidden(), setB < 0); // a place never shown is not built
     if (setB >= 0) {
         QCOMPARE(buttonB->channel, setB);
         QCOMPARE(spinB->channel, setB);

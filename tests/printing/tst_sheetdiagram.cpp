@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMutexLocker>
 #include <QSettings>
 
@@ -92,6 +93,7 @@ private slots:
     void hiddenAndUnplacedInputs();
     void disabledSourceHasNoSourceSegment();
     void outputRows();
+    void positionsShownWithoutMenus();
     void outputWithoutPosition_data();
     void outputWithoutPosition();
     void inputWithoutPosition_data();
@@ -349,6 +351,25 @@ void TestSheetDiagram::outputRows()
     QCOMPARE(sheet.outputLinePaths().last(), last);
     // Pin pair 8 (output 8, even, above 7) ends at x 659.
     QCOMPARE(sheet.outputLinePaths().at(7).at(1), QPointF(659, 13.3 * 8 + 1743));
+}
+
+// The sheet only shows positions: its 48 position buttons (car labels, input and output rows)
+// are blocked, name their position, and carry no menu to pick another.
+void TestSheetDiagram::positionsShownWithoutMenus()
+{
+    setOutputs({1, 7, 2, 8, 3, 9, 13, 16, 25, 26, 14, 17, 19, 20, 22, 23});
+    setInputs({1, 7, 22});
+    PrintForm sheet;
+    const QList<CH_Map_Button *> buttons = sheet.findChildren<CH_Map_Button *>();
+    QCOMPARE(buttons.size(), 48);
+    for (CH_Map_Button *b : buttons) {
+        QVERIFY2(b->isBlocked() && !b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY2(!b->positionMenu(), qPrintable(b->objectName()));
+    }
+    QVERIFY(sheet.findChildren<QMenu *>().isEmpty());
+    QCOMPARE(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_Out_TypeName_14"))->text(), QStringLiteral("左超低"));
+    QCOMPARE(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_In_TypeName_2"))->text(), QStringLiteral("左超低"));
+    QCOMPARE(sheet.carPage()->positionLabel(1)->text(), QStringLiteral("前右高频"));
 }
 
 void TestSheetDiagram::outputWithoutPosition_data()

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <poll.h>
@@ -137,6 +138,8 @@ struct Server::Private
     void topUpBusy();
     int reportIntervalUs();
     void logReport(bool fromHost, const QByteArray &bytes, Clock::time_point at);
+    // Reads one message without waiting; *sent is when the host sent it (now, when unknown).
+    ssize_t receiveReport(char *buffer, size_t size, Clock::time_point *sent);
     void answerApplication(const Frame &frame, Clock::time_point readyAt);
     bool answerLoader(const Frame &frame, Clock::time_point readyAt, bool inLoader);
     void restart(bool toLoader, Clock::time_point now);
@@ -416,6 +419,35 @@ void Server::Private::answerApplication(const Frame &frame, Clock::time_point re
     schedule(reply.encode(), t, step, after);
 }
 
+ssize_t Server::Private::receiveReport(char *buffer, size_t size, Clock::time_point *sent)
+{
+    iovec part{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(connFd, &message, MSG_DONTWAIT | MSG_TRUNC);
+    const Clock::time_point now = Clock::now();
+    *sent = now;
+    if (n <= 0)
+        return n;
+    for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp;
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
+        // The stamp is wall-clock time: carried over as its age, never later than now.
+        const auto age = std::chrono::seconds(wall.tv_sec - stamp.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec - stamp.tv_nsec);
+        if (age > Clock::duration::zero())
+            *sent = now - std::chrono::duration_cast<Clock::duration>(age);
+    }
+    return n;
+}
+
 int Server::Private::reportIntervalUs()
 {
     std::lock_guard<std::mutex> g(lock);
@@ -636,6 +668,10 @@ void Server::Private::run()
                     ::close(fd); // one connection at a time
                 } else {
                     connFd = fd;
+                    // The kernel stamps each report as it is sent: the endpoint's pace counts
+                    // from that moment, not from when this thread woke to read it.
+                    const int on = 1;
+                    setsockopt(connFd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
                     rx.clear();
                     hunt.clear();
                     tx.clear();
@@ -650,16 +686,20 @@ void Server::Private::run()
             dropConnection(); // the client closed the device
         } else if (r > 0 && connAt >= 0 && connFd >= 0 && (fds[connAt].revents & POLLIN)) {
             char message[ReportSize + 1];
-            const ssize_t n = recv(connFd, message, sizeof message, MSG_DONTWAIT | MSG_TRUNC);
+            Clock::time_point sent;
+            const ssize_t n = receiveReport(message, sizeof message, &sent);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
                 dropConnection();
             } else if (n > 0) {
-                const Clock::time_point at = Clock::now();
+                // Taken at its slot: the later of its arrival and the end of the previous
+                // report's interval, so that the slots keep their pace however late this
+                // thread wakes.
+                const Clock::time_point at = std::max(sent, rxFree);
                 logReport(true, QByteArray(message, int(std::min<ssize_t>(n, ReportSize))), at);
                 if (n == ReportSize) // any other length is ignored
                     onReport(QByteArray(message, ReportSize), at);
                 else
-                    rxFree = std::max(at, rxFree) + std::chrono::microseconds(reportIntervalUs());
+                    rxFree = at + std::chrono::microseconds(reportIntervalUs());
             }
         }
         if (stalled)
