@@ -369,7 +369,7 @@ void TestSheetDiagram::positionsShownWithoutMenus()
     QVERIFY(sheet.findChildren<QMenu *>().isEmpty());
     QCOMPARE(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_Out_TypeName_14"))->text(), QStringLiteral("左超低"));
     QCOMPARE(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_In_TypeName_2"))->text(), QStringLiteral("左超低"));
-    QCOMPARE(sheet.carPage()->positionLabel(1)->text(), QStringLiteral("前右高频"));
+    QCOMPARE(sheet.findChild<CarForm *>()->positionLabel(1)->text(), QStringLiteral("前右高频"));
 }
 
 void TestSheetDiagram::outputWithoutPosition_data()
