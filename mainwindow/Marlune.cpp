@@ -17,6 +17,7 @@
 #include "controls/ModalLoops.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
+#include "controls/SkinFace.h"
 #include "controls/PixmapSlider.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
@@ -100,6 +101,15 @@ Marlune::Marlune(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
+    const SkinFaces menuFaces = SkinFaces::load(publicRoot + "File_Btn_Normal", publicRoot + "File_Btn_Focus");
+    SkinFace::install(ui.QB_File_Menu, menuFaces);
+    SkinFace::install(ui.QB_Option_Menu, menuFaces);
+    SkinFace::install(ui.QBtn_Mixer, menuFaces);
+    const QString bridgeFocus = skinRoot + "MainGain/Audio_Mix_Focus";
+    const SkinFaces bridgeFaces = SkinFaces::load(skinRoot + "MainGain/Audio_Mix_Normal", bridgeFocus, bridgeFocus);
+    SkinFace::install(ui.QBtn_BTL_one, bridgeFaces);
+    SkinFace::install(ui.QBtn_BTL_two, bridgeFaces);
+    SkinFace::installBackground(ui.QLOGO, Pictures::get(publicRoot + "Main/Logo"), Qt::AlignLeft | Qt::AlignVCenter);
 
     link = new DeviceLink(this);
     connect(link, &DeviceLink::commCreated, this, &Marlune::wireComm);
