@@ -100,6 +100,15 @@ int verticalCentre(const QWidget *w)
 Marlune::Marlune(QWidget *parent)
     : QDialog(parent)
 {
+    // The frame's window flags before the form: set later, they would restyle every widget the
+    // form has already polished.
+    FramelessOptions frameOptions;
+    frameOptions.dragTop = 3;
+    frameOptions.dragBottom = 49;
+    frameOptions.dragSideMargin = 2;
+    frameOptions.resizable = true;
+    frameOptions.maximisable = true;
+    frameHelper = FramelessWindow::install(this, frameOptions);
     ui.setupUi(this);
     const SkinFaces menuFaces = SkinFaces::load(publicRoot + "File_Btn_Normal", publicRoot + "File_Btn_Focus");
     SkinFace::install(ui.QB_File_Menu, menuFaces);
@@ -139,13 +148,6 @@ Marlune::Marlune(QWidget *parent)
     connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     connect(ui.QB_File_Menu, &PresetFileBtn::openCFP_Dlg, this, &Marlune::SLOT_Show_CFP_Dlg);
 
-    FramelessOptions frameOptions;
-    frameOptions.dragTop = 3;
-    frameOptions.dragBottom = 49;
-    frameOptions.dragSideMargin = 2;
-    frameOptions.resizable = true;
-    frameOptions.maximisable = true;
-    frameHelper = FramelessWindow::install(this, frameOptions);
     connect(frameHelper, &FramelessWindow::maximisedChanged, this, &Marlune::showMaximisedState);
     setWindowTitle(productName);
     ui.QLabel_CurEffName->hide();

@@ -16,7 +16,9 @@
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
 #include <QImageReader>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QSignalBlocker>
 #include <QtPlugin>
 #include <QtTest>
@@ -82,6 +84,7 @@ private slots:
     void eachPictureDecodedOnce();
     void facesLookAsTheirBorderImagesDid_data();
     void facesLookAsTheirBorderImagesDid();
+    void windowPolishedOnceWhileBuilt();
     void cleanupTestCase() { delete window; }
 
 private:
@@ -179,6 +182,55 @@ QList<QImage> looks(QWidget *w)
 }
 
 } // namespace
+
+namespace {
+
+// The application's style, counting how often it polishes each widget.
+class PolishCounter : public QProxyStyle
+{
+public:
+    PolishCounter()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+    QHash<const QWidget *, int> polishes;
+    void polish(QWidget *widget) override
+    {
+        ++polishes[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+};
+
+} // namespace
+
+void TestStartupPictures::windowPolishedOnceWhileBuilt()
+{
+    // Each polish matches the widget against the whole style sheet again: a window built and
+    // shown polishes each of its widgets once.
+    auto *counter = new PolishCounter;
+    QApplication::setStyle(counter);
+    InitDataModel();
+    Marlune w;
+    w.RefreshAll();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    QStringList again;
+    for (QWidget *child : w.findChildren<QWidget *>()) {
+        // The program's own widgets; the toolkit's inner parts (popup lists, scroll bars) it
+        // restyles itself, and a widget given a sheet of its own once laid out (a strip name
+        // that shrinks its font to fit) is restyled by that sheet.
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !child->styleSheet().isEmpty())
+            continue;
+        if (counter->polishes.value(child) > 1 && again.size() < 10)
+            again << QStringLiteral("%1 %2 x%3").arg(QLatin1String(child->metaObject()->className()), child->objectName())
+                             .arg(counter->polishes.value(child));
+    }
+    QVERIFY2(again.isEmpty(), qPrintable(again.join(QStringLiteral(", "))));
+}
 
 void TestStartupPictures::facesLookAsTheirBorderImagesDid_data()
 {
