@@ -110,7 +110,7 @@ bool SkinFace::paint(QPushButton *button, const SkinFaces &faces)
     QStylePainter painter(button);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
     // Stretched smoothly over the button as the style stretches a border image: its edges, as
-    // wide as the button's frame, keep their size.
+    // wide as the button's frame (the skins give these buttons no padding), keep their size.
     QStyleOptionButton label = option;
     label.rect = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const QRect &inside = label.rect;
@@ -126,14 +126,14 @@ bool SkinFace::paint(QPushButton *button, const SkinFaces &faces)
 
 void SkinFace::installBackground(QWidget *widget, const QPixmap &picture, Qt::Alignment position)
 {
-    delete widget->findChild<BackgroundPainter *>(QStringLiteral("skinFace"), Qt::FindDirectChildrenOnly);
+    delete widget->findChild<QObject *>(QStringLiteral("skinFace"), Qt::FindDirectChildrenOnly);
     widget->installEventFilter(new BackgroundPainter(widget, picture, position));
     widget->update();
 }
 
 void SkinFace::install(QPushButton *button, const SkinFaces &faces)
 {
-    delete button->findChild<FacePainter *>(QStringLiteral("skinFace"), Qt::FindDirectChildrenOnly);
+    delete button->findChild<QObject *>(QStringLiteral("skinFace"), Qt::FindDirectChildrenOnly);
     button->installEventFilter(new FacePainter(button, faces));
     button->update();
 }
