@@ -10,9 +10,13 @@
 #   flock /tmp/bench-cores.lock taskset -c 6-7 \
 #       xvfb-run -a -s '-screen 0 1920x1080x24' bench/startup_bench.sh [build-dir] [runs]
 #
-# The programs and the X server run on the cores the script is started on; the script itself,
-# the probe that waits for the map (blocked on the X server's events, never polling) and the
-# simulator (a device is not on the computer's cores either) move to PROBE_CPUS (default 5).
+# The programs run on the cores the script is started on; the script itself, the probe that
+# waits for the map (blocked on the X server's events, never polling) and the simulator (a
+# device is not on the computer's cores either) move to PROBE_CPUS (default 5). The X server
+# moves to X_CPUS (default PROBE_CPUS), off the measured cores, when its lock file names it and
+# it may be moved; otherwise the script says that it shares the programs' cores. The 1-minute
+# load is printed before and after the runs, with a warning when it is above 2: figures taken
+# on a busier machine compare nothing.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +29,29 @@ probe="$build/bench/quorvel_startup_probe"
 
 program_cpus=$(taskset -pc $$ | sed 's/.*: *//')
 taskset -pc "${PROBE_CPUS:-5}" $$ > /dev/null
+
+# The X server of DISPLAY, by the pid in its lock file.
+x_server=
+x_display=${DISPLAY:-}
+x_display=${x_display#*:}
+x_display=${x_display%%.*}
+if [ -n "$x_display" ] && [ -r "/tmp/.X$x_display-lock" ]; then
+    x_server=$(tr -dc '0-9' < "/tmp/.X$x_display-lock")
+fi
+if [ -n "$x_server" ] && taskset -apc "${X_CPUS:-${PROBE_CPUS:-5}}" "$x_server" > /dev/null 2>&1; then
+    x_placement="X server (pid $x_server) on cores ${X_CPUS:-${PROBE_CPUS:-5}}"
+else
+    x_placement="X server SHARES the programs' cores (it could not be moved)"
+fi
+
+# Prints the load; warns when the 1-minute figure is above 2.
+report_load() {
+    read -r load1 load5 load15 rest < /proc/loadavg
+    echo "$1 load $load1 $load5 $load15"
+    if awk -v l="$load1" 'BEGIN {exit !(l > 2)}'; then
+        echo "WARNING: 1-minute load $load1 is above 2; these figures are not comparable" >&2
+    fi
+}
 
 # Neither window draws with OpenGL; without this the toolkit may load the X server's software GL
 # driver into one of them (tens of megabytes) and the memory figures compare nothing.
@@ -41,8 +68,8 @@ peer_start() {
         | awk '{print $4, $5}'
 }
 
-echo "programs and X server on cores $program_cpus; probe, simulator and script on ${PROBE_CPUS:-5};" \
-     "load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "programs on cores $program_cpus; probe, simulator and script on ${PROBE_CPUS:-5}; $x_placement"
+report_load "before the runs:"
 i=0
 while [ $i -lt "$runs" ]; do
     i=$((i + 1))
@@ -90,4 +117,4 @@ echo "bare peer: mapped $bare_ms ms, RSS $bare_rss kB; ratios: mapped $(ratio "$
      "RSS $(ratio "$rss" "$bare_rss")"
 echo "text peer: mapped $text_ms ms, RSS $text_rss kB; ratios: mapped $(ratio "$shown" "$text_ms")," \
      "RSS $(ratio "$rss" "$text_rss")"
-echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
+report_load "after the runs:"

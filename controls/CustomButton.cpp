@@ -1,6 +1,7 @@
 #include "controls/CustomButton.h"
 
 #include "controls/MenuPicker.h"
+#include "controls/SkinFace.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 
@@ -103,4 +104,10 @@ void CustomButton::mousePressEvent(QMouseEvent *event)
     // Not passed on: no pressed look, no clicked(), no toggling.
     if (event->button() == Qt::LeftButton)
         m_clickTimer.start(220);
+}
+
+void CustomButton::setPictures(const QString &normal, const QString &focus, const QString &checked,
+                               const QString &disabled)
+{
+    SkinFace::install(this, SkinFaces::load(normal, focus, checked, QString(), disabled));
 }

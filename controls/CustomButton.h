@@ -26,6 +26,9 @@ public:
     QMenu *linkMenu() const { return m_menu; }
     // Where the menu opens: the button's top-right corner on screen.
     QPoint menuPosition() const;
+    // The skin's face pictures (SkinFace::install).
+    void setPictures(const QString &normal, const QString &focus, const QString &checked,
+                     const QString &disabled);
 
     int channel = 0;     // 0-based channel of the strip
     int channelType = 3; // 3 input, 4 output

@@ -1,6 +1,7 @@
 #include "controls/StripParts.h"
 
 #include "app/ThemeLoader.h"
+#include "controls/CustomButton.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
 #include "controls/myPushButton.h"
@@ -58,6 +59,12 @@ void setupMuteButton(myPushButton *mute, const QString &disabledSelImage, const 
 {
     mute->setPixmapNames(publicRoot + "Mute_Sel", publicRoot + "Mute_Sel_Focus", publicRoot + "Mute_Normal",
                          publicRoot + "Mute_Focus", picture(disabledSelImage), picture(disabledImage));
+}
+
+void setupLinkButton(CustomButton *link)
+{
+    link->setPictures(publicRoot + "FreeLink_Normal", publicRoot + "FreeLink_Focus", publicRoot + "FreeLink_Sel",
+                      publicRoot + "FreeLink_Disable");
 }
 
 void showGainMutePhase(int side, int ch, NumSpin *number, PixmapSlider *slider, myPushButton *mute,

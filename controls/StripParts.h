@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CustomButton;
 class NumSpin;
 class PixmapSlider;
 class QRect;
@@ -25,6 +26,9 @@ void setupPhaseButton(myPushButton *phase, const QString &disabledImage);
 // Mute button: selected means the channel sounds, shown with the "Mute_Normal" pictures (the
 // "Mute_Sel" ones show a muted channel). The two disabled pictures may be empty.
 void setupMuteButton(myPushButton *mute, const QString &disabledSelImage, const QString &disabledImage);
+
+// Link button: the skin's "FreeLink" pictures of its four looks.
+void setupLinkButton(CustomButton *link);
 
 // Gain number and slider, mute and phase from the channel's record in editImage, without
 // signals. A gain beyond 0..660 makes the number show its range warning; both show it bounded.

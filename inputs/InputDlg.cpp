@@ -50,6 +50,7 @@ InputDlg::InputDlg(QWidget *parent)
 
     // A sounding (selected) input shows the "Mute_Normal" pictures, as a sounding output does.
     StripParts::setupMuteButton(ui.QB_Mute, QString(), QString());
+    StripParts::setupLinkButton(ui.QB_Link);
 
     lamp = new SignalWidget(this);
     lamp->setGeometry(85, 15, 10, 10);

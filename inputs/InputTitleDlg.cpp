@@ -1,6 +1,8 @@
 #include "inputs/InputTitleDlg.h"
 
+#include "app/ThemeLoader.h"
 #include "controls/NumLabel.h"
+#include "controls/SkinFace.h"
 #include "inputs/InputDlg.h"
 #include "device/DataModel.h"
 
@@ -23,6 +25,8 @@ InputTitleDlg::InputTitleDlg(QWidget *parent)
     : QWidget(parent)
 {
     ui.setupUi(this);
+    SkinFace::install(ui.QB_SetInputType,
+                      SkinFaces::load(skinRoot + "Controls/Button_Normal", skinRoot + "Controls/Button_Focus"));
     ui.label_CHType_title->hide();
     eqCaption = makeCaption(this, "label_EQ_Title", 46);
     phaseCaption = makeCaption(this, "label_Phase_Title", 46);

@@ -2,6 +2,7 @@
 
 #include "app/SharedGlobals.h"
 #include "app/ThemeLoader.h"
+#include "controls/SkinFace.h"
 #include "device/DataModel.h"
 
 #include <QMutexLocker>
@@ -23,6 +24,9 @@ MainGain_Dlg::MainGain_Dlg(QWidget *parent)
     : QWidget(parent)
 {
     ui.setupUi(this);
+    const SkinFaces sourceFaces = SkinFaces::load(image("Source_Btn_Normal"), image("Source_Btn_Focus"));
+    SkinFace::install(ui.QMain_Gain_Button, sourceFaces);
+    SkinFace::install(ui.QAudioMix, sourceFaces);
 
     ui.QSlider_MainVol->setRange(0, VolumeMax);
     ui.QSlider_MainVol->setGroovePixmaps(image("MainGain_Slider_Normal"), image("MainGain_Slider_Normal"));

@@ -17,6 +17,7 @@
 #include "controls/ModalLoops.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
+#include "controls/SkinFace.h"
 #include "controls/PixmapSlider.h"
 #include "device/DataCommunication.h"
 #include "device/SpeakerPositions.h"
@@ -99,7 +100,25 @@ int verticalCentre(const QWidget *w)
 Marlune::Marlune(QWidget *parent)
     : QDialog(parent)
 {
+    // The frame's window flags before the form: set later, they would restyle every widget the
+    // form has already polished.
+    FramelessOptions frameOptions;
+    frameOptions.dragTop = 3;
+    frameOptions.dragBottom = 49;
+    frameOptions.dragSideMargin = 2;
+    frameOptions.resizable = true;
+    frameOptions.maximisable = true;
+    frameHelper = FramelessWindow::install(this, frameOptions);
     ui.setupUi(this);
+    const SkinFaces menuFaces = SkinFaces::load(publicRoot + "File_Btn_Normal", publicRoot + "File_Btn_Focus");
+    SkinFace::install(ui.QB_File_Menu, menuFaces);
+    SkinFace::install(ui.QB_Option_Menu, menuFaces);
+    SkinFace::install(ui.QBtn_Mixer, menuFaces);
+    const QString bridgeFocus = skinRoot + "MainGain/Audio_Mix_Focus";
+    const SkinFaces bridgeFaces = SkinFaces::load(skinRoot + "MainGain/Audio_Mix_Normal", bridgeFocus, bridgeFocus);
+    SkinFace::install(ui.QBtn_BTL_one, bridgeFaces);
+    SkinFace::install(ui.QBtn_BTL_two, bridgeFaces);
+    SkinFace::installBackground(ui.QLOGO, Pictures::get(publicRoot + "Main/Logo"), Qt::AlignLeft | Qt::AlignVCenter);
 
     link = new DeviceLink(this);
     connect(link, &DeviceLink::commCreated, this, &Marlune::wireComm);
@@ -133,13 +152,6 @@ Marlune::Marlune(QWidget *parent)
     connect(ui.QB_File_Menu, &PresetFileBtn::updateEffName, this, &Marlune::SLOT_Show_CurEffName);
     connect(ui.QB_File_Menu, &PresetFileBtn::openCFP_Dlg, this, &Marlune::SLOT_Show_CFP_Dlg);
 
-    FramelessOptions frameOptions;
-    frameOptions.dragTop = 3;
-    frameOptions.dragBottom = 49;
-    frameOptions.dragSideMargin = 2;
-    frameOptions.resizable = true;
-    frameOptions.maximisable = true;
-    frameHelper = FramelessWindow::install(this, frameOptions);
     connect(frameHelper, &FramelessWindow::maximisedChanged, this, &Marlune::showMaximisedState);
     setWindowTitle(productName);
     ui.QLabel_CurEffName->hide();

@@ -25,6 +25,7 @@ OutputDlg::OutputDlg(QWidget *parent)
 
     // Selected means sound on, so a muted channel shows the "Mute_Sel" family.
     StripParts::setupMuteButton(ui.QB_Mute, QStringLiteral("Mute_Sel_Disable"), QStringLiteral("Mute_Disabled"));
+    StripParts::setupLinkButton(ui.QB_Link);
 
     ui.Output_CH_Name->setClickable(false);
 

@@ -1,5 +1,7 @@
 #include "outputs/OutputTitleDlg.h"
 
+#include "app/ThemeLoader.h"
+#include "controls/SkinFace.h"
 #include "device/DataModel.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/SetLinkDlg.h"
@@ -10,6 +12,7 @@ OutputTitleDlg::OutputTitleDlg(QWidget *parent)
     : QWidget(parent)
 {
     ui.setupUi(this);
+    SkinFace::install(ui.QOutput_SetType, SkinFaces::load(publicRoot + "Reset_Normal", publicRoot + "Reset_Focus"));
     ui.QB_SetLink->hide();
     ui.QOutput_CHType_Title->hide();
     m_linkDlg = new LinkDialogHolder(OutputSide, this);

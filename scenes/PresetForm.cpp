@@ -1,7 +1,9 @@
 #include "scenes/PresetForm.h"
 
 #include "app/SharedGlobals.h"
+#include "app/ThemeLoader.h"
 #include "controls/GuiTimings.h"
+#include "controls/SkinFace.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "services/DeviceReadGuard.h"
@@ -16,6 +18,9 @@ PresetForm::PresetForm(QWidget *parent)
     : QWidget(parent)
 {
     ui.setupUi(this);
+    const SkinFaces faces = SkinFaces::load(skinRoot + "MCUPreset/Preset_Normal", skinRoot + "MCUPreset/Preset_Focus");
+    for (QPushButton *button : findChildren<QPushButton *>())
+        SkinFace::install(button, faces);
     for (int n = 1; n <= ProgramCount; ++n) {
         auto *button = findChild<QPushButton *>(QStringLiteral("QB_UserID%1").arg(n));
         presetButtons.append(button);

@@ -9,6 +9,7 @@
 #include "controls/ChannelAnimationFrame.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/CustomButton.h"
+#include "controls/StripParts.h"
 #include "controls/CustomSlider.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayButton.h"
@@ -253,12 +254,14 @@ QWidget *gallery()
     LinkTables.outputGroup[4] = 3;
     auto *unlinked = new CustomButton;
     unlinked->setObjectName(QStringLiteral("QB_Link"));
+    StripParts::setupLinkButton(unlinked); // as the strips give it its pictures
     unlinked->channel = 5;
     unlinked->channelType = 4;
     unlinked->setFixedSize(30, 20);
     unlinked->updateLinkText();
     auto *linked = new CustomButton;
     linked->setObjectName(QStringLiteral("QB_Link"));
+    StripParts::setupLinkButton(linked); // as the strips give it its pictures
     linked->channel = 4;
     linked->channelType = 4;
     linked->setFixedSize(30, 20);

@@ -1,0 +1,287 @@
+// Start-up decodes each skin picture once: a PNG reader that counts what it decodes stands in
+// front of the toolkit's own while the main window is built and shown under the default skin.
+// The buttons that draw their face pictures from the picture table rather than the style sheet
+// look exactly as the style sheet's border images made them, in every state.
+
+#define QT_STATICPLUGIN
+
+#include "app/StartupSettings.h"
+#include "app/ThemeLoader.h"
+#include "device/DataModel.h"
+#include "mainwindow/Marlune.h"
+#include "tests/support/GuiTest.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
+#include <QImageReader>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QSignalBlocker>
+#include <QtPlugin>
+#include <QtTest>
+
+namespace {
+
+QHash<QString, int> decodes;
+bool decoding = false; // the counting reader's own inner read goes to the toolkit's reader
+
+class CountingPngHandler : public QImageIOHandler
+{
+public:
+    bool canRead() const override
+    {
+        setFormat("png");
+        return true;
+    }
+    bool read(QImage *image) override
+    {
+        const auto *file = qobject_cast<QFile *>(device());
+        ++decodes[file ? file->fileName() : QStringLiteral("(not a file)")];
+        decoding = true;
+        QImageReader inner(device(), "png");
+        const bool ok = inner.read(image);
+        decoding = false;
+        return ok;
+    }
+};
+
+} // namespace
+
+class CountingPngPlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "countingpng.json")
+
+public:
+    Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
+    {
+        if (decoding)
+            return {};
+        if (format == "png" || (format.isEmpty() && device && device->peek(8) == "\x89PNG\r\n\x1a\n"))
+            return CanRead;
+        return {};
+    }
+    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
+    {
+        auto *handler = new CountingPngHandler;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(CountingPngPlugin)
+
+class TestStartupPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void eachPictureDecodedOnce();
+    void facesLookAsTheirBorderImagesDid_data();
+    void facesLookAsTheirBorderImagesDid();
+    void windowPolishedOnceWhileBuilt();
+    void cleanupTestCase() { delete window; }
+
+private:
+    Marlune *window = nullptr;
+};
+
+void TestStartupPictures::initTestCase()
+{
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    ApplyApplicationIcon();
+}
+
+void TestStartupPictures::eachPictureDecodedOnce()
+{
+    InitDataModel();
+    decodes.clear();
+
+    Marlune w;
+    w.RefreshAll();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    // The counter sees the skin's pictures at all: the strips' link buttons show one.
+    QCOMPARE(decodes.value(QStringLiteral(":/Theme/Default/Public/FreeLink_Normal.png")), 1);
+    // The master panel's step buttons keep their style-sheet pictures: their rounded frame
+    // clips the picture's edge, which only the style draws exactly.
+    const QStringList styled = {QStringLiteral(":/Theme/Default/MainGain/Add_Normal.png"),
+                                QStringLiteral(":/Theme/Default/MainGain/Redu_Normal.png")};
+    QStringList repeated;
+    for (auto it = decodes.cbegin(); it != decodes.cend(); ++it) {
+        if (it.value() > 1 && !styled.contains(it.key()))
+            repeated << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    }
+    repeated.sort();
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+// The skin's face pictures as style-sheet border images, as the skin used to name them.
+const char *const borderImageRules =
+    "QPushButton#QB_Link{border-image:url(:/Theme/Default/Public/FreeLink_Normal.png);}"
+    "QPushButton#QB_Link:hover{border-image:url(:/Theme/Default/Public/FreeLink_Focus.png);}"
+    "QPushButton#QB_Link:checked{border-image:url(:/Theme/Default/Public/FreeLink_Sel.png);}"
+    "QPushButton#QB_Link:disabled{border-image:url(:/Theme/Default/Public/FreeLink_Disable.png);}"
+    "QPushButton#QB_File_Menu,QPushButton#QB_Option_Menu,QPushButton#QBtn_Mixer"
+    "{border-image:url(:/Theme/Default/Public/File_Btn_Normal.png);}"
+    "QPushButton#QB_File_Menu:hover,QPushButton#QB_Option_Menu:hover,QPushButton#QBtn_Mixer:hover"
+    "{border-image:url(:/Theme/Default/Public/File_Btn_Focus.png);}"
+    "QPushButton#QBtn_BTL_one{border-image:url(:/Theme/Default/MainGain/Audio_Mix_Normal.png);}"
+    "QPushButton#QBtn_BTL_one:hover,QPushButton#QBtn_BTL_one:checked"
+    "{border-image:url(:/Theme/Default/MainGain/Audio_Mix_Focus.png);}"
+    "OutputTitleDlg QPushButton#QOutput_SetType{border-image:url(:/Theme/Default/Public/Reset_Normal.png);}"
+    "OutputTitleDlg QPushButton#QOutput_SetType:hover{border-image:url(:/Theme/Default/Public/Reset_Focus.png);}"
+    "InputTitleDlg QPushButton#QB_SetInputType{border-image:url(:/Theme/Default/Controls/Button_Normal.png);}"
+    "InputTitleDlg QPushButton#QB_SetInputType:hover{border-image:url(:/Theme/Default/Controls/Button_Focus.png);}"
+    "MainGain_Dlg QPushButton#QMain_Gain_Button,MainGain_Dlg QPushButton#QAudioMix"
+    "{border-image:url(:/Theme/Default/MainGain/Source_Btn_Normal.png);}"
+    "MainGain_Dlg QPushButton#QMain_Gain_Button:hover,MainGain_Dlg QPushButton#QAudioMix:hover"
+    "{border-image:url(:/Theme/Default/MainGain/Source_Btn_Focus.png);}"
+    "PresetForm QPushButton{border-image:url(:/Theme/Default/MCUPreset/Preset_Normal.png);}"
+    "PresetForm QPushButton:hover{border-image:url(:/Theme/Default/MCUPreset/Preset_Focus.png);}"
+    "QLabel#QLOGO{background-image:url(:/Theme/Default/Public/Main/Logo.png);background-repeat:no-repeat;"
+    "background-position:left center;}";
+
+struct Look
+{
+    bool enabled;
+    bool checked;
+};
+
+// The button drawn in each look, then put back as it was; another widget as it is.
+QList<QImage> looks(QWidget *w)
+{
+    auto *b = qobject_cast<QPushButton *>(w);
+    if (!b)
+        return {w->grab().toImage().convertToFormat(QImage::Format_ARGB32)};
+    const bool wasEnabled = b->isEnabled();
+    const bool wasChecked = b->isChecked();
+    const bool wasCheckable = b->isCheckable();
+    QList<QImage> images;
+    QSignalBlocker quiet(b);
+    for (const Look look : {Look{true, false}, Look{true, true}, Look{false, false}, Look{false, true}}) {
+        b->setCheckable(true);
+        b->setChecked(look.checked);
+        b->setEnabled(look.enabled);
+        images << b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    b->setChecked(wasChecked);
+    b->setCheckable(wasCheckable);
+    b->setEnabled(wasEnabled);
+    return images;
+}
+
+} // namespace
+
+namespace {
+
+// The application's style, counting how often it polishes each widget.
+class PolishCounter : public QProxyStyle
+{
+public:
+    PolishCounter()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+    QHash<const QWidget *, int> polishes;
+    void polish(QWidget *widget) override
+    {
+        ++polishes[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+};
+
+} // namespace
+
+void TestStartupPictures::windowPolishedOnceWhileBuilt()
+{
+    // Each polish matches the widget against the whole style sheet again: a window built and
+    // shown polishes each of its widgets once.
+    auto *counter = new PolishCounter;
+    QApplication::setStyle(counter);
+    InitDataModel();
+    Marlune w;
+    w.RefreshAll();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    QStringList again;
+    for (QWidget *child : w.findChildren<QWidget *>()) {
+        // The program's own widgets; the toolkit's inner parts (popup lists, scroll bars) it
+        // restyles itself, and a widget given a sheet of its own once laid out (a strip name
+        // that shrinks its font to fit) is restyled by that sheet.
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !child->styleSheet().isEmpty())
+            continue;
+        if (counter->polishes.value(child) > 1 && again.size() < 10)
+            again << QStringLiteral("%1 %2 x%3").arg(QLatin1String(child->metaObject()->className()), child->objectName())
+                             .arg(counter->polishes.value(child));
+    }
+    QVERIFY2(again.isEmpty(), qPrintable(again.join(QStringLiteral(", "))));
+}
+
+void TestStartupPictures::facesLookAsTheirBorderImagesDid_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    for (const char *name : {"QB_Link", "QB_File_Menu", "QB_Option_Menu", "QBtn_Mixer", "QBtn_BTL_one", "QOutput_SetType",
+                             "QB_SetInputType", "QMain_Gain_Button", "QAudioMix", "QB_UserID1", "QLOGO"}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString();
+        QTest::newRow(qPrintable(QStringLiteral("%1 with text").arg(QLatin1String(name))))
+                << QString::fromLatin1(name) << QStringLiteral("8 联调");
+    }
+}
+
+void TestStartupPictures::facesLookAsTheirBorderImagesDid()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    if (!window) {
+        InitDataModel();
+        window = new Marlune;
+        window->RefreshAll();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    QWidget *b = window->findChild<QWidget *>(button);
+    QVERIFY(b);
+    const QString wasText = b->property("text").toString();
+    if (!text.isNull())
+        b->setProperty("text", text);
+
+    const QList<QImage> shown = looks(b);
+    QObject *face = b->findChild<QObject *>(QStringLiteral("skinFace"), Qt::FindDirectChildrenOnly);
+    QVERIFY(face);
+    b->removeEventFilter(face);
+    const QString ownSheet = b->styleSheet();
+    b->setStyleSheet(ownSheet + QLatin1String(borderImageRules));
+    const QList<QImage> expected = looks(b);
+    b->setStyleSheet(ownSheet);
+    b->installEventFilter(face);
+    b->setProperty("text", wasText);
+
+    // The picture was drawn: the normal look is not one flat colour.
+    const QImage &normal = expected.first();
+    bool flat = true;
+    for (int y = 0; y < normal.height() && flat; ++y)
+        for (int x = 0; x < normal.width() && flat; ++x)
+            flat = normal.pixel(x, y) == normal.pixel(0, 0);
+    QVERIFY(!flat);
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(shown.at(i) == expected.at(i), qPrintable(QStringLiteral("look %1").arg(i)));
+}
+
+QUORVEL_TEST_MAIN(TestStartupPictures)
+#include "tst_startuppictures.moc"
