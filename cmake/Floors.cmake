@@ -8,8 +8,7 @@
 # The check runs at configure time, before every build (target quorvel_floors) and as a test;
 # by hand:  cmake -DQUORVEL_SOURCE_DIR=<tree> -P cmake/Floors.cmake
 #
-# An entry is a folder ("device/") or a file of app/ without its suffix ("app/ThemeLoader"):
-# app/ is placed file by file, its ground below everything and its top above everything.
+# An entry is a folder ("device/"); each folder stands on one floor.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.16)
@@ -19,9 +18,7 @@ set(QUORVEL_FLOORS ground device controls services subsystems mainwindow top)
 
 # Configuration, the settings files, shared GUI state, language and skin (image roots, picture
 # table, window backgrounds): what every floor above may use.
-set(QUORVEL_FLOOR_ground
-  app/GlobalConfig app/SettingsStore app/SharedGlobals app/SetLanguage app/LanguageFollower
-  app/ThemeLoader app/Pictures app/WindowBackgrounds)
+set(QUORVEL_FLOOR_ground base/)
 # Data model, protocol, I/O thread, HID: no window.
 set(QUORVEL_FLOOR_device device/)
 # Skinned controls, the EQ graph and filter maths, the crossover group.
@@ -33,7 +30,7 @@ set(QUORVEL_FLOOR_subsystems inputs/ outputs/ scenes/ analysis/ printing/)
 # The main window, which builds and connects the subsystems.
 set(QUORVEL_FLOOR_mainwindow mainwindow/)
 # The program's start: main, the start-up settings and the run of the program.
-set(QUORVEL_FLOOR_top app/main app/StartupSettings app/ProgramStart)
+set(QUORVEL_FLOOR_top app/)
 
 # Side doors between folders of one floor, "from>to": the input title bar opens the link
 # dialog that lives with the outputs, whose title bar opens it too; the master-volume panel

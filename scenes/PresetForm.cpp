@@ -1,6 +1,6 @@
 #include "scenes/PresetForm.h"
 
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "services/DeviceReadGuard.h"

@@ -3,7 +3,7 @@
 // connect read, the action is answered, then the read goes on. Each action is refused with a
 // message, the new device gets no write, and model and screen end up holding what it holds.
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "controls/MenuPicker.h"
 #include "device/LinkedEdits.h"
 #include "device/ValueHelpers.h"

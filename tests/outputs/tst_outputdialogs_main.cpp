@@ -3,7 +3,7 @@
 // elsewhere, the delay dialog's unit shared with the strips, mutes from the car picture carried
 // to linked outputs, and bridged partners that reach the device byte-equal.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DelayButton.h"
 #include "controls/DelayUnit.h"

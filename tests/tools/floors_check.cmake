@@ -6,10 +6,10 @@ cmake_minimum_required(VERSION 3.16)
 set(cases
   "below|controls/A.cpp|#include \"device/DataModel.h\"|"
   "own folder|controls/A.cpp|#include \"controls/NumSpin.h\"|"
-  "ground from everywhere|device/A.cpp|#include \"app/GlobalConfig.h\"|"
+  "ground from everywhere|device/A.cpp|#include \"base/GlobalConfig.h\"|"
   "upward|controls/A.cpp|#include \"services/ShowMsgBox.h\"|controls/A.cpp: includes services/ShowMsgBox.h from floor services, above its own (controls)"
-  "ground upward|app/ThemeLoader.cpp|#include \"controls/Pictures.h\"|app/ThemeLoader.cpp: includes controls/Pictures.h from floor controls"
-  "ground to the top of its folder|app/SetLanguage.cpp|#include \"app/StartupSettings.h\"|from floor top, above its own (ground)"
+  "ground upward|base/ThemeLoader.cpp|#include \"controls/Pictures.h\"|base/ThemeLoader.cpp: includes controls/Pictures.h from floor controls"
+  "ground to the top|base/SetLanguage.cpp|#include \"app/StartupSettings.h\"|from floor top, above its own (ground)"
   "top uses everything|app/main.cpp|#include \"mainwindow/Marlune.h\"|"
   "subsystem to main window|scenes/A.cpp|#include \"mainwindow/Marlune.h\"|from floor mainwindow"
   "sideways|scenes/A.cpp|#include \"inputs/InputDlg.h\"|scenes/A.cpp: includes inputs/InputDlg.h, another folder of its floor (subsystems)"
@@ -22,7 +22,7 @@ set(cases
   "spaced directive|controls/A.cpp|  #  include \"services/KeyNavigation.h\"|includes services/KeyNavigation.h"
   "commented out|controls/A.cpp|// #include \"services/KeyNavigation.h\"|"
   "library header|controls/A.cpp|#include <QtWidgets/QWidget>|"
-  "app file on no floor|app/Extra.cpp|#include \"app/GlobalConfig.h\"|app/Extra.cpp: on no floor"
+  "new file at the top|app/Extra.cpp|#include \"mainwindow/Marlune.h\"|"
   "include of no floor|device/A.cpp|#include \"tools/devsim/DevSimModel.h\"|device/A.cpp: includes tools/devsim/DevSimModel.h, which is on no floor"
   "outside the floors|tests/x/tst_a.cpp|#include \"mainwindow/Marlune.h\"|"
 )
