@@ -21,6 +21,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.16)
 endif()
 
+# This script, which the build runs again.
+set(_QUORVEL_FLOORS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
+
 set(QUORVEL_FLOORS ground device controls services subsystems mainwindow top)
 
 # Configuration, the settings files, shared GUI state, language and skin (image roots, picture
@@ -351,9 +354,9 @@ function(quorvel_floors_check_target)
   set(stamp "${CMAKE_BINARY_DIR}/floors.checked")
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} "-DQUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "-DQUORVEL_FLOORS_SETTINGS=${settings}"
-            -P "${CMAKE_SOURCE_DIR}/cmake/Floors.cmake"
+            -P "${_QUORVEL_FLOORS_SCRIPT}"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
-    DEPENDS ${files} "${settings}" "${CMAKE_SOURCE_DIR}/cmake/Floors.cmake"
+    DEPENDS ${files} "${settings}" "${_QUORVEL_FLOORS_SCRIPT}"
     COMMENT "Checking the include floors"
     VERBATIM)
   add_custom_target(quorvel_floors ALL DEPENDS "${stamp}")

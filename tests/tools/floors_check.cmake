@@ -118,6 +118,60 @@ foreach(case IN LISTS cases)
   file(REMOVE_RECURSE "${tree}" "${settings}")
 endforeach()
 
+# In a project: the include path is read from the targets that build the floors' files, their
+# own and what their linked targets hand down, and the build checks again along it.
+set(project "${WORK_DIR}/project")
+set(project_cases
+  "own include path|target_include_directories(core PRIVATE device)|"
+  "handed down|add_library(paths INTERFACE)\ntarget_include_directories(paths INTERFACE \${CMAKE_SOURCE_DIR}/device)\ntarget_link_libraries(core PRIVATE paths)|"
+  "no include path|# none|controls/A.cpp: includes DataModel.h (mainwindow/DataModel.h) from floor mainwindow")
+foreach(case IN LISTS project_cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 paths)
+  list(GET parts 2 expected)
+  math(EXPR n "${n} + 1")
+  file(REMOVE_RECURSE "${project}")
+  # A header of that name on two floors: the include path says which one the line reaches.
+  file(WRITE "${project}/device/DataModel.h" "")
+  file(WRITE "${project}/mainwindow/DataModel.h" "")
+  file(WRITE "${project}/controls/A.cpp" "#include \"DataModel.h\"\n")
+  file(WRITE "${project}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.16)
+project(floors NONE)
+include(\"${FLOORS_SCRIPT}\")
+add_library(core OBJECT controls/A.cpp)
+${paths}
+quorvel_floors_check_target()
+")
+  # Make rather than Ninja: the project enables no language, which Ninja will not generate for.
+  execute_process(COMMAND ${CMAKE_COMMAND} -S "${project}" -B "${project}/build" -G "Unix Makefiles"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "[ \t\r\n]+" " " out "${out}")
+  if(expected STREQUAL "")
+    if(NOT result EQUAL 0)
+      list(APPEND failures "project, ${name}: refused at configure time, should pass: ${out}")
+    else()
+      # The build's own check, along the same path, refuses a line planted after the configure.
+      file(APPEND "${project}/controls/A.cpp" "#include \"services/Up.h\"\n")
+      execute_process(COMMAND ${CMAKE_COMMAND} --build "${project}/build" --target quorvel_floors
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+      string(REGEX REPLACE "[ \t\r\n]+" " " out "${out}")
+      string(FIND "${out}" "controls/A.cpp: includes services/Up.h from floor services" at)
+      if(result EQUAL 0 OR at EQUAL -1 OR out MATCHES "DataModel")
+        list(APPEND failures "project, ${name}: the build's check did not refuse just the planted line: ${out}")
+      endif()
+    endif()
+  elseif(result EQUAL 0)
+    list(APPEND failures "project, ${name}: passed at configure time, should be refused")
+  else()
+    string(FIND "${out}" "${expected}" at)
+    if(at EQUAL -1)
+      list(APPEND failures "project, ${name}: refused without \"${expected}\": ${out}")
+    endif()
+  endif()
+  file(REMOVE_RECURSE "${project}")
+endforeach()
+
 # The real tree along the include path its build hands over.
 execute_process(COMMAND ${CMAKE_COMMAND} "-DQUORVEL_SOURCE_DIR=${TREE}" "-DQUORVEL_FLOORS_SETTINGS=${TREE_SETTINGS}"
   -P "${FLOORS_SCRIPT}"
