@@ -4,7 +4,7 @@
 // within one run (a rebuilt analyser or a reopened generator starts from them) and are never
 // stored in the settings.
 
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 
 #include <cstdint>
 

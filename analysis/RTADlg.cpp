@@ -3,8 +3,8 @@
 #include "controls/GuiTimings.h"
 
 #include "analysis/AnalysisState.h"
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
 #include "controls/RTA_ProgressBar.h"

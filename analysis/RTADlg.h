@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "ui_RTADlg.h"
 
 #include <QRect>

@@ -1,8 +1,8 @@
 #include "analysis/SignalCH_Form.h"
 
 #include "analysis/AnalysisState.h"
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 

@@ -1,7 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/StartupSettings.h"
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/GuiTimings.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"

@@ -1,10 +1,10 @@
 #include "app/StartupSettings.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SetLanguage.h"
-#include "app/SettingsStore.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/GlobalConfig.h"
+#include "base/SetLanguage.h"
+#include "base/SettingsStore.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 
 #include <QGuiApplication>

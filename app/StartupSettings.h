@@ -12,5 +12,5 @@ void ApplyApplicationIcon();
 
 // Reads "Lang" and "CloseGuideFlg" of the settings group "Setting": resolves currentLanguage
 // (0 follows the locale; not written back), installs the English catalogue for 1, and sets
-// guideClosed and firstRun (app/SharedGlobals.h). Writes nothing.
+// guideClosed and firstRun (base/SharedGlobals.h). Writes nothing.
 void LoadStartupSettings();

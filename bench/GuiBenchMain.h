@@ -5,7 +5,7 @@
 // benchmarks passes ownMode: run with the application set up, it returns the exit code, or -1
 // to run the benchmarks.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 //                                engines, shaping), "Quorvel text peer".
 // Runs until it is killed.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // device read or scene load), opening one input EQ dialog up to its first paint, and how soon
 // a gain edit typed into a strip is on the wire to the simulated device.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/GuiTimings.h"
 #include "controls/NumSpin.h"
 #include "inputs/InputDlg.h"

@@ -3,7 +3,7 @@
 // column refresh -> repaint of the graph and the column). A drag step has to fit well inside
 // one 60 Hz frame (16.7 ms).
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EQFilter.h"
 #include "controls/EqGraphGeometry.h"

@@ -6,7 +6,7 @@
 // from process start under a display.
 
 #include "bench/GuiBenchMain.h"
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
 

@@ -1,7 +1,7 @@
 #include "controls/CCFStatic.h"
 
-#include "app/Pictures.h"
-#include "app/ThemeLoader.h"
+#include "base/Pictures.h"
+#include "base/ThemeLoader.h"
 #include "controls/Circlewidget.h"
 #include "controls/EQFilter.h"
 #include "controls/EqGraphGeometry.h"

@@ -1,6 +1,6 @@
 #include "controls/CH_Map_Button.h"
 
-#include "app/SetLanguage.h"
+#include "base/SetLanguage.h"
 #include "controls/MenuPicker.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"

@@ -1,6 +1,6 @@
 #include "controls/ComBoxBtn.h"
 
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "controls/CrossoverGroup.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/EqChannel.h"

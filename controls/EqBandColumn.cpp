@@ -1,6 +1,6 @@
 #include "controls/EqBandColumn.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"

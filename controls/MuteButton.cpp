@@ -1,6 +1,6 @@
 #include "controls/MuteButton.h"
 
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>

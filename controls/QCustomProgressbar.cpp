@@ -1,8 +1,8 @@
 #include "controls/QCustomProgressbar.h"
 
-#include "app/Pictures.h"
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/Pictures.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "controls/SkinFace.h"
 
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "controls/StripParts.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/CustomButton.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"

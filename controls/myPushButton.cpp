@@ -1,6 +1,6 @@
 #include "controls/myPushButton.h"
 
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "device/DataCommunication.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "device/DataModel.h"
 #include "device/LinkQueues.h"
 #include "device/ValueHelpers.h"

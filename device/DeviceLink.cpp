@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/HidDevice.h"

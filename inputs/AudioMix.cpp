@@ -2,7 +2,7 @@
 
 #include "controls/GuiTimings.h"
 
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumSpin.h"
 #include "device/DataModel.h"

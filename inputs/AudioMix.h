@@ -4,7 +4,7 @@
 // of the main source. It writes auxSource and mainSourceLevel itself and tells the main window
 // only that the auxiliary source changed.
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "ui_AudioMix.h"
 
 #include <QDialog>

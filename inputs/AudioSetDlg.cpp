@@ -1,6 +1,6 @@
 #include "inputs/AudioSetDlg.h"
 
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"

@@ -5,7 +5,7 @@
 // main source. The same class is the first-run guide (guide mode), which shakes whenever it
 // loses activation.
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "ui_AudioSetDlg.h"
 
 #include <QDialog>

@@ -2,8 +2,8 @@
 
 #include "controls/GuiTimings.h"
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/SignalWidget.h"
 #include "controls/StripParts.h"
 #include "device/DataModel.h"

@@ -1,6 +1,6 @@
 #include "inputs/InputTitleDlg.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumLabel.h"
 #include "controls/SkinFace.h"
 #include "inputs/InputDlg.h"

@@ -1,7 +1,7 @@
 #include "inputs/MainGain_Dlg.h"
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/SkinFace.h"
 #include "device/DataModel.h"
 

@@ -1,7 +1,7 @@
 #include "inputs/MixInputDlg.h"
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/AboutDlg.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/LinkQueues.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/Advanced_Dlg.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
 #include "controls/FramelessWindow.h"
 #include "device/DataModel.h"
 #include "device/DataCommunication.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "device/DataModel.h"
 #include "services/MainWindowCalls.h"
 

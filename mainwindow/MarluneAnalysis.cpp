@@ -7,7 +7,7 @@
 
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "controls/ModalLoops.h"
 #include "services/LoadDisplayDlg.h"
 

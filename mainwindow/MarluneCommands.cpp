@@ -4,8 +4,8 @@
 
 #include "mainwindow/Marlune.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SharedGlobals.h"
+#include "base/GlobalConfig.h"
+#include "base/SharedGlobals.h"
 #include "controls/GuiTimings.h"
 #include "controls/MenuPicker.h"
 #include "controls/ModalLoops.h"

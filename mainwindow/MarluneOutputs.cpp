@@ -6,7 +6,7 @@
 
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "device/LinkedEdits.h"

@@ -8,8 +8,8 @@
 
 #include "controls/FramelessWindow.h"
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
 #include "device/SpeakerPositions.h"

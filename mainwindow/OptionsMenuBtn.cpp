@@ -2,9 +2,9 @@
 
 #include "controls/GuiTimings.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
-#include "app/SetLanguage.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
+#include "base/SetLanguage.h"
 #include "controls/MenuPicker.h"
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/UpgradeDlg.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
 #include "controls/FramelessWindow.h"
 #include "controls/GuiTimings.h"
 #include "device/DataCommunication.h"

@@ -1,6 +1,6 @@
 #include "outputs/CH_OutRoute.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/CustomSlider.h"
 #include "controls/NumSpin.h"
 #include "controls/myPushButton.h"

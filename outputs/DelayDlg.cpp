@@ -2,7 +2,7 @@
 
 #include "controls/GuiTimings.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayUnit.h"
 #include "controls/FramelessWindow.h"

@@ -6,7 +6,7 @@
 // and shown in the unit of delayUnit; delay-linked outputs follow by the same difference, the
 // second output of a bridged pair follows its first and cannot be edited on its own.
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "controls/MuteButton.h"
 #include "controls/NumSpin.h"
 #include "ui_DelayDlg.h"

@@ -1,6 +1,6 @@
 #include "outputs/OutputDlg.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/StripParts.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"

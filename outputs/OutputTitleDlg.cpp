@@ -1,6 +1,6 @@
 #include "outputs/OutputTitleDlg.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/SkinFace.h"
 #include "device/DataModel.h"
 #include "outputs/OutputDlg.h"

@@ -6,7 +6,7 @@
 // it on brings back the frequency this dialog remembers. Resizable, maximisable, with a frame
 // of its own. Its main-window slot is wired, but no control of the program opens it.
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "controls/CrossoverGroup.h"
 #include "device/LinkedEdits.h"
 #include "ui_Output_HLPFDlg.h"

@@ -2,7 +2,7 @@
 
 #include "controls/FramelessWindow.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "device/DataModel.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "outputs/SetPhaseDlg.h"
 
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 #include "controls/FramelessWindow.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "services/KeyNavigation.h"

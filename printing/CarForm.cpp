@@ -1,14 +1,14 @@
 #include "printing/CarForm.h"
 
-#include "app/GlobalConfig.h"
-#include "app/Pictures.h"
-#include "app/SettingsStore.h"
-#include "app/ThemeLoader.h"
+#include "base/GlobalConfig.h"
+#include "base/Pictures.h"
+#include "base/SettingsStore.h"
+#include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 
 #include <QMutexLocker>
 #include <QPainter>

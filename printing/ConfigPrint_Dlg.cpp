@@ -2,7 +2,7 @@
 
 #include "controls/GuiTimings.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "services/KeyNavigation.h"
 #include "printing/PrintForm.h"

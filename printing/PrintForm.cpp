@@ -4,9 +4,9 @@
 
 #include "printing/PrintForm.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
-#include "app/ThemeLoader.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
+#include "base/ThemeLoader.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"

@@ -3,14 +3,14 @@
 
 #include "printing/PrintForm.h"
 
-#include "app/Pictures.h"
-#include "app/ThemeLoader.h"
+#include "base/Pictures.h"
+#include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "printing/AMP_Button.h"
 #include "printing/SPK_Button.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 
 #include <QLabel>
 #include <QMutexLocker>

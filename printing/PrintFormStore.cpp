@@ -3,8 +3,8 @@
 
 #include "printing/PrintForm.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"

@@ -1,7 +1,7 @@
 #include "scenes/MCUPreset_Load_Save_Dlg.h"
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"

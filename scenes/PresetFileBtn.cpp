@@ -1,8 +1,8 @@
 #include "scenes/PresetFileBtn.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
-#include "app/SharedGlobals.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
+#include "base/SharedGlobals.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "device/DataModel.h"

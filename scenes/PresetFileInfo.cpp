@@ -1,6 +1,6 @@
 #include "scenes/PresetFileInfo.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "device/RegularFile.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "scenes/PresetForm.h"
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/GuiTimings.h"
 #include "controls/SkinFace.h"
 #include "device/DataModel.h"

@@ -1,6 +1,6 @@
 #include "services/EqEditor.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EqBandColumn.h"
 #include "controls/NumSpin.h"

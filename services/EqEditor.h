@@ -7,7 +7,7 @@
 // channelsEdited carries the channels that layer says it wrote, for the host to refresh. A frameless
 // top-level window, one per channel, created and disposed of by the main window.
 
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 #include "controls/CrossoverGroup.h"
 #include "device/DataModel.h"
 

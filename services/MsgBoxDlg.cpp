@@ -1,7 +1,7 @@
 #include "services/MsgBoxDlg.h"
 
-#include "app/Pictures.h"
-#include "app/ThemeLoader.h"
+#include "base/Pictures.h"
+#include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "services/ShowMsgBox.h"
 

@@ -4,8 +4,8 @@
 
 #include "analysis/AnalysisState.h"
 #include "analysis/RTADlg.h"
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/NumLabel.h"
 #include "controls/PixmapSlider.h"

@@ -2,10 +2,10 @@
 // opened (OpenSettings): a settings file that is not a regular file counts as absent and is
 // left alone, regular files are read and written as before.
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
-#include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
+#include "base/SharedGlobals.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"

@@ -1,6 +1,6 @@
 #include "ControlTestSupport.h"
 
-#include "app/SetLanguage.h"
+#include "base/SetLanguage.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayButton.h"
 #include "controls/DelayUnit.h"

@@ -1,7 +1,7 @@
 #include "ControlTestSupport.h"
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/CustomButton.h"

@@ -1,7 +1,7 @@
 // The link controller on its own, without a window: discovery, claim, thread start and stop,
 // against the simulated device. Also runs in the sanitizer builds.
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/HidDevice.h"

@@ -5,8 +5,8 @@
 
 #include "InputTestSupport.h"
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/ComBoxBtn.h"

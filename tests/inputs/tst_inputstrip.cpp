@@ -4,8 +4,8 @@
 
 #include "InputTestSupport.h"
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/CustomButton.h"
@@ -17,7 +17,7 @@
 #include "inputs/InputTitleDlg.h"
 #include "mainwindow/Marlune.h"
 #include "outputs/SetLinkDlg.h"
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "InputTestSupport.h"
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"

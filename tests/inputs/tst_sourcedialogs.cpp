@@ -2,9 +2,9 @@
 // the auxiliary source dialog's rules and typed levels, the mix matrix (names, locks, bridge
 // mirroring, clamps, keyboard wrap, refresh around its closing) and the first-run guide.
 
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumLabel.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"

@@ -2,8 +2,8 @@
 // fresh pick against the device's report, the switch of inputs 15/16 between high level and
 // the AUX pair with exactly the frames it needs, the master volume on the wire, and bridging.
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"

@@ -2,9 +2,9 @@
 // menu with copy and paste across a link group, the input and output type questions, the
 // factory reset, the about box and the advanced settings. Boxes are answered through their seam.
 
-#include "app/GlobalConfig.h"
-#include "app/SetLanguage.h"
 #include "app/StartupSettings.h"
+#include "base/GlobalConfig.h"
+#include "base/SetLanguage.h"
 #include "controls/FramelessWindow.h"
 #include "controls/MenuPicker.h"
 #include "controls/myPushButton.h"

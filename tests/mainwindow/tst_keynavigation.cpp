@@ -2,7 +2,7 @@
 // application's event filter as at start-up. Keys go through the window handle, so each passes
 // the filter for the window and again for the focus widget, as a user's key does.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"
 #include "services/KeyNavigation.h"

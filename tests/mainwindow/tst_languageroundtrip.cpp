@@ -5,9 +5,9 @@
 
 #include "analysis/AnalysisState.h"
 #include "analysis/RTADlg.h"
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
-#include "app/GlobalConfig.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
+#include "base/GlobalConfig.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/myPushButton.h"

@@ -1,9 +1,9 @@
 // The main window's form, frame behaviour and strip layout, with plain widgets of the strips'
 // sizes standing in the strip places.
 
-#include "app/SharedGlobals.h"
 #include "app/StartupSettings.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/myPushButton.h"
 #include "mainwindow/InOutput_Ico.h"
 #include "inputs/InputDlg.h"

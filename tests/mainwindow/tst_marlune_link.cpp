@@ -1,12 +1,12 @@
 // Start-up settings, the device claim and the whole link as the main window runs it, against
 // the simulated device on a private virtual bus. Message boxes are answered through their seam.
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
 #include "app/StartupSettings.h"
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/ModalLoops.h"
 #include "controls/NumSpin.h"
 #include "controls/QCustomProgressbar.h"

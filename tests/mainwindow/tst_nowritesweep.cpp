@@ -7,8 +7,8 @@
 
 #include "analysis/RTADlg.h"
 #include "analysis/SignalGenDlg.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumSpin.h"
 #include "device/BufDataProce.h"
 #include "device/DataCommunication.h"

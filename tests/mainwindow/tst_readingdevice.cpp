@@ -5,7 +5,7 @@
 // and screen end up holding what it holds, and a refused save leaves no file. Once the read has
 // completed the same save goes through and its file holds the new device's settings.
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "controls/MenuPicker.h"
 #include "device/LinkedEdits.h"
 #include "device/ValueHelpers.h"

@@ -5,7 +5,7 @@
 
 #include "../support/GuiTest.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "device/DataModel.h"
 #include "device/LinkQueues.h"
 #include "services/FileDialogs.h"

@@ -6,7 +6,7 @@
 #define QT_STATICPLUGIN
 
 #include "app/StartupSettings.h"
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
 #include "tests/support/GuiTest.h"

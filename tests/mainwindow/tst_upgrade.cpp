@@ -3,8 +3,8 @@
 // with the loader's faults, and the program linking normally afterwards. The waits of the
 // transfer are shortened; message boxes and the file dialog are answered through their seams.
 
-#include "app/GlobalConfig.h"
-#include "app/ThemeLoader.h"
+#include "base/GlobalConfig.h"
+#include "base/ThemeLoader.h"
 #include "device/DataCommunication.h"
 #include "device/DeviceLink.h"
 #include "device/FirmwareUpgrade.h"

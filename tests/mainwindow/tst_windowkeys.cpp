@@ -4,8 +4,8 @@
 // or act twice; the navigation lists of the EQ, crossover, delay, mixer and main windows; the
 // wheel acts on the focused box only and otherwise scrolls.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumSpin.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"

@@ -1,7 +1,7 @@
 // The delay dialog: where outputs are placed on the car, how a delay edit reaches linked and
 // bridged outputs, the display unit, and that moving through the boxes changes nothing.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayUnit.h"

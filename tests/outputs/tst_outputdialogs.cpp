@@ -1,8 +1,8 @@
 // The link options dialog with its settings across restarts, the phase and bass-phase dialog,
 // the compact output strip and the link question.
 
-#include "app/GlobalConfig.h"
-#include "app/ThemeLoader.h"
+#include "base/GlobalConfig.h"
+#include "base/ThemeLoader.h"
 #include "controls/CustomSlider.h"
 #include "controls/NumSpin.h"
 #include "controls/PixmapSlider.h"

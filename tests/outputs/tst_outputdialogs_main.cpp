@@ -5,7 +5,7 @@
 
 #include "analysis/SignalCH_Form.h"
 #include "analysis/SignalGenDlg.h"
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DelayButton.h"
 #include "controls/DelayUnit.h"

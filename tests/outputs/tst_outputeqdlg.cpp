@@ -2,8 +2,8 @@
 // the fields, buttons and questions, carried to linked and bridged outputs, with the bounds and
 // the refusals the user relies on.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EQFilter.h"
 #include "controls/EqGraphGeometry.h"

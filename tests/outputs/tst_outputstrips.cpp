@@ -2,10 +2,10 @@
 // against the simulated device, position picks, bridged pairs, the type reset, mute links,
 // values out of range, and the link options dialog of the title bar.
 
-#include "app/GlobalConfig.h"
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/GlobalConfig.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/CustomButton.h"
 #include "controls/MenuPicker.h"

@@ -4,14 +4,14 @@
 
 #include "../support/GuiTest.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "controls/FramelessWindow.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
 #include "printing/CPFMenuItem.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "mainwindow/Marlune.h"
 
 #include <QDir>

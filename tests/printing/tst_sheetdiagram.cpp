@@ -4,7 +4,7 @@
 
 #include "../support/GuiTest.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
@@ -12,7 +12,7 @@
 #include "printing/CarForm.h"
 #include "printing/PrintForm.h"
 #include "printing/SPK_Button.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 // menu and the program panel: connect, wait until the link is idle, and read what the device
 // was sent apart from the meter polls.
 
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"

@@ -1,7 +1,7 @@
 #include "SceneFixture.h"
 
 #include "tests/support/TestSupport.h"
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "SceneLinkFixture.h"
 
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "device/ValueHelpers.h"
 #include "services/LoadDisplayDlg.h"
 #include "scenes/PresetForm.h"

@@ -1,9 +1,9 @@
 // The program bar and its dialogs: names shown, call back, store with the name entry, delete,
 // and the name entry's limits. Only the model and the request flags are involved.
 
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"

@@ -1,7 +1,7 @@
 // The round progress indicator and the loading veil over the main window.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/GuiTimings.h"
 #include "controls/QCustomProgressbar.h"
 #include "device/DataModel.h"

@@ -1,7 +1,7 @@
 // The message box: answers of every button set, kinds, captions, auto-close and dragging.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "services/MsgBoxDlg.h"
 #include "services/ShowMsgBox.h"
 #include "tests/support/GuiTest.h"

@@ -113,9 +113,10 @@ void TestSkinArt::picturesNamedInSources()
             missing << QStringLiteral("%1 (%2)").arg(path, where);
     };
     QDir root(QStringLiteral(QUORVEL_SOURCE_DIR));
-    const QStringList folders{QStringLiteral("app"), QStringLiteral("controls"), QStringLiteral("services"),
-                              QStringLiteral("mainwindow"), QStringLiteral("inputs"), QStringLiteral("outputs"),
-                              QStringLiteral("scenes"), QStringLiteral("analysis"), QStringLiteral("printing")};
+    const QStringList folders{QStringLiteral("app"), QStringLiteral("base"), QStringLiteral("controls"),
+                              QStringLiteral("services"), QStringLiteral("mainwindow"), QStringLiteral("inputs"),
+                              QStringLiteral("outputs"), QStringLiteral("scenes"), QStringLiteral("analysis"),
+                              QStringLiteral("printing")};
     for (const QString &folder : folders) {
         QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")},
                         QDir::Files, QDirIterator::Subdirectories);

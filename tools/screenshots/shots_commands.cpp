@@ -2,8 +2,8 @@
 // without a device) and the advanced settings, in Chinese and English, to PNG files in the
 // given folder (default: the current folder). Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"

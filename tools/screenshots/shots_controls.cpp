@@ -2,8 +2,8 @@
 // English, to PNG files in the given folder (default: the current folder). Runs headless; for
 // looking at the controls, not a test.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/CButton.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/ChannelAnimationFrame.h"

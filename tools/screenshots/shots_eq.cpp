@@ -3,7 +3,7 @@
 // A factory output (with its crossover), an edited input selected on a band, and the same
 // graph in GEQ mode, all with the default skin applied.
 
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 #include "controls/CCFStatic.h"
 #include "controls/EQButton.h"
 #include "controls/EQFilter.h"

@@ -1,8 +1,8 @@
 // Renders the firmware upgrade dialog and its progress dialog, in Chinese and English, to PNG
 // files in the given folder (default: the current folder). Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataCommunication.h"
 #include "device/DataModel.h"
 #include "device/DeviceLink.h"

@@ -2,8 +2,8 @@
 // dialog, in Chinese and English, to PNG files in the given folder (default: the current
 // folder). Runs headless, with settings kept in a temporary folder.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "inputs/InputDlg.h"
 #include "inputs/InputEQDlg.h"

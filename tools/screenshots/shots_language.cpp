@@ -4,8 +4,8 @@
 // bottom rows and the large analyser's title band, where clipped texts would show.
 
 #include "analysis/AnalysisState.h"
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "inputs/InputTitleDlg.h"
 #include "mainwindow/Marlune.h"

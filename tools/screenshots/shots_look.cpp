@@ -1,8 +1,8 @@
 // Renders the message box of every kind and the loading veil, in Chinese and English,
 // to PNG files in the given folder (default: the current folder). Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/QCustomProgressbar.h"
 #include "services/LoadDisplayDlg.h"
 #include "services/MsgBoxDlg.h"

@@ -3,8 +3,8 @@
 // frequency axis), the output crossover dialog and the delay dialog with a plausible tuning, in
 // Chinese and English, to PNG files in the given folder. Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/DelayUnit.h"
 #include "controls/NumSpin.h"
 #include "device/DataModel.h"

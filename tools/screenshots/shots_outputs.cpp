@@ -1,9 +1,9 @@
 // Renders the main window with sixteen and with eight output strips, and every dialog of the
 // output side, in Chinese and English, to PNG files in the given folder. Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/LinkedEdits.h"
 #include "device/SpeakerPositions.h"

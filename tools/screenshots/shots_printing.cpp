@@ -3,15 +3,15 @@
 // pick list (also with an entry highlighted by the keys), and the exported PDF
 // (sheet_<lang>.pdf) and the printed pages (sheet_<lang>_printed.pdf) for a look at the paper. Runs headless, with settings kept in a temporary folder.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "services/ShowMsgBox.h"
 #include "services/FileDialogs.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 #include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>

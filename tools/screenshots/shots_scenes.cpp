@@ -1,8 +1,8 @@
 // Renders the file menu, the program slot panel and the program dialogs, in Chinese and
 // English, to PNG files in the given folder (default: the current folder). Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "device/ValueHelpers.h"
 #include "scenes/MCUPresetDlg.h"

@@ -2,9 +2,9 @@
 // guide, the auxiliary source dialog and the mix matrix, in Chinese and English, to PNG files
 // in the given folder (default: the current folder). Runs headless.
 
-#include "app/SetLanguage.h"
-#include "app/SharedGlobals.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/SharedGlobals.h"
+#include "base/ThemeLoader.h"
 #include "controls/NumSpin.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"

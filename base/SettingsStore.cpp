@@ -1,6 +1,6 @@
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 
 #include <QDir>
 #include <QFileInfo>

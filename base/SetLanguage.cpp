@@ -1,7 +1,7 @@
-#include "app/SetLanguage.h"
+#include "base/SetLanguage.h"
 
-#include "app/GlobalConfig.h"
-#include "app/SettingsStore.h"
+#include "base/GlobalConfig.h"
+#include "base/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

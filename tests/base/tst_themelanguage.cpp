@@ -1,7 +1,7 @@
 // Skin loading, the image roots, the language switch and the start-up language choice.
 
-#include "app/SetLanguage.h"
-#include "app/ThemeLoader.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>

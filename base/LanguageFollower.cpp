@@ -1,4 +1,4 @@
-#include "app/LanguageFollower.h"
+#include "base/LanguageFollower.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/SharedGlobals.h"
+#include "base/SharedGlobals.h"
 
 QList<int> shownInputs;
 QList<int> shownOutputs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};

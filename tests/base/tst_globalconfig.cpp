@@ -1,4 +1,4 @@
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "app/ThemeLoader.h"
+#include "base/ThemeLoader.h"
 
-#include "app/GlobalConfig.h"
-#include "app/Pictures.h"
-#include "app/WindowBackgrounds.h"
+#include "base/GlobalConfig.h"
+#include "base/Pictures.h"
+#include "base/WindowBackgrounds.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Window backgrounds taken out of the style sheet are painted exactly as the style sheet painted
 // them; every other rule stays in the style sheet.
 
-#include "app/WindowBackgrounds.h"
+#include "base/WindowBackgrounds.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/GlobalConfig.h"
+#include "base/GlobalConfig.h"
 
 QString inputLinkText = QString::fromLatin1(defaultLinkText);
 QString outputLinkText = QString::fromLatin1(defaultLinkText);

@@ -1,4 +1,4 @@
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "app/WindowBackgrounds.h"
+#include "base/WindowBackgrounds.h"
 
-#include "app/Pictures.h"
+#include "base/Pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>
