@@ -1,7 +1,10 @@
 // The whole-machine save (the read of the 210 stored-program records, then the file) and load
 // (the bulk write of 257 frames, then the program name) through the file menu, against the
 // simulator at the device's pace of one report per millisecond each way. Each is compared with
-// its protocol floor: every report of every request and answer at one millisecond.
+// its protocol floor: every report of every request and answer at one millisecond. The time
+// beyond the floor is split by the reports on the wire into the program's part before the
+// first request (head), after the last answer (tail) and between each answer and the next
+// request beyond the loop's pause (turnaround, per request).
 
 #include "tests/device/LinkHarness.h"
 
@@ -12,9 +15,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +78,86 @@ Floor loadFloor()
     return f;
 }
 
+// Waits for done as the program's own GUI thread waits during a save or load: asleep in its
+// event loop, looked at once a millisecond. The harness's wait looks every 200 us, and on the
+// two cores the benchmark is pinned to those wake-ups (and their takes of the model's lock)
+// compete with the I/O thread and the simulator, which the program's idle GUI thread does not.
+// The end is seen up to a millisecond late.
+bool waitIdly(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    if (done())
+        return true;
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+// The reports on the wire as the device saw them, in order, with the split of the time beyond
+// the floor that they show.
+struct Wire
+{
+    std::mutex lock;
+    std::vector<std::pair<bool, Clock::time_point>> reports; // from the host?, when
+
+    void watch(DevSim::Server *sim)
+    {
+        sim->setReportObserver([this](const DevSim::RawReport &r) {
+            std::lock_guard<std::mutex> g(lock);
+            reports.emplace_back(r.fromHost, r.at);
+        });
+    }
+
+    // head: start to the first request report; tail: last answer report to end; turnaround:
+    // each answer's last report to the next request's first, less the pause, summed.
+    void split(Clock::time_point start, Clock::time_point end, double *head, double *tail, double *turnaround,
+               int *gaps)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        *head = *tail = *turnaround = 0;
+        *gaps = 0;
+        if (reports.empty())
+            return;
+        auto firstHost = std::find_if(reports.begin(), reports.end(), [](const auto &r) { return r.first; });
+        if (firstHost != reports.end())
+            *head = msBetween(start, firstHost->second);
+        auto lastDevice = std::find_if(reports.rbegin(), reports.rend(), [](const auto &r) { return !r.first; });
+        if (lastDevice != reports.rend())
+            *tail = msBetween(lastDevice->second, end);
+        for (size_t i = 1; i < reports.size(); ++i) {
+            if (reports[i].first && !reports[i - 1].first) {
+                *turnaround += msBetween(reports[i - 1].second, reports[i].second) - loopPauseMs;
+                ++*gaps;
+            }
+        }
+    }
+};
+
+struct Split
+{
+    double head = 0, tail = 0, turnaround = 0;
+    int gaps = 0;
+    void add(Wire &wire, Clock::time_point start, Clock::time_point end)
+    {
+        double h, t, a;
+        int g;
+        wire.split(start, end, &h, &t, &a, &g);
+        head += h;
+        tail += t;
+        turnaround += a;
+        gaps += g;
+    }
+};
+
 struct Run
 {
     LinkHarness link;
@@ -107,8 +196,12 @@ struct Run
     }
 };
 
-void report(benchmark::State &state, double total, int runs, const Floor &floor)
+void report(benchmark::State &state, double total, int runs, const Floor &floor, const Split &split)
 {
+    state.counters["head_ms"] = split.head / runs;
+    state.counters["tail_ms"] = split.tail / runs;
+    state.counters["turnaround_ms"] = split.turnaround / runs;
+    state.counters["turnaround_us_per_request"] = split.gaps ? split.turnaround * 1000 / split.gaps : 0;
     state.counters["ms"] = total / runs;
     state.counters["floor_ms"] = floor.reportCount;
     state.counters["ratio"] = total / runs / floor.reportCount;
@@ -120,25 +213,30 @@ void BM_WholeMachineSave(benchmark::State &state)
 {
     double total = 0;
     int runs = 0;
+    Split split;
     for (auto _ : state) {
         Run run;
         if (!run.up()) {
             state.SkipWithError("link did not come up");
             return;
         }
+        Wire wire;
+        wire.watch(run.link.sim);
         const Clock::time_point start = Clock::now();
         run.button.saveMachineAction()->trigger();
-        if (!run.link.waitUntil([&] { return !run.message.isEmpty(); }, 20000)
+        if (!waitIdly([&] { return !run.message.isEmpty(); }, 20000)
             || run.message != QStringLiteral("保存整机场景成功！")) {
             state.SkipWithError("the file was not written");
             return;
         }
+        run.link.sim->setReportObserver(nullptr);
+        split.add(wire, start, run.messageAt);
         const double ms = msBetween(start, run.messageAt);
         state.SetIterationTime(ms / 1000.0);
         total += ms;
         ++runs;
     }
-    report(state, total, runs, saveFloor());
+    report(state, total, runs, saveFloor(), split);
 }
 BENCHMARK(BM_WholeMachineSave)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -146,6 +244,7 @@ void BM_WholeMachineLoad(benchmark::State &state)
 {
     double total = 0;
     int runs = 0;
+    Split split;
     for (auto _ : state) {
         Run run;
         if (!run.up()) {
@@ -163,15 +262,19 @@ void BM_WholeMachineLoad(benchmark::State &state)
             if (r.frame.kind == DevSim::Write)
                 ++writes;
         });
+        Wire wire;
+        wire.watch(run.link.sim);
         const Clock::time_point start = Clock::now();
         run.button.loadMachineAction()->trigger();
         // Done when the name, the last of 258 writes, has been answered and taken off the queue.
-        const bool done = run.link.waitUntil([&writes] {
+        const bool done = waitIdly([&writes] {
             QMutexLocker lock(&dataLock);
             return writes.load() >= 258 && PacketQueue.isEmpty();
         }, 20000);
         const Clock::time_point end = Clock::now();
         run.link.sim->setObserver(nullptr);
+        run.link.sim->setReportObserver(nullptr);
+        split.add(wire, start, end);
         if (!done || !run.message.isEmpty() || run.link.writes().size() != 258) {
             state.SkipWithError("the load did not write 257 frames and the name");
             return;
@@ -181,7 +284,7 @@ void BM_WholeMachineLoad(benchmark::State &state)
         total += ms;
         ++runs;
     }
-    report(state, total, runs, loadFloor());
+    report(state, total, runs, loadFloor(), split);
 }
 BENCHMARK(BM_WholeMachineLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
