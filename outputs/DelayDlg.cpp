@@ -2,7 +2,9 @@
 
 #include "controls/GuiTimings.h"
 
+#include "app/Pictures.h"
 #include "app/ThemeLoader.h"
+#include "app/WindowBackgrounds.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayUnit.h"
 #include "controls/FramelessWindow.h"
@@ -136,6 +138,25 @@ const PlaceForm placeForms[DelayDlg::PlaceCount] = {
 DelayDlg::DelayDlg(QWidget *parent)
     : QDialog(parent)
 {
+    // The background and the pictures of the speakers placed are decoded on workers while the
+    // dialog is built and polished.
+    QStringList pictures(WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg")));
+    {
+        QMutexLocker lock(&dataLock);
+        for (int p = 0; p < OutputCount; ++p) {
+            const int code = SystemBlock.outputPositions[p];
+            for (size_t group = 0; group < carIconGroups.size() && group < std::size(symbolImages); ++group) {
+                const auto &codes = carIconGroups[group];
+                if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                    continue;
+                const QString base = skinRoot + QLatin1String(symbolImages[group][0]) + QLatin1String(symbolImages[group][1]);
+                for (const char *state : {"_Normal", "_Focus", "_Sel", "_Normal_Mute", "_Focus_Mute", "_Sel_Mute"})
+                    pictures << base + QLatin1String(state);
+            }
+        }
+    }
+    Pictures::prefetch(pictures);
+
     ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
