@@ -13,7 +13,8 @@ MuteButton::MuteButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
-    setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+    // Its clear background comes from the delay dialog's style sheet: a sheet on each of its
+    // dozens of buttons made each one parse and polish a sheet of its own.
 }
 
 void MuteButton::setPixmaps(const QString &normal, const QString &focus, const QString &sel,

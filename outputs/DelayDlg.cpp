@@ -157,6 +157,11 @@ DelayDlg::DelayDlg(QWidget *parent)
     }
     Pictures::prefetch(pictures);
 
+    // One sheet for every place's button and box, set before any widget exists: the buttons'
+    // clear background, the boxes' look when disabled. Like a sheet of their own, it comes
+    // before the application's.
+    setStyleSheet(QStringLiteral("MuteButton{background:transparent;}"
+                                 "NumSpin:disabled{border:none;color:#c0c1c1;background:transparent;}"));
     ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -284,7 +289,6 @@ void DelayDlg::buildPlace(int place)
     placeWidget(spin, place, true, built);
     spin->setType(delayUnit);
     spin->setRange(0, DelayMax);
-    spin->setStyleSheet(QStringLiteral("NumSpin:disabled{border:none;color:#c0c1c1;background:transparent;}"));
 
     // In the focus chain where the form puts it: after the built box before it, else after the
     // unit box.
