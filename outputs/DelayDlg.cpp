@@ -139,7 +139,7 @@ DelayDlg::DelayDlg(QWidget *parent)
     : QDialog(parent)
 {
     // The background and the pictures of the speakers placed are decoded on workers while the
-    // dialog is built and polished.
+    // dialog is built and polished; a button's other states are decoded when first drawn.
     QStringList pictures(WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg")));
     {
         QMutexLocker lock(&dataLock);
@@ -150,8 +150,7 @@ DelayDlg::DelayDlg(QWidget *parent)
                 if (std::find(codes.begin(), codes.end(), code) == codes.end())
                     continue;
                 const QString base = skinRoot + QLatin1String(symbolImages[group][0]) + QLatin1String(symbolImages[group][1]);
-                for (const char *state : {"_Normal", "_Focus", "_Sel", "_Normal_Mute", "_Focus_Mute", "_Sel_Mute"})
-                    pictures << base + QLatin1String(state);
+                pictures << base + QStringLiteral("_Normal"); // the state most are shown in
             }
         }
     }
