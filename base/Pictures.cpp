@@ -4,6 +4,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QThreadPool>
+
+#include <atomic>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -20,6 +25,27 @@ QString resolvedFile(const QString &path)
             return candidate;
     }
     return path;
+}
+
+// A picture handed to a worker: whichever of the worker and get() claims it first decodes it.
+struct Pending
+{
+    QString file;
+    std::atomic_flag claimed = ATOMIC_FLAG_INIT;
+    std::promise<QImage> decoded;
+    std::shared_future<QImage> result = decoded.get_future();
+};
+
+QHash<QString, std::shared_ptr<Pending>> &pending()
+{
+    static QHash<QString, std::shared_ptr<Pending>> table;
+    return table;
+}
+
+QHash<QString, QPixmap> &table()
+{
+    static QHash<QString, QPixmap> pictures;
+    return pictures;
 }
 
 } // namespace
@@ -54,11 +80,32 @@ QString Pictures::withPictureFiles(const QString &styleSheet)
 
 QPixmap Pictures::get(const QString &path)
 {
-    static QHash<QString, QPixmap> table;
-    const auto found = table.constFind(path);
-    if (found != table.cend())
+    const auto found = table().constFind(path);
+    if (found != table().cend())
         return *found;
-    const QPixmap picture(fileOf(path));
-    table.insert(path, picture);
+    QPixmap picture;
+    const std::shared_ptr<Pending> started = pending().take(path);
+    if (started && started->claimed.test_and_set()) {
+        // The worker has it: the same decode as below, converted the way the pixmap loader does.
+        picture = QPixmap::fromImage(started->result.get());
+    } else {
+        picture = QPixmap(fileOf(path));
+    }
+    table().insert(path, picture);
     return picture;
+}
+
+void Pictures::prefetch(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (path.isEmpty() || table().contains(path) || pending().contains(path))
+            continue;
+        auto job = std::make_shared<Pending>();
+        job->file = fileOf(path);
+        pending().insert(path, job);
+        QThreadPool::globalInstance()->start([job] {
+            if (!job->claimed.test_and_set())
+                job->decoded.set_value(QImage(job->file));
+        });
+    }
 }

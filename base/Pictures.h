@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // Every picture the program draws itself, loaded once per process and shared from then on.
 // The toolkit's own pixmap cache is kept tiny, so without this table every window and every
@@ -11,6 +12,13 @@ namespace Pictures {
 // The picture at path; a path without a suffix finds its file the way the toolkit's image
 // reader does, once. GUI thread only.
 QPixmap get(const QString &path);
+
+// Starts decoding the pictures at paths on worker threads, for a window about to be built that
+// will ask for them, so that the decoding overlaps its construction and polish instead of
+// following them. A later get() takes the decoded picture, waiting for it if need be, or decodes
+// it itself when no worker has started on it yet; the pictures are the same either way. Paths
+// already in the table or already started are skipped. GUI thread only.
+void prefetch(const QStringList &paths);
 
 // The file the toolkit's image reader opens for path: path itself if it exists, else path with
 // the first readable format's suffix that names a file. Resolved once per path.

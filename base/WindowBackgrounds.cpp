@@ -88,3 +88,8 @@ QString WindowBackgrounds::adopt(const QString &styleSheet)
     painter()->byObjectName = taken;
     return out;
 }
+
+QString WindowBackgrounds::pictureOf(const QString &objectName)
+{
+    return painter()->byObjectName.value(objectName).picture;
+}

@@ -21,4 +21,7 @@ namespace WindowBackgrounds {
 // from now on, in place of those of an earlier call. GUI thread only; needs the application object.
 QString adopt(const QString &styleSheet);
 
+// The picture painted behind the widget of that object name, or an empty path.
+QString pictureOf(const QString &objectName);
+
 } // namespace WindowBackgrounds

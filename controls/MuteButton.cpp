@@ -13,19 +13,20 @@ MuteButton::MuteButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
-    setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+    // Its clear background comes from the delay dialog's style sheet: a sheet on each of its
+    // dozens of buttons made each one parse and polish a sheet of its own.
 }
 
 void MuteButton::setPixmaps(const QString &normal, const QString &focus, const QString &sel,
                             const QString &normalMute, const QString &focusMute, const QString &selMute)
 {
-    m_normal = Pictures::get(normal);
-    m_focus = Pictures::get(focus);
-    m_sel = Pictures::get(sel);
-    m_normalMute = Pictures::get(normalMute);
-    m_focusMute = Pictures::get(focusMute);
-    m_selMute = Pictures::get(selMute);
-    setFixedSize(m_normal.size());
+    const QString paths[StateCount] = {normal, focus, sel, normalMute, focusMute, selMute};
+    for (int i = 0; i < StateCount; ++i) {
+        m_paths[i] = paths[i];
+        m_pictures[i] = QPixmap();
+        m_loaded[i] = false;
+    }
+    setFixedSize(picture(Normal).size());
 }
 
 void MuteButton::setMuted(bool muted, bool emitEntered)
@@ -44,11 +45,21 @@ void MuteButton::setSelected(bool selected)
     update();
 }
 
+const QPixmap &MuteButton::picture(int state)
+{
+    if (!m_loaded[state] && !m_paths[state].isEmpty()) {
+        m_pictures[state] = Pictures::get(m_paths[state]);
+        m_loaded[state] = true;
+    }
+    return m_pictures[state];
+}
+
 void MuteButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
     QPainter painter(this);
-    if (m_normal.isNull()) {
+    const QPixmap &normal = picture(Normal);
+    if (normal.isNull()) {
         painter.setPen(Qt::transparent);
         painter.setBrush(palette().brush(QPalette::Window));
         painter.drawRect(rect());
@@ -56,13 +67,13 @@ void MuteButton::paintEvent(QPaintEvent *event)
     }
     if (!isEnabled())
         painter.setOpacity(0.5);
-    m_imagePos = QPoint((width() - m_normal.width()) / 2, (height() - m_normal.height()) / 2);
+    m_imagePos = QPoint((width() - normal.width()) / 2, (height() - normal.height()) / 2);
     const QPixmap *image;
     if (m_selected)
-        image = m_muted ? &m_selMute : &m_sel;
+        image = &picture(m_muted ? SelMute : Sel);
     else if (isHovered())
-        image = m_muted ? &m_focusMute : &m_focus;
+        image = &picture(m_muted ? FocusMute : Focus);
     else
-        image = m_muted ? &m_normalMute : &m_normal;
+        image = &picture(m_muted ? NormalMute : Normal);
     painter.drawPixmap(m_imagePos, *image);
 }

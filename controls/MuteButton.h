@@ -29,12 +29,13 @@ protected:
 
 private:
     bool m_muted = false;
-    QPixmap m_normal;
-    QPixmap m_focus;
-    QPixmap m_sel;
-    QPixmap m_normalMute;
-    QPixmap m_focusMute;
-    QPixmap m_selMute;
+    // The pictures by state, in setPixmaps order; each but the normal one taken from the
+    // picture table when first drawn, since a dialog shows most of its buttons in one state.
+    enum { Normal, Focus, Sel, NormalMute, FocusMute, SelMute, StateCount };
+    const QPixmap &picture(int state);
+    QString m_paths[StateCount];
+    QPixmap m_pictures[StateCount];
+    bool m_loaded[StateCount] = {};
     QPoint m_imagePos;
     bool m_selected = false;
 };

@@ -2,7 +2,9 @@
 
 #include "controls/GuiTimings.h"
 
+#include "base/Pictures.h"
 #include "base/ThemeLoader.h"
+#include "base/WindowBackgrounds.h"
 #include "controls/DelayArrowWidget.h"
 #include "controls/DelayUnit.h"
 #include "controls/FramelessWindow.h"
@@ -136,6 +138,29 @@ const PlaceForm placeForms[DelayDlg::PlaceCount] = {
 DelayDlg::DelayDlg(QWidget *parent)
     : QDialog(parent)
 {
+    // The background and the pictures of the speakers placed are decoded on workers while the
+    // dialog is built and polished; a button's other states are decoded when first drawn.
+    QStringList pictures(WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg")));
+    {
+        QMutexLocker lock(&dataLock);
+        for (int p = 0; p < OutputCount; ++p) {
+            const int code = SystemBlock.outputPositions[p];
+            for (size_t group = 0; group < carIconGroups.size() && group < std::size(symbolImages); ++group) {
+                const auto &codes = carIconGroups[group];
+                if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                    continue;
+                const QString base = skinRoot + QLatin1String(symbolImages[group][0]) + QLatin1String(symbolImages[group][1]);
+                pictures << base + QStringLiteral("_Normal"); // the state most are shown in
+            }
+        }
+    }
+    Pictures::prefetch(pictures);
+
+    // One sheet for every place's button and box, set before any widget exists: the buttons'
+    // clear background, the boxes' look when disabled. Like a sheet of their own, it comes
+    // before the application's.
+    setStyleSheet(QStringLiteral("MuteButton{background:transparent;}"
+                                 "NumSpin:disabled{border:none;color:#c0c1c1;background:transparent;}"));
     ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -263,7 +288,6 @@ void DelayDlg::buildPlace(int place)
     placeWidget(spin, place, true, built);
     spin->setType(delayUnit);
     spin->setRange(0, DelayMax);
-    spin->setStyleSheet(QStringLiteral("NumSpin:disabled{border:none;color:#c0c1c1;background:transparent;}"));
 
     // In the focus chain where the form puts it: after the built box before it, else after the
     // unit box.

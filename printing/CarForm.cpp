@@ -107,7 +107,8 @@ CarForm::CarForm(QWidget *parent)
         ui.QEdit_prodcter->setText(stored);
     connect(ui.QEdit_prodcter, &QLineEdit::editingFinished, this, &CarForm::On_Save_CFP_Title);
 
-    carPicture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/Page_One_Car"));
+    // Taken at the first paint, so that its decoding, begun on a worker, overlaps the build.
+    carPath = skinRoot + QStringLiteral("ConfigPrint/Page_One_Car");
 }
 
 
@@ -207,6 +208,10 @@ void CarForm::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!carPath.isEmpty()) {
+        carPicture = Pictures::get(carPath);
+        carPath.clear();
+    }
     if (!carPicture.isNull())
         painter.drawPixmap(QRect(300, 190, 250, 500), carPicture);
 }

@@ -44,5 +44,6 @@ private:
     QList<int> placedChannels;
     QString settingsGroup;
     QString titleKey;
+    QString carPath; // the picture's path until it is first painted
     QPixmap carPicture;
 };

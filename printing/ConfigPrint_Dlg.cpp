@@ -2,6 +2,7 @@
 
 #include "controls/GuiTimings.h"
 
+#include "base/Pictures.h"
 #include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
 #include "services/KeyNavigation.h"
@@ -15,6 +16,12 @@
 ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
+    // The sheet's large pictures (car, device, logo, speaker) are decoded on workers while its
+    // widgets are built and polished.
+    const QString folder = skinRoot + QStringLiteral("ConfigPrint/");
+    Pictures::prefetch({folder + QStringLiteral("Page_One_Car"), folder + QStringLiteral("MacPic"),
+                        folder + QStringLiteral("Print_Logo"), folder + QStringLiteral("Speaker_ico")});
+
     ui.setupUi(this);
 
     // Dragged by the title band (3..24, not within 2 pixels of the sides), resized from the

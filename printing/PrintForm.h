@@ -138,6 +138,8 @@ private:
     QVector<QVector<QPointF>> inputLines;
     QVector<int> inputLineChannels;
     QVector<QVector<QPointF>> outputLines;
+    QString logoPath; // the pictures' paths until they are first painted
+    QString devicePath;
     QPixmap logoPicture;
     QPixmap devicePicture;
 

@@ -250,8 +250,9 @@ void PrintForm::buildOutputDiagram()
         outputLines.append(segments);
     }
 
-    logoPicture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/Print_Logo"));
-    devicePicture = Pictures::get(skinRoot + QStringLiteral("ConfigPrint/MacPic"));
+    // Taken at the first paint, so that their decoding, begun on a worker, overlaps the build.
+    logoPath = skinRoot + QStringLiteral("ConfigPrint/Print_Logo");
+    devicePath = skinRoot + QStringLiteral("ConfigPrint/MacPic");
 }
 
 void PrintForm::paintEvent(QPaintEvent *)
@@ -264,6 +265,11 @@ void PrintForm::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(QStringLiteral("#ffffff")));
     painter.drawRect(0, 0, width(), height());
 
+    if (!logoPath.isEmpty()) {
+        logoPicture = Pictures::get(logoPath);
+        devicePicture = Pictures::get(devicePath);
+        logoPath.clear();
+    }
     if (!logoPicture.isNull())
         painter.drawPixmap(QRect(860, 10, 120, 25), logoPicture);
     if (!devicePicture.isNull())

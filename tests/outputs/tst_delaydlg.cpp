@@ -59,6 +59,7 @@ private slots:
     void linkedDelaysMoveByDifference();
     void sameValueWritesNothing();
     void bridgedPartnerFollowsAndIsDisabled();
+    void disabledBoxAndPressedButtonLook();
     void unitSwitchRedrawsEveryBox();
     void movingThroughBoxesChangesNothing_data();
     void movingThroughBoxesChangesNothing();
@@ -314,6 +315,36 @@ void TestDelayDlg::bridgedPartnerFollowsAndIsDisabled()
     d->UpdateBridgeSpins();
     QVERIFY(d->spins().at(b)->isEnabled());
     QVERIFY(d->buttons().at(b)->isEnabled());
+}
+
+// A covered place's box greys its text with no frame or fill, and a place's button has a clear
+// background in every state: each drawn as a style sheet of its own would draw it.
+void TestDelayDlg::disabledBoxAndPressedButtonLook()
+{
+    place(12, 24);
+    place(13, 24);
+    {
+        QMutexLocker lock(&dataLock);
+        SetOutputBridged(12, true);
+        SyncBridgedOutput(12);
+    }
+    DelayDlg *d = makeDialog();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    NumSpin *covered = d->spins().at(d->PlaceOf(13));
+    QVERIFY(!covered->isEnabled());
+    covered->ensurePolished();
+    QCOMPARE(covered->palette().color(QPalette::Disabled, QPalette::Text), QColor(0xc0, 0xc1, 0xc1));
+    const QImage box = covered->grab().toImage();
+
+    MuteButton *button = d->buttons().at(d->PlaceOf(12));
+    button->setDown(true);
+    const QImage pressed = button->grab().toImage();
+
+    covered->setStyleSheet(QStringLiteral("NumSpin:disabled{border:none;color:#c0c1c1;background:transparent;}"));
+    button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+    QCOMPARE(covered->grab().toImage(), box);
+    QCOMPARE(button->grab().toImage(), pressed);
 }
 
 void TestDelayDlg::unitSwitchRedrawsEveryBox()

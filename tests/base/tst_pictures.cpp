@@ -1,0 +1,110 @@
+// Pictures decoded ahead on workers are the very pictures get() decodes itself, whether a worker
+// or get() ends up decoding them.
+
+#include "base/Pictures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameAsDecodedInPlace_data();
+    void sameAsDecodedInPlace();
+    void missingFileGivesNoPicture();
+
+private:
+    QString picture(const QString &name, QImage::Format format);
+    QTemporaryDir dir;
+};
+
+void TestPictures::initTestCase()
+{
+    QVERIFY(dir.isValid());
+}
+
+// A picture whose pixels all differ, with see-through ones for the formats that have them, so
+// that another colour conversion or premultiplication shows.
+QString TestPictures::picture(const QString &name, QImage::Format format)
+{
+    QImage image(53, 31, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * y) & 255, (x * 29 + y * 7) & 255));
+    const QString path = dir.filePath(name);
+    if (!image.convertToFormat(format).save(path + QStringLiteral(".png")))
+        return QString();
+    return path;
+}
+
+void TestPictures::sameAsDecodedInPlace_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("workerFirst"); // false: every worker is busy, get() decodes it
+    const std::pair<const char *, QImage::Format> formats[] = {{"alpha", QImage::Format_ARGB32},
+                                                               {"opaque", QImage::Format_RGB32},
+                                                               {"palette", QImage::Format_Indexed8},
+                                                               {"grey", QImage::Format_Grayscale8}};
+    for (const auto &f : formats) {
+        QTest::addRow("%s, decoded by a worker", f.first) << int(f.second) << true;
+        QTest::addRow("%s, decoded by get()", f.first) << int(f.second) << false;
+    }
+}
+
+void TestPictures::sameAsDecodedInPlace()
+{
+    QFETCH(int, format);
+    QFETCH(bool, workerFirst);
+    const QString name = QStringLiteral("%1_%2").arg(format).arg(workerFirst);
+    const QString path = picture(name, QImage::Format(format));
+    QVERIFY(!path.isEmpty());
+    const QImage expected = QPixmap(path + QStringLiteral(".png")).toImage();
+    QVERIFY(!expected.isNull());
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore release;
+    QSemaphore busy;
+    const int workers = pool->maxThreadCount();
+    if (!workerFirst) {
+        for (int i = 0; i < workers; ++i)
+            pool->start([&] {
+                busy.release();
+                release.acquire();
+            });
+        busy.acquire(workers);
+    }
+    Pictures::prefetch({path});
+    if (workerFirst) {
+        pool->waitForDone();
+        // Decoded already: the file is no longer needed.
+        QVERIFY(QFile::remove(path + QStringLiteral(".png")));
+    }
+    const QPixmap got = Pictures::get(path);
+    release.release(workerFirst ? 0 : workers);
+    pool->waitForDone();
+
+    QCOMPARE(got.size(), expected.size());
+    QCOMPARE(got.hasAlphaChannel(), expected.hasAlphaChannel());
+    QCOMPARE(got.toImage(), expected);
+    // And the table keeps it: a second prefetch and get give the same picture.
+    Pictures::prefetch({path});
+    QCOMPARE(Pictures::get(path).cacheKey(), got.cacheKey());
+}
+
+void TestPictures::missingFileGivesNoPicture()
+{
+    const QString path = dir.filePath(QStringLiteral("nothing_here"));
+    Pictures::prefetch({path});
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(Pictures::get(path).isNull());
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
