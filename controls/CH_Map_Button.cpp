@@ -55,9 +55,9 @@ CH_Map_Button::CH_Map_Button(QWidget *parent)
 
 CH_Map_Button::CH_Map_Button(QWidget *parent, ShowOnly)
     : SkinnedButton(parent)
+    , sizedByWindow(true)
 {
     QPixmapCache::setCacheLimit(1);
-    setStyleSheet(fontSizeSheet());
     loadTexts();
     connect(this, &QPushButton::clicked, this, &CH_Map_Button::popupmenu);
 }
@@ -65,6 +65,11 @@ CH_Map_Button::CH_Map_Button(QWidget *parent, ShowOnly)
 QString CH_Map_Button::fontSizeSheet() const
 {
     return isEnglish() ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;");
+}
+
+QString CH_Map_Button::showOnlyWindowSheet()
+{
+    return QStringLiteral("CH_Map_Button{font-size:%1px;}").arg(currentLanguage == LanguageEnglish ? 9 : 12);
 }
 
 bool CH_Map_Button::isEnglish() const
@@ -219,7 +224,7 @@ void CH_Map_Button::updateText()
     shownCode = code;
     // Setting a style sheet restyles the button and its menu even when the text is the same.
     const QString sheet = fontSizeSheet();
-    if (styleSheet() != sheet)
+    if (!sizedByWindow && styleSheet() != sheet)
         setStyleSheet(sheet);
     setText(positionNames[shownCode]);
 }

@@ -40,6 +40,9 @@ public:
     {
     };
     CH_Map_Button(QWidget *parent, ShowOnly);
+    // The font size of show-only buttons, for the one sheet of the window that holds them: a
+    // sheet of their own on each made every one parse and polish it separately.
+    static QString showOnlyWindowSheet();
 
     void buildMenu(bool connectClick);
     void rebuildMenu();
@@ -83,5 +86,6 @@ private:
     bool locked = false;
     bool blocked = false;
     int shownCode = 0;
+    bool sizedByWindow = false; // its font size comes from the window's sheet
     QString positionNames[PositionCount];
 };

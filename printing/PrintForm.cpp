@@ -7,6 +7,7 @@
 #include "base/GlobalConfig.h"
 #include "base/SettingsStore.h"
 #include "base/ThemeLoader.h"
+#include "controls/CH_Map_Button.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
 #include "controls/myPushButton.h"
@@ -62,6 +63,9 @@ PrintForm::PrintForm(QWidget *parent)
     : QWidget(parent)
 
 {
+    // Set before any widget exists, so that none of them is styled twice. Like a sheet of their
+    // own, it comes before the application's.
+    setStyleSheet(CH_Map_Button::showOnlyWindowSheet());
     ui.setupUi(this);
 
     menuRowName.clear();

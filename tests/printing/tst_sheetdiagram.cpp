@@ -5,6 +5,8 @@
 #include "../support/GuiTest.h"
 
 #include "base/GlobalConfig.h"
+#include "base/SetLanguage.h"
+#include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
@@ -94,6 +96,8 @@ private slots:
     void disabledSourceHasNoSourceSegment();
     void outputRows();
     void positionsShownWithoutMenus();
+    void positionLook_data();
+    void positionLook();
     void outputWithoutPosition_data();
     void outputWithoutPosition();
     void inputWithoutPosition_data();
@@ -370,6 +374,44 @@ void TestSheetDiagram::positionsShownWithoutMenus()
     QCOMPARE(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_Out_TypeName_14"))->text(), QStringLiteral("左超低"));
     QCOMPARE(sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_In_TypeName_2"))->text(), QStringLiteral("左超低"));
     QCOMPARE(sheet.findChild<CarForm *>()->positionLabel(1)->text(), QStringLiteral("前右高频"));
+}
+
+// The position boxes of the diagram and the car take their font size from the sheet's window,
+// in each language: a sheet of their own on each box draws exactly the same.
+void TestSheetDiagram::positionLook_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("Chinese") << int(LanguageChinese) << 12;
+    QTest::newRow("English") << int(LanguageEnglish) << 9;
+}
+
+void TestSheetDiagram::positionLook()
+{
+    QFETCH(int, language);
+    QFETCH(int, pixels);
+    const int languageBefore = currentLanguage;
+    currentLanguage = language;
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    setOutputs({1, 7, 2, 8, 3, 9, 13, 16, 25, 26, 14, 17, 19, 20, 22, 23});
+    setInputs({1, 7, 22});
+    {
+        PrintForm sheet;
+        const QList<CH_Map_Button *> boxes = {sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_Out_TypeName_14")),
+                                              sheet.findChild<CH_Map_Button *>(QStringLiteral("CFP_In_TypeName_2")),
+                                              sheet.findChild<CarForm *>()->positionLabel(1)};
+        for (CH_Map_Button *box : boxes) {
+            QVERIFY(box);
+            box->ensurePolished();
+            QCOMPARE(box->font().pixelSize(), pixels);
+            const QImage shown = box->grab().toImage();
+            box->setStyleSheet(QStringLiteral("font-size:%1px;").arg(pixels));
+            QCOMPARE(box->grab().toImage(), shown);
+        }
+    }
+    qApp->setStyleSheet(QString());
+    currentLanguage = languageBefore;
 }
 
 void TestSheetDiagram::outputWithoutPosition_data()
