@@ -20,6 +20,8 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <memory>
+
 using Shots::save;
 
 namespace {
@@ -48,82 +50,74 @@ void tune()
     LinkTables.outputOptions[LinkDelay] = 1;
 }
 
+// A band's stored frequency set for one shot, and put back once the shot's dialog is gone.
+class BandFrequencyForShot
+{
+public:
+    BandFrequencyForShot(int ch, int band, uint16_t freq)
+        : ch(ch), band(band)
+    {
+        QMutexLocker lock(&dataLock);
+        kept = editImage.outputs[ch].bands[band].freq;
+        editImage.outputs[ch].bands[band].freq = freq;
+    }
+    ~BandFrequencyForShot()
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[ch].bands[band].freq = kept;
+    }
+    BandFrequencyForShot(const BandFrequencyForShot &) = delete;
+    BandFrequencyForShot &operator=(const BandFrequencyForShot &) = delete;
+
+private:
+    int ch;
+    int band;
+    uint16_t kept;
+};
+
 // An output EQ dialog whose first refresh finds a frequency beyond the range, with the range
-// warning where it stands over the dialog.
-void saveWithRangeWarning(int ch, const QString &dir, const QString &name)
+// warning where it stands over the dialog. With overAbout the user then opens the about window
+// over the dialog, and the warning, left standing, moves over that modal window, where it can
+// be answered.
+void saveWithRangeWarning(int ch, const QString &dir, const QString &name, bool overAbout = false)
 {
-    uint16_t kept;
-    {
-        QMutexLocker lock(&dataLock);
-        kept = editImage.outputs[ch].bands[4].freq;
-        editImage.outputs[ch].bands[4].freq = 30000;
-    }
+    const BandFrequencyForShot outOfRange(ch, 4, 30000);
     OutputEQDlg eq;
     eq.SetChannel(ch);
     eq.show();
     Shots::settle(100);
-    QImage picture = eq.grab().toImage();
-    if (QWidget *warning = NumSpin::rangeWarning()) {
-        QPainter painter(&picture);
-        painter.drawPixmap(warning->geometry().topLeft() - eq.geometry().topLeft(), warning->grab());
-        warning->close();
+    std::unique_ptr<AboutDlg> about;
+    if (overAbout) {
+        about = std::make_unique<AboutDlg>();
+        about->setWindowModality(Qt::ApplicationModal);
+        about->show();
+        about->move(eq.geometry().center() - about->rect().center());
+        Shots::settle(100);
     }
-    picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    QMutexLocker lock(&dataLock);
-    editImage.outputs[ch].bands[4].freq = kept;
-}
-
-// An output EQ dialog with its last band stored at 24000 Hz, as a device may hold it, selected:
-// its marker stands at the plot's right edge.
-void saveWithBandAboveAxis(int ch, const QString &dir, const QString &name)
-{
-    uint16_t kept;
-    {
-        QMutexLocker lock(&dataLock);
-        kept = editImage.outputs[ch].bands[30].freq;
-        editImage.outputs[ch].bands[30].freq = 24000;
-    }
-    OutputEQDlg eq;
-    eq.SetChannel(ch);
-    eq.SLOT_UpdateEQData(30);
-    save(eq, dir, name, 100);
-    if (QWidget *warning = NumSpin::rangeWarning())
-        warning->close();
-    QMutexLocker lock(&dataLock);
-    editImage.outputs[ch].bands[30].freq = kept;
-}
-
-// The same warning left standing while the user opens the about window over the dialog: it
-// moves over the modal window, where it can be answered.
-void saveWarningOverLaterModal(int ch, const QString &dir, const QString &name)
-{
-    uint16_t kept;
-    {
-        QMutexLocker lock(&dataLock);
-        kept = editImage.outputs[ch].bands[4].freq;
-        editImage.outputs[ch].bands[4].freq = 30000;
-    }
-    OutputEQDlg eq;
-    eq.SetChannel(ch);
-    eq.show();
-    Shots::settle(100);
-    AboutDlg about;
-    about.setWindowModality(Qt::ApplicationModal);
-    about.show();
-    about.move(eq.geometry().center() - about.rect().center());
-    Shots::settle(100);
     QImage picture = eq.grab().toImage();
     {
         QPainter painter(&picture);
-        painter.drawPixmap(about.geometry().topLeft() - eq.geometry().topLeft(), about.grab());
+        if (about)
+            painter.drawPixmap(about->geometry().topLeft() - eq.geometry().topLeft(), about->grab());
         if (QWidget *warning = NumSpin::rangeWarning()) {
             painter.drawPixmap(warning->geometry().topLeft() - eq.geometry().topLeft(), warning->grab());
             warning->close();
         }
     }
     picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    QMutexLocker lock(&dataLock);
-    editImage.outputs[ch].bands[4].freq = kept;
+}
+
+// An output EQ dialog with its last band stored at 24000 Hz, as a device may hold it, selected:
+// its marker stands at the plot's right edge.
+void saveWithBandAboveAxis(int ch, const QString &dir, const QString &name)
+{
+    const BandFrequencyForShot aboveAxis(ch, 30, 24000);
+    OutputEQDlg eq;
+    eq.SetChannel(ch);
+    eq.SLOT_UpdateEQData(30);
+    save(eq, dir, name, 100);
+    if (QWidget *warning = NumSpin::rangeWarning())
+        warning->close();
 }
 
 } // namespace
@@ -150,7 +144,7 @@ int main(int argc, char *argv[])
         eq.SLOT_UpdateEQData(7);
         save(eq, dir, QStringLiteral("outputeq_%1").arg(tag));
         saveWithRangeWarning(3, dir, QStringLiteral("outputeq_warning_%1").arg(tag));
-        saveWarningOverLaterModal(3, dir, QStringLiteral("outputeq_warning_about_%1").arg(tag));
+        saveWithRangeWarning(3, dir, QStringLiteral("outputeq_warning_about_%1").arg(tag), true);
         saveWithBandAboveAxis(2, dir, QStringLiteral("outputeq_24k_%1").arg(tag));
 
         Output_HLPFDlg crossover;
