@@ -380,7 +380,10 @@ void TestSceneMenu::singleSceneRoundTripReachesDevice()
     // The records between sound-off and sound-on, then the name.
     const QList<DevSim::Frame> sent = requests(*f.server);
     QVERIFY2(sent.size() >= 38, qPrintable(QString::number(sent.size())));
-    QVERIFY(isSystemWrite(sent[0], 5));
+    QVERIFY2(isSystemWrite(sent[0], 5),
+             qPrintable(QStringLiteral("first request: kind %1 type %2 channel %3 id %4, %5 requests")
+                            .arg(sent[0].kind).arg(sent[0].dataType).arg(sent[0].channel).arg(sent[0].dataId)
+                            .arg(sent.size())));
     QCOMPARE(int(uint8_t(sent[0].payload.at(6))), 0); // masterOn, SystemBlock byte 14
     QVERIFY(areRecordWrites(sent, 1, 0));
     QVERIFY(isSystemWrite(sent[36], 5));
