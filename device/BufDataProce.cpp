@@ -146,13 +146,22 @@ bool BufDataProce::nextReport()
     return true;
 }
 
-void BufDataProce::checkChanges()
+void BufDataProce::checkChanges(HandedOver *counts)
 {
     Emission pending[3];
     int count;
     {
         QMutexLocker lock(&dataLock);
         count = detectLocked(pending);
+        if (counts) {
+            const auto isPoll = [](const Emission &e) { return e.request == Request::System && e.a == SysMeters; };
+            // Nothing to send but the meters: while something is still on its way to the queue,
+            // the poll that would follow it would only be one more.
+            if (count == 1 && isPoll(pending[0]) && counts->requests + counts->polls > 0)
+                count = 0;
+            for (int i = 0; i < count; ++i)
+                ++(isPoll(pending[i]) ? counts->polls : counts->requests);
+        }
     }
     for (int i = 0; i < count; ++i)
         emitRequest(pending[i]);

@@ -61,6 +61,8 @@ extern FirmwarePayloadSource firmwarePayloadSource;
 constexpr int FirstFirmwareCommand = 54;
 constexpr int LastFirmwareCommand = 59;
 
+struct HandedOver;
+
 class BufDataProce : public QObject
 {
     Q_OBJECT
@@ -69,7 +71,10 @@ public:
     BufDataProce();
 
     // One pass of the change detector; takes dataLock for the pass, emits after releasing it.
-    void checkChanges();
+    // With counts, the pass adds what it emits to them before emitting, and the receiver takes
+    // each off once it has acted on it; while they are above 0 a pass that finds only the meter
+    // poll emits nothing.
+    void checkChanges(HandedOver *counts = nullptr);
 
     // Builds the frame described by FrameHeader with its payload taken from the model now.
     // last and count are passed on to firmwarePayloadSource. The caller holds dataLock.

@@ -35,14 +35,18 @@ DataCommunication::DataCommunication(QObject *parent)
     std::memset(answerBuffer, 0, sizeof answerBuffer);
     std::memset(reportData, 0, sizeof reportData);
 
-    connect(bufDataProce, &BufDataProce::sendSYSData, this, &DataCommunication::SendSYSID);
-    connect(bufDataProce, &BufDataProce::delPGGroup, this, &DataCommunication::DelPGGroupID);
-    connect(bufDataProce, &BufDataProce::sendMusicData, this, &DataCommunication::SendMusicDataID);
-    connect(bufDataProce, &BufDataProce::sendOutputData, this, &DataCommunication::SendOutDataID);
-    connect(bufDataProce, &BufDataProce::sendPresetFile, this, &DataCommunication::DownPresetFile);
-    connect(bufDataProce, &BufDataProce::getAllUserProgrom, this, &DataCommunication::GetAllUserProgroms);
-    connect(bufDataProce, &BufDataProce::setDownMCUPreset, this, &DataCommunication::DownMCUPreset);
-    connect(bufDataProce, &BufDataProce::setUpMCUPreset, this, &DataCommunication::UpMCUPreset);
+    // What the detector finds is queued here, in the GUI thread; each request acted on is
+    // taken off the count the loop's detector waits for.
+    connect(bufDataProce, &BufDataProce::sendSYSData, this, [this](int id) { SendSYSID(id); handOverDone(id == SysMeters); });
+    connect(bufDataProce, &BufDataProce::delPGGroup, this, [this](int group) { DelPGGroupID(group); handOverDone(false); });
+    connect(bufDataProce, &BufDataProce::sendMusicData, this,
+            [this](int channel, int id) { SendMusicDataID(channel, id); handOverDone(false); });
+    connect(bufDataProce, &BufDataProce::sendOutputData, this,
+            [this](int channel, int id) { SendOutDataID(channel, id); handOverDone(false); });
+    connect(bufDataProce, &BufDataProce::sendPresetFile, this, [this] { DownPresetFile(); handOverDone(false); });
+    connect(bufDataProce, &BufDataProce::getAllUserProgrom, this, [this] { GetAllUserProgroms(); handOverDone(false); });
+    connect(bufDataProce, &BufDataProce::setDownMCUPreset, this, [this] { DownMCUPreset(); handOverDone(false); });
+    connect(bufDataProce, &BufDataProce::setUpMCUPreset, this, [this] { UpMCUPreset(); handOverDone(false); });
     // Progress from the loop reaches the GUI thread through this one queued hand-over.
     connect(this, &DataCommunication::progressPending, this, &DataCommunication::deliverProgress, Qt::QueuedConnection);
     connect(this, &DataCommunication::endPending, this, &DataCommunication::closeUpDateHex, Qt::QueuedConnection);
@@ -344,6 +348,15 @@ void DataCommunication::deliverProgress()
     progressPosted.store(false); // before the value is read, so that a newer one posts again
     progressFinal.store(false);
     emit submitPersent(progressValue.load());
+}
+
+void DataCommunication::handOverDone(bool poll)
+{
+    QMutexLocker lock(&dataLock);
+    // A stopped link's counts are the next link's to reset, not this one's to change.
+    int &count = poll ? handedOver.polls : handedOver.requests;
+    if (!stopRequested.load() && count > 0)
+        --count;
 }
 
 void DataCommunication::PopRequest()

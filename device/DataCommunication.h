@@ -171,6 +171,7 @@ private:
     void resetAssembler();
     void popRequestLocked();
     void deliverProgress(); // GUI thread
+    void handOverDone(bool poll); // a request the detector found is queued
 
     BufDataProce *bufDataProce;
 

@@ -117,7 +117,7 @@ bool DataCommunication::SendPacket()
             emit USB_Closed();
             return false;
         }
-        bufDataProce->checkChanges();
+        bufDataProce->checkChanges(&handedOver);
         return false; // nothing is read in this step
     }
     queueIdleSince = {};

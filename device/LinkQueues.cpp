@@ -13,6 +13,7 @@ uint8_t outReport[ReportSize];
 
 QString deviceVersion;
 bool connectReadDone = false;
+HandedOver handedOver;
 
 bool ConnectReadRunning()
 {
@@ -43,5 +44,6 @@ void ResetLinkSession()
     flags.deleteProgram = 0;
     flags.emptyProgramRecalled = 0;
     sceneWriteBusy = 0;
+    handedOver = HandedOver();
     connectReadDone = false;
 }

@@ -26,6 +26,17 @@ extern uint8_t outReport[ReportSize];
 // The identification text of the last identification answer, at most 11 characters.
 extern QString deviceVersion;
 
+// What the link's change detector has found and handed to the GUI thread, which queues it,
+// and is not queued yet: meter polls apart from the other requests. While anything is, the
+// detector adds no meter poll: while the GUI thread is busy, every pass would otherwise hand
+// over one more, and the edits made meanwhile would be sent behind all of them. Under dataLock.
+struct HandedOver
+{
+    int requests = 0;
+    int polls = 0;
+};
+extern HandedOver handedOver;
+
 // Set once the settings of the current link have been read; until then nothing is compared,
 // so no value is written to a device before its settings are known.
 extern bool connectReadDone;

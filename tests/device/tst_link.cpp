@@ -254,6 +254,35 @@ private slots:
         QVERIFY(MeterData[MeterTemperature] >= 37 && MeterData[MeterTemperature] <= 43);
     }
 
+    // The GUI thread queues what the link's detector finds. While it is busy the detector
+    // finds nothing more: once it is back, one meter poll is queued rather than one per pass of
+    // the link, an edit made meanwhile is sent right behind it, and polling goes on.
+    void busyGuiThreadGetsOneRequest()
+    {
+        QVERIFY(connected());
+        const int lampsBefore = link->lamps;
+        QTRY_VERIFY_WITH_TIMEOUT(link->lamps >= lampsBefore + 2, 3000);
+        QThread::msleep(150); // the link's passes go on meanwhile, 3 ms apart
+        editRecord(false, 3, 7 * 8 + 2, QByteArray("\x58\x02", 2));
+        link->sim->clearReceived();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        {
+            QMutexLocker lock(&dataLock);
+            QVERIFY2(PacketQueue.size() <= 1, qPrintable(QString::number(PacketQueue.size())));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link->writes(4).size(), 1, 3000);
+        int pollsBefore = 0;
+        for (const DevSim::Received &r : link->sim->received()) {
+            if (r.frame.kind == DevSim::Write)
+                break;
+            pollsBefore += isMeterPoll(r.frame);
+        }
+        QVERIFY2(pollsBefore <= 1, qPrintable(QString::number(pollsBefore)));
+        const int lampsAfter = link->lamps;
+        QTRY_VERIFY_WITH_TIMEOUT(link->lamps >= lampsAfter + 3, 3000);
+        QCOMPARE(link->closed, 0);
+    }
+
     void noBusySpin_data()
     {
         QTest::addColumn<bool>("linkedFlag");
