@@ -57,6 +57,15 @@ QList<Write> writes(DevSim::Server *server)
     return list;
 }
 
+// "type/channel/id payload" of each write, for a failure's message.
+QString describe(const QList<Write> &list)
+{
+    QStringList parts;
+    for (const Write &w : list)
+        parts << QStringLiteral("%1/%2/%3 %4").arg(w.type).arg(w.channel).arg(w.id).arg(QString::fromLatin1(w.payload.toHex()));
+    return parts.join(QStringLiteral(", "));
+}
+
 QList<Write> systemWrites(DevSim::Server *server, int id)
 {
     QList<Write> list;
@@ -194,9 +203,9 @@ void TestSourceLink::settleWrites()
     // Settled: the sent copies equal the model with nothing but a meter poll queued, before and
     // after a few answered polls. The queue is served in order, so by then the device has
     // received every write the detector queued.
-    QVERIFY(GuiTest::waitFor([] { return SceneLink::idle(); }, 10000));
+    QVERIFY2(GuiTest::waitFor([] { return SceneLink::idle(); }, 10000), qPrintable(SceneLink::busyWith()));
     QVERIFY(meterPolls(3));
-    QVERIFY(GuiTest::waitFor([] { return SceneLink::idle(); }, 10000));
+    QVERIFY2(GuiTest::waitFor([] { return SceneLink::idle(); }, 10000), qPrintable(SceneLink::busyWith()));
 }
 
 // The user picks Bluetooth while the device still plays optical: the pick holds for the
@@ -372,7 +381,7 @@ void TestSourceLink::lowLevelQuestionDeclinedSendsNothing()
     QVERIFY(w->hiAuxButton()->isSelected());
     QCOMPARE(auxLevels(), before);
     settleWrites();
-    QCOMPARE(writes(server).size(), 0);
+    QVERIFY2(writes(server).isEmpty(), qPrintable(describe(writes(server))));
 }
 
 void TestSourceLink::lowLevelQuestionAcceptedSwitchesPair()
@@ -469,7 +478,7 @@ void TestSourceLink::bridgeRefusedWithEmptyPosition()
     QCOMPARE(MsgBoxes::instance().texts(), QStringList{QStringLiteral("通道类型不能为空")});
     QCOMPARE(locked([] { return int(SystemBlock.bridge); }), 0);
     settleWrites();
-    QCOMPARE(writes(server).size(), 0);
+    QVERIFY2(writes(server).isEmpty(), qPrintable(describe(writes(server))));
 }
 
 // A device or a file may give a bridged pair an empty position; releasing still works.

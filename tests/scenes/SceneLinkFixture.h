@@ -41,13 +41,19 @@ inline QList<DevSim::Frame> requests(const DevSim::Server &server)
     return frames;
 }
 
-inline bool flagsClear()
+// The caller holds dataLock.
+inline bool flagsClearLocked()
 {
-    QMutexLocker lock(&dataLock);
     const RequestFlagData &f = RequestFlags;
     return !f.requestPending && !f.writeAllChannels && !f.writeWholeMachine && !f.storeProgram && !f.recallProgram
         && !f.readAllPrograms && !f.deleteProgram && !f.writeProgramName && !f.emptyProgramRecalled
-        && sceneWriteBusy == 0;
+        && sceneWriteBusy == 0 && handedOver.requests == 0;
+}
+
+inline bool flagsClear()
+{
+    QMutexLocker lock(&dataLock);
+    return flagsClearLocked();
 }
 
 inline bool linked()
@@ -56,19 +62,42 @@ inline bool linked()
     return RequestFlags.linked != 0;
 }
 
-// Nothing requested, queued or unsent.
+// Nothing requested, handed over to be queued (but the meter poll), queued or unsent: read in
+// one hold of the lock, since the link's detector may take a change from the images to hand
+// over between two.
 inline bool idle()
 {
-    if (!flagsClear())
-        return false;
     QMutexLocker lock(&dataLock);
-    return connectReadDone && PacketQueue.size() <= 1 // at most the meter poll in flight
+    return flagsClearLocked() && connectReadDone && PacketQueue.size() <= 1 // at most the meter poll in flight
         && (PacketQueue.isEmpty()
             || (uint8_t(PacketQueue.first().at(OffKind)) == ReadFrame && PacketQueue.first().at(OffChannel) == SysMeters))
         && std::memcmp(editImage.inputs, sentImage.inputs, sizeof editImage.inputs) == 0
         && std::memcmp(editImage.outputs, sentImage.outputs, sizeof editImage.outputs) == 0
         && std::memcmp(&SystemArea.block, &sentSystemArea.block, 72) == 0
         && std::memcmp(&SystemArea.state, &sentSystemArea.state, sizeof(ProgramState)) == 0;
+}
+
+// What keeps the link from being idle, for a failure's message.
+inline QString busyWith()
+{
+    QMutexLocker lock(&dataLock);
+    const RequestFlagData &f = RequestFlags;
+    QStringList parts;
+    parts << QStringLiteral("linked %1 read done %2 queue %3 handed over %4 scene write %5")
+                 .arg(int(f.linked)).arg(int(connectReadDone)).arg(PacketQueue.size()).arg(handedOver.requests)
+                 .arg(sceneWriteBusy);
+    parts << QStringLiteral("flags %1%2%3%4%5%6%7%8%9")
+                 .arg(int(f.requestPending)).arg(int(f.writeAllChannels)).arg(int(f.writeWholeMachine))
+                 .arg(int(f.storeProgram)).arg(int(f.recallProgram)).arg(int(f.readAllPrograms))
+                 .arg(int(f.deleteProgram)).arg(int(f.writeProgramName)).arg(int(f.emptyProgramRecalled));
+    if (!PacketQueue.isEmpty())
+        parts << QStringLiteral("head %1").arg(QString::fromLatin1(PacketQueue.first().left(12).toHex()));
+    parts << QStringLiteral("differs: in %1 out %2 system %3 state %4")
+                 .arg(std::memcmp(editImage.inputs, sentImage.inputs, sizeof editImage.inputs) != 0)
+                 .arg(std::memcmp(editImage.outputs, sentImage.outputs, sizeof editImage.outputs) != 0)
+                 .arg(std::memcmp(&SystemArea.block, &sentSystemArea.block, 72) != 0)
+                 .arg(std::memcmp(&SystemArea.state, &sentSystemArea.state, sizeof(ProgramState)) != 0);
+    return parts.join(QStringLiteral("; "));
 }
 
 inline DeviceImage modelImage()
@@ -155,7 +184,10 @@ public:
     bool settle(int ms = 10000)
     {
         // Idle twice, a little apart: a comparison may be between two passes.
-        return GuiTest::waitFor([] { return idle(); }, ms) && (QTest::qWait(30), GuiTest::waitFor([] { return idle(); }, ms));
+        if (GuiTest::waitFor([] { return idle(); }, ms) && (QTest::qWait(30), GuiTest::waitFor([] { return idle(); }, ms)))
+            return true;
+        qWarning("link not idle: %s", qPrintable(busyWith()));
+        return false;
     }
 
     // Starts a bulk transfer with the device's reports slowed down, unplugs the device once it

@@ -381,8 +381,9 @@ void TestSceneMenu::singleSceneRoundTripReachesDevice()
     const QList<DevSim::Frame> sent = requests(*f.server);
     QVERIFY2(sent.size() >= 38, qPrintable(QString::number(sent.size())));
     QVERIFY2(isSystemWrite(sent[0], 5),
-             qPrintable(QStringLiteral("first request: kind %1 type %2 channel %3 id %4, %5 requests")
+             qPrintable(QStringLiteral("first request: kind %1 type %2 channel %3 id %4 group %5 payload %6, %7 requests")
                             .arg(sent[0].kind).arg(sent[0].dataType).arg(sent[0].channel).arg(sent[0].dataId)
+                            .arg(sent[0].group).arg(QString::fromLatin1(sent[0].payload.toHex()))
                             .arg(sent.size())));
     QCOMPARE(int(uint8_t(sent[0].payload.at(6))), 0); // masterOn, SystemBlock byte 14
     QVERIFY(areRecordWrites(sent, 1, 0));
