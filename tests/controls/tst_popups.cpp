@@ -444,6 +444,34 @@ private slots:
         QCOMPARE(LinkTables.outputGroup[1], 6);
     }
 
+    // The menu and its nine labels are built when the menu first opens, in the language of that
+    // moment; a language change before then builds nothing.
+    void linkMenuBuiltWhenFirstOpened()
+    {
+        CustomButton b;
+        b.channel = 2;
+        b.channelType = 3;
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+        setEnglish(true);
+        b.rebuildLinkMenu();
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+
+        QStringList texts;
+        MenuPicker::set([&](QMenu *m, const QPoint &) {
+            for (QAction *a : m->actions())
+                texts << qobject_cast<QLabel *>(qobject_cast<QWidgetAction *>(a)->defaultWidget())->text();
+            return m->actions().at(3);
+        });
+        QSignalSpy clicked(&b, &CustomButton::mouseClicked);
+        b.slotTimerTimeOut();
+        QCOMPARE(texts.size(), 9);
+        QCOMPARE(texts.first(), QStringLiteral("Link 1"));
+        QCOMPARE(texts.last(), QStringLiteral("Unlink"));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(LinkTables.inputGroup[2], 4);
+        QCOMPARE(b.findChildren<QMenu *>().size(), 1);
+    }
+
     // --- speaker-position button ---
 
     // A strip's button builds its menu when the menu is first opened or asked for, not with the
