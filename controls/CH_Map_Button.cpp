@@ -47,10 +47,11 @@ CH_Map_Button::CH_Map_Button(QWidget *parent)
     : SkinnedButton(parent)
 {
     QPixmapCache::setCacheLimit(1);
-    // The sheet that updateText gives the button, set before the menu exists: set afterwards,
-    // it restyles every widget of the menu again.
     setStyleSheet(fontSizeSheet());
-    buildMenu(true);
+    // The menu (six menus, 41 actions) is built when it is first opened or asked for: built
+    // here, every strip's button would hold and polish one that most never open.
+    loadTexts();
+    connect(this, &QPushButton::clicked, this, &CH_Map_Button::popupmenu);
 }
 
 CH_Map_Button::CH_Map_Button(QWidget *parent, ShowOnly)
@@ -161,18 +162,33 @@ void CH_Map_Button::rebuildMenu()
     menu = nullptr;
     for (QAction *&action : actions)
         action = nullptr;
-    buildMenu(false);
+    // The menu comes back in the new language when it is next opened or asked for.
+    loadTexts();
     updateText();
     // updateText restyles and labels the button: a locked one stays empty and transparent.
     if (locked)
         setLocked(true);
 }
 
-QAction *CH_Map_Button::positionAction(int code) const
+QMenu *CH_Map_Button::positionMenu()
+{
+    ensureMenu();
+    return menu;
+}
+
+QAction *CH_Map_Button::positionAction(int code)
 {
     if (code < 0 || code >= PositionCount)
         return nullptr;
+    ensureMenu();
     return actions[code];
+}
+
+void CH_Map_Button::ensureMenu()
+{
+    // A show-only button builds its menu only when it is opened.
+    if (!menu && !sizedByWindow)
+        buildMenu(false);
 }
 
 void CH_Map_Button::setLocked(bool on)

@@ -53,9 +53,11 @@ public:
     bool isLocked() const { return locked; }
     bool isBlocked() const { return blocked; }
     int shownPosition() const { return shownCode; }
-    QMenu *positionMenu() const { return menu; } // nullptr while a show-only button has none
+    // Both build the menu if it is not built yet; a show-only button's stays unbuilt (nullptr)
+    // until it is opened.
+    QMenu *positionMenu();
     // The action of a position code 0..36, nullptr for any other code or without a menu.
-    QAction *positionAction(int code) const;
+    QAction *positionAction(int code);
 
     int channel = -1; // analog input 0..15 or output 0..15
     int side = 4;     // 3 inputPositions, 4 outputPositions
@@ -74,6 +76,7 @@ protected:
 private:
     // The position byte this button shows; nullptr while channel or side is out of range.
     uint8_t *positionByte() const;
+    void ensureMenu();
     void loadTexts();
     bool isEnglish() const;
     QString fontSizeSheet() const; // the button's own sheet: its text size in the current language

@@ -20,7 +20,15 @@ CustomButton::CustomButton(QWidget *parent)
     connect(&m_clickTimer, &QTimer::timeout, this, &CustomButton::slotTimerTimeOut);
     // A double click opens no menu: the timer stops before anyone else hears of it.
     connect(this, &SkinnedButton::doubleClicked, &m_clickTimer, &QTimer::stop);
-    buildLinkMenu();
+    // The menu is built when it is first opened or asked for (linkMenu): built here, every
+    // strip would hold and polish nine labels and a menu that most never open.
+}
+
+QMenu *CustomButton::linkMenu()
+{
+    if (!m_menu)
+        buildLinkMenu();
+    return m_menu;
 }
 
 void CustomButton::buildLinkMenu()
@@ -52,10 +60,12 @@ void CustomButton::buildLinkMenu()
 
 void CustomButton::rebuildLinkMenu()
 {
+    if (!m_menu)
+        return;
     disconnect(m_menu, &QMenu::triggered, this, &CustomButton::SLOT_Link_Changed);
     delete m_menu;
     m_menu = nullptr;
-    buildLinkMenu();
+    // Built again, in the new language, when it is next opened or asked for.
 }
 
 void CustomButton::updateLinkText()
@@ -95,8 +105,9 @@ QPoint CustomButton::menuPosition() const
 void CustomButton::slotTimerTimeOut()
 {
     m_clickTimer.stop();
-    m_menu->setActiveAction(nullptr);
-    MenuPicker::exec(m_menu, menuPosition());
+    QMenu *menu = linkMenu();
+    menu->setActiveAction(nullptr);
+    MenuPicker::exec(menu, menuPosition());
 }
 
 void CustomButton::mousePressEvent(QMouseEvent *event)

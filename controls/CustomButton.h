@@ -23,7 +23,7 @@ public:
 
     void updateLinkText();
     void rebuildLinkMenu();
-    QMenu *linkMenu() const { return m_menu; }
+    QMenu *linkMenu(); // built if it is not built yet
     // Where the menu opens: the button's top-right corner on screen.
     QPoint menuPosition() const;
     // The skin's face pictures (SkinFace::install).

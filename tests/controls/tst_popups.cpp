@@ -444,7 +444,77 @@ private slots:
         QCOMPARE(LinkTables.outputGroup[1], 6);
     }
 
+    // The menu and its nine labels are built when the menu first opens, in the language of that
+    // moment; a language change before then builds nothing.
+    void linkMenuBuiltWhenFirstOpened()
+    {
+        CustomButton b;
+        b.channel = 2;
+        b.channelType = 3;
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+        setEnglish(true);
+        b.rebuildLinkMenu();
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+
+        QStringList texts;
+        MenuPicker::set([&](QMenu *m, const QPoint &) {
+            for (QAction *a : m->actions())
+                texts << qobject_cast<QLabel *>(qobject_cast<QWidgetAction *>(a)->defaultWidget())->text();
+            return m->actions().at(3);
+        });
+        QSignalSpy clicked(&b, &CustomButton::mouseClicked);
+        b.slotTimerTimeOut();
+        QCOMPARE(texts.size(), 9);
+        QCOMPARE(texts.first(), QStringLiteral("Link 1"));
+        QCOMPARE(texts.last(), QStringLiteral("Unlink"));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(LinkTables.inputGroup[2], 4);
+        QCOMPARE(b.findChildren<QMenu *>().size(), 1);
+    }
+
     // --- speaker-position button ---
+
+    // A strip's button builds its menu when the menu is first opened or asked for, not with the
+    // button; a language change before then builds nothing, and the menu comes in the new one.
+    void positionMenuBuiltWhenFirstOpened()
+    {
+        CH_Map_Button b;
+        b.side = 4;
+        b.channel = 6; // position 13
+        b.updateText();
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+        QVERIFY(b.findChildren<QAction *>().isEmpty());
+        setEnglish(true);
+        b.rebuildMenu();
+        QCOMPARE(b.text(), QStringLiteral("RL-Tweeter"));
+        QVERIFY(b.findChildren<QMenu *>().isEmpty());
+
+        QList<int> layout, rear;
+        QStringList titles;
+        QAction *ticked = nullptr;
+        MenuPicker::set([&](QMenu *m, const QPoint &) {
+            layout = codesOf(m);
+            rear = codesOf(::submenu(m, 2));
+            for (int i = 1; i <= 5; ++i)
+                titles << m->actions().at(i)->text();
+            for (QAction *a : ::submenu(m, 2)->actions())
+                if (a->isChecked())
+                    ticked = a;
+            return b.positionAction(22);
+        });
+        QSignalSpy changed(&b, &CH_Map_Button::eqChanged);
+        b.resize(60, 20);
+        b.click();
+        QCOMPARE(layout, (QList<int>{0, -2, -2, -2, -2, -2}));
+        QCOMPARE(rear, (QList<int>{-1, 13, 25, 14, 30, 15, -1, 16, 26, 17, 31, 18}));
+        QCOMPARE(titles, QStringList({"Front", "Rear", "Center", "Subwoofer", "Surround"}));
+        QVERIFY(ticked);
+        QCOMPARE(ticked->data().toInt(), 13);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(int(SystemBlock.outputPositions[6]), 22);
+        QCOMPARE(b.positionMenu()->styleSheet(), QStringLiteral("font-size:9px;"));
+    }
+
 
     void positionMenuLayout_data()
     {

@@ -116,6 +116,9 @@ void addActions(QMap<QString, QString> &texts, const QString &path, const QMenu 
 // items, group titles and the entries of the menus its controls open.
 QMap<QString, QString> textsOf(const QWidget *window, int index)
 {
+    // Position menus are built when first opened: open them in the language of the moment.
+    for (CH_Map_Button *position : window->findChildren<CH_Map_Button *>())
+        position->positionMenu();
     QMap<QString, QString> texts;
     const QString name = QString::number(index) + window->objectName(); // two link dialogs share a name
     texts[name + QStringLiteral(":title")] = window->windowTitle();

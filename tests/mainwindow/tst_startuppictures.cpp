@@ -1,12 +1,16 @@
 // Start-up decodes each skin picture once: a PNG reader that counts what it decodes stands in
 // front of the toolkit's own while the main window is built and shown under the default skin.
 // The buttons that draw their face pictures from the picture table rather than the style sheet
-// look exactly as the style sheet's border images made them, in every state.
+// look exactly as the style sheet's border images made them, in every state. The strips' menus
+// wait for their first opening.
 
 #define QT_STATICPLUGIN
 
 #include "app/StartupSettings.h"
 #include "base/ThemeLoader.h"
+#include "controls/CH_Map_Button.h"
+#include "controls/CustomButton.h"
+#include "controls/MenuPicker.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
 #include "tests/support/GuiTest.h"
@@ -16,6 +20,7 @@
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
 #include <QImageReader>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -85,6 +90,7 @@ private slots:
     void facesLookAsTheirBorderImagesDid_data();
     void facesLookAsTheirBorderImagesDid();
     void windowPolishedOnceWhileBuilt();
+    void stripMenusWaitForTheirFirstOpening();
     void cleanupTestCase() { delete window; }
 
 private:
@@ -230,6 +236,49 @@ void TestStartupPictures::windowPolishedOnceWhileBuilt()
                              .arg(counter->polishes.value(child));
     }
     QVERIFY2(again.isEmpty(), qPrintable(again.join(QStringLiteral(", "))));
+}
+
+// Each strip's position and link buttons hold a menu: built with the window, the 70 of them
+// were held and polished at start though most are never opened.
+void TestStartupPictures::stripMenusWaitForTheirFirstOpening()
+{
+    InitDataModel();
+    Marlune w;
+    w.RefreshAll();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    const QList<CH_Map_Button *> positions = w.findChildren<CH_Map_Button *>();
+    const QList<CustomButton *> links = w.findChildren<CustomButton *>();
+    QCOMPARE(positions.size(), 35);
+    QCOMPARE(links.size(), 35);
+    auto menusHeld = [&] {
+        int held = 0;
+        for (QWidget *b : positions)
+            held += b->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size();
+        for (QWidget *b : links)
+            held += b->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size();
+        return held;
+    };
+    QCOMPARE(menusHeld(), 0);
+
+    // Opened, a button builds its own menu and only that.
+    int opened = 0;
+    MenuPicker::set([&](QMenu *, const QPoint &) {
+        ++opened;
+        return nullptr;
+    });
+    CH_Map_Button *output = nullptr;
+    for (CH_Map_Button *b : positions)
+        if (b->side == 4 && b->isEnabled() && !b->isLocked())
+            output = b;
+    QVERIFY(output);
+    output->popupmenu();
+    links.first()->slotTimerTimeOut();
+    MenuPicker::set(nullptr);
+    QCOMPARE(opened, 2);
+    QCOMPARE(menusHeld(), 2);
 }
 
 void TestStartupPictures::facesLookAsTheirBorderImagesDid_data()
