@@ -33,7 +33,7 @@ struct Pending
     QString file;
     std::atomic_flag claimed = ATOMIC_FLAG_INIT;
     std::promise<QImage> decoded;
-    std::shared_future<QImage> result = decoded.get_future();
+    std::future<QImage> result = decoded.get_future();
 };
 
 QHash<QString, std::shared_ptr<Pending>> &pending()
@@ -86,7 +86,9 @@ QPixmap Pictures::get(const QString &path)
     QPixmap picture;
     const std::shared_ptr<Pending> started = pending().take(path);
     if (started && started->claimed.test_and_set()) {
-        // The worker has it: the same decode as below, converted the way the pixmap loader does.
+        // The worker has it: the same decode as below. The pixmap takes the decoded image over
+        // in place, as the loader does with its own; a copy of a window-sized picture costs the
+        // GUI thread as much as a good part of its decode.
         picture = QPixmap::fromImage(started->result.get());
     } else {
         picture = QPixmap(fileOf(path));
