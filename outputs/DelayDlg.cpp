@@ -138,9 +138,11 @@ const PlaceForm placeForms[DelayDlg::PlaceCount] = {
 DelayDlg::DelayDlg(QWidget *parent)
     : QDialog(parent)
 {
-    // The background and the pictures of the speakers placed are decoded on workers while the
-    // dialog is built and polished; a button's other states are decoded when first drawn.
-    QStringList pictures(WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg")));
+    // The pictures of the speakers placed and the background are decoded on a worker while the
+    // dialog is built and polished, the speakers' first: the places ask for them as they are
+    // built, the background is wanted only at the first paint. A button's other states are
+    // decoded when first drawn.
+    QStringList pictures;
     {
         QMutexLocker lock(&dataLock);
         for (int p = 0; p < OutputCount; ++p) {
@@ -154,6 +156,7 @@ DelayDlg::DelayDlg(QWidget *parent)
             }
         }
     }
+    pictures << WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg"));
     Pictures::prefetch(pictures);
 
     // Frameless before it holds a widget or a sheet: new window flags re-parent the window, and
