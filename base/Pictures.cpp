@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QQueue>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -33,13 +35,47 @@ struct Pending
     QString file;
     std::atomic_flag claimed = ATOMIC_FLAG_INIT;
     std::promise<QImage> decoded;
-    std::shared_future<QImage> result = decoded.get_future();
+    std::future<QImage> result = decoded.get_future();
 };
 
 QHash<QString, std::shared_ptr<Pending>> &pending()
 {
     static QHash<QString, std::shared_ptr<Pending>> table;
     return table;
+}
+
+// The pictures handed to workers, decoded one after another in the order asked for by a single
+// worker at a time: a second one would take the GUI thread's core on a two-core machine, where
+// the GUI thread building the window is what the user waits for.
+struct Queue
+{
+    QMutex lock;
+    QQueue<std::shared_ptr<Pending>> jobs;
+    bool decoding = false; // a worker runs the queue
+};
+
+Queue &queue()
+{
+    static Queue q;
+    return q;
+}
+
+void decodeQueued()
+{
+    Queue &q = queue();
+    for (;;) {
+        std::shared_ptr<Pending> job;
+        {
+            QMutexLocker locked(&q.lock);
+            if (q.jobs.isEmpty()) {
+                q.decoding = false;
+                return;
+            }
+            job = q.jobs.dequeue();
+        }
+        if (!job->claimed.test_and_set())
+            job->decoded.set_value(QImage(job->file));
+    }
 }
 
 QHash<QString, QPixmap> &table()
@@ -86,7 +122,9 @@ QPixmap Pictures::get(const QString &path)
     QPixmap picture;
     const std::shared_ptr<Pending> started = pending().take(path);
     if (started && started->claimed.test_and_set()) {
-        // The worker has it: the same decode as below, converted the way the pixmap loader does.
+        // The worker has it: the same decode as below. The pixmap takes the decoded image over
+        // in place, as the loader does with its own; a copy of a window-sized picture costs the
+        // GUI thread as much as a good part of its decode.
         picture = QPixmap::fromImage(started->result.get());
     } else {
         picture = QPixmap(fileOf(path));
@@ -103,9 +141,11 @@ void Pictures::prefetch(const QStringList &paths)
         auto job = std::make_shared<Pending>();
         job->file = fileOf(path);
         pending().insert(path, job);
-        QThreadPool::globalInstance()->start([job] {
-            if (!job->claimed.test_and_set())
-                job->decoded.set_value(QImage(job->file));
-        });
+        QMutexLocker locked(&queue().lock);
+        queue().jobs.enqueue(job);
+        if (!queue().decoding) {
+            queue().decoding = true;
+            QThreadPool::globalInstance()->start(decodeQueued);
+        }
     }
 }

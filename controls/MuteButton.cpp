@@ -33,6 +33,7 @@ void MuteButton::setMuted(bool muted, bool emitEntered)
 {
     if (m_muted != muted) {
         m_muted = muted;
+        askForShownPicture();
         update();
     }
     if (emitEntered)
@@ -42,7 +43,15 @@ void MuteButton::setMuted(bool muted, bool emitEntered)
 void MuteButton::setSelected(bool selected)
 {
     m_selected = selected;
+    askForShownPicture();
     update();
+}
+
+void MuteButton::askForShownPicture()
+{
+    const int state = m_selected ? (m_muted ? SelMute : Sel) : (m_muted ? NormalMute : Normal);
+    if (!m_loaded[state] && !m_paths[state].isEmpty())
+        Pictures::prefetch({m_paths[state]});
 }
 
 const QPixmap &MuteButton::picture(int state)

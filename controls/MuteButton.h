@@ -33,6 +33,9 @@ private:
     // picture table when first drawn, since a dialog shows most of its buttons in one state.
     enum { Normal, Focus, Sel, NormalMute, FocusMute, SelMute, StateCount };
     const QPixmap &picture(int state);
+    // Asks for the picture of the state it will be drawn in next, when not taken yet, so that a
+    // worker decodes it before the paint that wants it.
+    void askForShownPicture();
     QString m_paths[StateCount];
     QPixmap m_pictures[StateCount];
     bool m_loaded[StateCount] = {};

@@ -40,6 +40,15 @@ QPointer<QObject> &warningBatch()
     return batch;
 }
 
+// What a box accepts as typed text. One validator serves every box: each box's own compiled the
+// pattern again, for each of the dozens of boxes a window shows.
+const QRegularExpressionValidator &typedTextValidator()
+{
+    static const auto *validator =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}.?[0-9]{0,9}")));
+    return *validator;
+}
+
 // The window the warning on screen stands over.
 QPointer<QWidget> &rangeWarningWindow()
 {
@@ -224,8 +233,6 @@ NumSpin::NumSpin(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     // The value changes only when the user commits; the typed text is read by the type.
     setKeyboardTracking(false);
-    m_validator = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]{0,9}.?[0-9]{0,9}")), this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_edited = true;
         m_typedText = text;
@@ -372,7 +379,7 @@ int NumSpin::valueFromText(const QString &text) const
 
 QValidator::State NumSpin::validate(QString &text, int &pos) const
 {
-    return m_validator->validate(text, pos);
+    return typedTextValidator().validate(text, pos);
 }
 
 void NumSpin::stepBy(int steps)

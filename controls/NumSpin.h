@@ -5,8 +5,6 @@
 
 #include <functional>
 
-class QRegularExpressionValidator;
-
 // Display types of NumSpin; setType and type() take and give them as ints. The delay types
 // are the delay unit codes (DelayUnitMs, DelayUnitCm, DelayUnitInch).
 enum NumSpinType {
@@ -95,7 +93,6 @@ private:
     double divisor() const;
     bool isTypedText(const QString &text) const;
 
-    QRegularExpressionValidator *m_validator;
     int m_type = 0;
     int m_minimum = 0;
     int m_maximum = 0;

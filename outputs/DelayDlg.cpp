@@ -138,9 +138,11 @@ const PlaceForm placeForms[DelayDlg::PlaceCount] = {
 DelayDlg::DelayDlg(QWidget *parent)
     : QDialog(parent)
 {
-    // The background and the pictures of the speakers placed are decoded on workers while the
-    // dialog is built and polished; a button's other states are decoded when first drawn.
-    QStringList pictures(WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg")));
+    // The pictures of the speakers placed and the background are decoded on a worker while the
+    // dialog is built and polished, the speakers' first: the places ask for them as they are
+    // built, the background is wanted only at the first paint. A button's other states are
+    // decoded when first drawn.
+    QStringList pictures;
     {
         QMutexLocker lock(&dataLock);
         for (int p = 0; p < OutputCount; ++p) {
@@ -154,7 +156,12 @@ DelayDlg::DelayDlg(QWidget *parent)
             }
         }
     }
+    pictures << WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg"));
     Pictures::prefetch(pictures);
+
+    // Frameless before it holds a widget or a sheet: new window flags re-parent the window, and
+    // the re-parenting polishes every widget it holds again under the style sheets.
+    FramelessWindow::install(this); // dragged by the title bar, y 0..24
 
     // One sheet for every place's button and box, set before any widget exists: the buttons'
     // clear background, the boxes' look when disabled. Like a sheet of their own, it comes
@@ -164,7 +171,6 @@ DelayDlg::DelayDlg(QWidget *parent)
     ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
-    FramelessWindow::install(this); // dragged by the title bar, y 0..24
 
     ui.QCOMBOX_DelayUint->setCurrentIndex(unitIndex(delayUnit));
     connect(ui.QCOMBOX_DelayUint, qOverload<int>(&QComboBox::currentIndexChanged), this,

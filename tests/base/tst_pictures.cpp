@@ -21,7 +21,7 @@ private slots:
     void missingFileGivesNoPicture();
 
 private:
-    QString picture(const QString &name, QImage::Format format);
+    QString picture(const QString &name, QImage::Format format, bool seeThrough);
     QTemporaryDir dir;
 };
 
@@ -30,14 +30,15 @@ void TestPictures::initTestCase()
     QVERIFY(dir.isValid());
 }
 
-// A picture whose pixels all differ, with see-through ones for the formats that have them, so
-// that another colour conversion or premultiplication shows.
-QString TestPictures::picture(const QString &name, QImage::Format format)
+// A picture whose pixels all differ, with see-through ones when asked for and the format has
+// them, so that another colour conversion or premultiplication shows.
+QString TestPictures::picture(const QString &name, QImage::Format format, bool seeThrough)
 {
     QImage image(53, 31, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgba((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * y) & 255, (x * 29 + y * 7) & 255));
+            image.setPixel(x, y, qRgba((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * y) & 255,
+                                       seeThrough ? (x * 29 + y * 7) & 255 : 255));
     const QString path = dir.filePath(name);
     if (!image.convertToFormat(format).save(path + QStringLiteral(".png")))
         return QString();
@@ -47,23 +48,32 @@ QString TestPictures::picture(const QString &name, QImage::Format format)
 void TestPictures::sameAsDecodedInPlace_data()
 {
     QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("seeThrough");
     QTest::addColumn<bool>("workerFirst"); // false: every worker is busy, get() decodes it
-    const std::pair<const char *, QImage::Format> formats[] = {{"alpha", QImage::Format_ARGB32},
-                                                               {"opaque", QImage::Format_RGB32},
-                                                               {"palette", QImage::Format_Indexed8},
-                                                               {"grey", QImage::Format_Grayscale8}};
+    const struct
+    {
+        const char *name;
+        QImage::Format format;
+        bool seeThrough;
+    } formats[] = {{"alpha", QImage::Format_ARGB32, true},
+                   // an alpha channel with no see-through pixel: the pixmap drops the channel
+                   {"opaque with alpha", QImage::Format_ARGB32, false},
+                   {"opaque", QImage::Format_RGB32, false},
+                   {"palette", QImage::Format_Indexed8, true},
+                   {"grey", QImage::Format_Grayscale8, false}};
     for (const auto &f : formats) {
-        QTest::addRow("%s, decoded by a worker", f.first) << int(f.second) << true;
-        QTest::addRow("%s, decoded by get()", f.first) << int(f.second) << false;
+        QTest::addRow("%s, decoded by a worker", f.name) << int(f.format) << f.seeThrough << true;
+        QTest::addRow("%s, decoded by get()", f.name) << int(f.format) << f.seeThrough << false;
     }
 }
 
 void TestPictures::sameAsDecodedInPlace()
 {
     QFETCH(int, format);
+    QFETCH(bool, seeThrough);
     QFETCH(bool, workerFirst);
-    const QString name = QStringLiteral("%1_%2").arg(format).arg(workerFirst);
-    const QString path = picture(name, QImage::Format(format));
+    const QString name = QStringLiteral("%1_%2_%3").arg(format).arg(seeThrough).arg(workerFirst);
+    const QString path = picture(name, QImage::Format(format), seeThrough);
     QVERIFY(!path.isEmpty());
     const QImage expected = QPixmap(path + QStringLiteral(".png")).toImage();
     QVERIFY(!expected.isNull());

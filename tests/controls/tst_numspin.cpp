@@ -426,6 +426,35 @@ private slots:
         QCOMPARE(w.spin->value(), 12);
     }
 
+    // Every box gives the pattern's verdict, whichever box asked first.
+    void typedTextVerdicts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("empty") << QString() << int(QValidator::Acceptable);
+        QTest::newRow("minus alone") << QStringLiteral("-") << int(QValidator::Acceptable);
+        QTest::newRow("decimal") << QStringLiteral("-12.75") << int(QValidator::Acceptable);
+        QTest::newRow("any one character between") << QStringLiteral("3k5") << int(QValidator::Acceptable);
+        QTest::newRow("nine digits each side") << QStringLiteral("123456789.123456789") << int(QValidator::Acceptable);
+        QTest::newRow("a tenth digit after") << QStringLiteral("1.1234567890") << int(QValidator::Invalid);
+        QTest::newRow("two letters") << QStringLiteral("12kx") << int(QValidator::Invalid);
+        QTest::newRow("minus inside") << QStringLiteral("1-2") << int(QValidator::Acceptable);
+        QTest::newRow("two points") << QStringLiteral("1..2") << int(QValidator::Invalid);
+    }
+
+    void typedTextVerdicts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, verdict);
+        NumSpin first;
+        NumSpin second;
+        for (NumSpin *box : {&second, &first, &second}) {
+            QString typed = text;
+            int pos = typed.size();
+            QCOMPARE(int(box->validate(typed, pos)), verdict);
+        }
+    }
+
     void typedSteps_data()
     {
         QTest::addColumn<Setup>("setup");

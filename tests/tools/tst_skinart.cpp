@@ -1,12 +1,17 @@
 // The generated skin resources as every program sees them: pictures at their sizes, style
-// sheets whose pictures all exist, and a complete English catalogue.
+// sheets whose pictures all exist, and a complete English catalogue; and the generator's own
+// PNG files, which must read back as the toolkit's writer would have stored the pictures.
 
 #include "tests/support/GuiTest.h"
+#include "tools/skinart/PngFile.h"
+
+#include <QBuffer>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -18,6 +23,8 @@ class TestSkinArt : public QObject
     Q_OBJECT
 
 private slots:
+    void pngFileReadsBackAsTheToolkitsOwn_data();
+    void pngFileReadsBackAsTheToolkitsOwn();
     void generatedPictures_data();
     void generatedPictures();
     void picturesNamedByCode_data();
@@ -41,6 +48,66 @@ QSize pictureSize(const QString &path)
 }
 
 } // namespace
+
+void TestSkinArt::pngFileReadsBackAsTheToolkitsOwn_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<bool>("opaque");
+
+    // Drawn as the generator draws: antialiased on a clear premultiplied picture.
+    const auto drawn = [](QSize size, const QColor &ground) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(250, 120, 30, 200), 2.5));
+        p.setBrush(QColor(20, 200, 90, 90));
+        p.drawEllipse(QRectF(QPointF(1.5, 2), QSizeF(size) * 0.7));
+        return image;
+    };
+    QTest::newRow("see-through shapes") << drawn({61, 37}, Qt::transparent) << false;
+    QTest::newRow("on an opaque ground") << drawn({61, 37}, QColor(30, 32, 36)) << true;
+    QTest::newRow("one pixel wide") << drawn({1, 9}, QColor(30, 32, 36)) << true;
+    QImage clear(5, 3, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    QTest::newRow("all clear") << clear << false;
+
+    // Every channel value in every place, alpha included.
+    QImage ramp(256, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 256; ++x) {
+        ramp.setPixel(x, 0, qRgba(x, 255 - x, (x * 7) & 255, 255));
+        ramp.setPixel(x, 1, qRgba(x, x / 2, 255 - x, x));
+        ramp.setPixel(x, 2, qRgba(255, 255, 255, 255 - x));
+    }
+    QTest::newRow("every value") << ramp << false;
+    QTest::newRow("every value, opaque") << ramp.copy(0, 0, 256, 1) << true;
+
+    // Opaque but for the very last pixel.
+    QImage last = drawn({17, 11}, QColor(30, 32, 36));
+    last.setPixelColor(16, 10, QColor(1, 2, 3, 254));
+    QTest::newRow("last pixel see-through") << last << false;
+}
+
+void TestSkinArt::pngFileReadsBackAsTheToolkitsOwn()
+{
+    QFETCH(QImage, picture);
+    QFETCH(bool, opaque);
+
+    QByteArray toolkitFile;
+    QBuffer buffer(&toolkitFile);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "PNG"));
+    const QImage expected = QImage::fromData(toolkitFile, "PNG");
+    QVERIFY(!expected.isNull());
+
+    const QImage got = QImage::fromData(SkinArt::pngFile(picture), "PNG");
+    QVERIFY(!got.isNull());
+    QCOMPARE(got.size(), picture.size());
+    QCOMPARE(got.hasAlphaChannel(), !opaque);
+    QCOMPARE(got.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    // And a pixmap of it is the pixmap of the toolkit's file.
+    QCOMPARE(QPixmap::fromImage(got).toImage(), QPixmap::fromImage(expected).toImage());
+}
 
 void TestSkinArt::generatedPictures_data()
 {

@@ -1,14 +1,14 @@
 // Draws every skin picture from the areas' tables and writes the resource tree:
-//   <out>/Theme/<skin>/<key>.png        the pictures
+//   <out>/Theme/<skin>/<key>.png        the pictures (PngFile.h says how they are written)
 //   <out>/Theme/<skin>/MainStyle.qss    the style sheet, assembled from <qss>/<skin>/*.qss in name order
 //   <out>/quorvel_skin.qrc              the resource list (pictures, style sheets, the English catalogue)
 //   <out>/skinart_keys.txt              "<skin> <key> <width> <height>" per picture, for the tests
 //
 // Usage: quorvel_skinart --out DIR --qss DIR [--qm FILE]
 
+#include "PngFile.h"
 #include "SkinArtRegistry.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -111,13 +111,7 @@ int main(int argc, char *argv[])
             e.draw(p, QRectF(QPointF(0, 0), QSizeF(e.size)));
         }
         const QString rel = QStringLiteral("Theme/%1.png").arg(id);
-        QByteArray png;
-        {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-        }
-        if (!writeIfChanged(outDir + QLatin1Char('/') + rel, png))
+        if (!writeIfChanged(outDir + QLatin1Char('/') + rel, SkinArt::pngFile(image)))
             return 1;
         qrcFiles << rel;
         keyList += QStringLiteral("%1 %2 %3 %4\n").arg(e.skin, e.key).arg(e.size.width()).arg(e.size.height()).toUtf8();
