@@ -110,6 +110,22 @@ CarForm::CarForm(QWidget *parent)
     carPath = skinRoot + QStringLiteral("ConfigPrint/Page_One_Car");
 }
 
+QStringList CarForm::pictures()
+{
+    QStringList paths{skinRoot + QStringLiteral("ConfigPrint/Page_One_Car")};
+    QMutexLocker lock(&dataLock);
+    for (int k = 0; k < 16; ++k) {
+        const int code = SystemBlock.outputPositions[k];
+        const int group = code >= 1 && code <= SpotCount ? CarIconGroup(code) : -1;
+        if (group < 0 || !symbolLooks[group].folder)
+            continue;
+        const QString path = skinRoot + QLatin1String(symbolLooks[group].folder) + QLatin1String(symbolLooks[group].image);
+        if (!paths.contains(path))
+            paths << path;
+    }
+    return paths;
+}
+
 myPushButton *CarForm::builtIcon(int code, bool setB) const
 {
     return code >= 1 && code <= SpotCount ? (setB ? iconsB : iconsA)[code - 1] : nullptr;

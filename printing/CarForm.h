@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -21,6 +22,10 @@ class CarForm : public QWidget
 
 public:
     explicit CarForm(QWidget *parent = nullptr);
+
+    // The pictures a page built now would draw (the car and the icons of the outputs'
+    // positions), for decoding ahead of the build.
+    static QStringList pictures();
 
     // Icon A and B of a position code 1..31 (built hidden if not built yet), nullptr for any
     // other code.

@@ -10,6 +10,7 @@
 #include "controls/CH_Map_Button.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
+#include "controls/SkinFace.h"
 #include "controls/myPushButton.h"
 #include "services/ShowMsgBox.h"
 #include "printing/CPFMenuItem.h"
@@ -71,6 +72,8 @@ PrintForm::PrintForm(QWidget *parent)
     menuRowName.clear();
     menuColumnTitle.clear();
     ui.QMAC_Name->setText(QLatin1String(productName));
+    SkinFace::install(ui.QBtn_AddRow, SkinFaces::load(skinRoot + QStringLiteral("ConfigPrint/add_Normal"),
+                                                      skinRoot + QStringLiteral("ConfigPrint/add_Focus")));
 
     collectShownOutputs();
     buildCustomerTable();

@@ -34,6 +34,10 @@ class PrintForm : public QWidget
 public:
     explicit PrintForm(QWidget *parent = nullptr);
 
+    // The pictures a sheet built now would draw, in the order it first needs them, for decoding
+    // ahead of the build.
+    static QStringList pictures();
+
     void NextCell();
 
     // Pick-list store (settings group "CP_Tabel").

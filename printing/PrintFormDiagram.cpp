@@ -6,9 +6,11 @@
 #include "base/Pictures.h"
 #include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
+#include "controls/SkinFace.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "printing/AMP_Button.h"
+#include "printing/CarForm.h"
 #include "printing/SPK_Button.h"
 #include "base/SharedGlobals.h"
 
@@ -69,6 +71,13 @@ QPointF outputPinH(int i)
     return {i > 7 ? 657.0 : 660.0, 13.3 * i + 1736};
 }
 
+// The picture of source icon k ("Config_ico_" k): optical, coaxial, Bluetooth, high level, AUX.
+QString sourceIconPath(int k)
+{
+    static const char *const names[5] = {"Opt_ico", "Coa_ico", "BLE_ico", "Hilevel_ico", "AUX_ico"};
+    return skinRoot + QStringLiteral("ConfigPrint/") + QLatin1String(names[k]);
+}
+
 // Vertical centre in whole pixels: (top + bottom) / 2 with bottom = top + height - 1.
 int centreY(const QWidget *w)
 {
@@ -83,6 +92,23 @@ void appendPath(QVector<QPointF> &segments, const QVector<QPointF> &path)
 }
 
 } // namespace
+
+QStringList PrintForm::pictures()
+{
+    const QString folder = skinRoot + QStringLiteral("ConfigPrint/");
+    QStringList paths{folder + QStringLiteral("add_Normal"), folder + QStringLiteral("add_Focus")};
+    paths << CarForm::pictures();
+    {
+        QMutexLocker lock(&dataLock);
+        for (int k = 0; k < 5; ++k) {
+            if (SystemBlock.sourceEnabled[k] != 0)
+                paths << sourceIconPath(k);
+        }
+    }
+    paths << folder + QStringLiteral("Speaker_ico") << folder + QStringLiteral("redu_Normal")
+          << folder + QStringLiteral("redu_Focus") << folder + QStringLiteral("MacPic") << folder + QStringLiteral("Print_Logo");
+    return paths;
+}
 
 void PrintForm::collectShownOutputs()
 {
@@ -160,6 +186,8 @@ void PrintForm::buildInputDiagram()
         if (enabled[k] != 0) {
             sourceAnchors[k] = QPoint(86, icon->y() + 45);
             anchorSet[k] = true;
+            // At the top left, where a style-sheet background picture would lie.
+            SkinFace::installBackground(icon, Pictures::get(sourceIconPath(k)), Qt::AlignLeft | Qt::AlignTop);
         } else {
             icon->hide();
         }
