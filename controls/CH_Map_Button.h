@@ -75,6 +75,7 @@ private:
     // The position byte this button shows; nullptr while channel or side is out of range.
     uint8_t *positionByte() const;
     void loadTexts();
+    static QString positionName(int code); // in the current language
     bool isEnglish() const;
     QString fontSizeSheet() const; // the button's own sheet: its text size in the current language
 
@@ -87,5 +88,6 @@ private:
     bool blocked = false;
     int shownCode = 0;
     bool sizedByWindow = false; // its font size comes from the window's sheet
+    bool textsLoaded = false;   // the names below are filled
     QString positionNames[PositionCount];
 };
