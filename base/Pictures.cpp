@@ -28,8 +28,11 @@ QString resolvedFile(const QString &path)
 }
 
 // A picture handed to a worker: whichever of the worker and get() claims it first decodes it.
+// The worker also finds its file (the suffix search reads the file system), and sets that
+// before the picture.
 struct Pending
 {
+    QString path;
     QString file;
     std::atomic_flag claimed = ATOMIC_FLAG_INIT;
     std::promise<QImage> decoded;
@@ -48,16 +51,21 @@ QHash<QString, QPixmap> &table()
     return pictures;
 }
 
+QHash<QString, QString> &files()
+{
+    static QHash<QString, QString> resolved;
+    return resolved;
+}
+
 } // namespace
 
 QString Pictures::fileOf(const QString &path)
 {
-    static QHash<QString, QString> files;
-    const auto found = files.constFind(path);
-    if (found != files.cend())
+    const auto found = files().constFind(path);
+    if (found != files().cend())
         return *found;
     const QString file = resolvedFile(path);
-    files.insert(path, file);
+    files().insert(path, file);
     return file;
 }
 
@@ -88,6 +96,7 @@ QPixmap Pictures::get(const QString &path)
     if (started && started->claimed.test_and_set()) {
         // The worker has it: the same decode as below, converted the way the pixmap loader does.
         picture = QPixmap::fromImage(started->result.get());
+        files().insert(path, started->file);
     } else {
         picture = QPixmap(fileOf(path));
     }
@@ -101,11 +110,17 @@ void Pictures::prefetch(const QStringList &paths)
         if (path.isEmpty() || table().contains(path) || pending().contains(path))
             continue;
         auto job = std::make_shared<Pending>();
-        job->file = fileOf(path);
+        job->path = path;
+        const auto known = files().constFind(path);
+        if (known != files().cend())
+            job->file = *known;
         pending().insert(path, job);
         QThreadPool::globalInstance()->start([job] {
-            if (!job->claimed.test_and_set())
-                job->decoded.set_value(QImage(job->file));
+            if (job->claimed.test_and_set())
+                return;
+            if (job->file.isEmpty())
+                job->file = resolvedFile(job->path);
+            job->decoded.set_value(QImage(job->file));
         });
     }
 }
