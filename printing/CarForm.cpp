@@ -139,7 +139,7 @@ myPushButton *CarForm::icon(int code, bool setB)
     if (slot)
         return slot;
     // A disabled button without text; the form's 31 or 32 x 23 pixels give way to its picture's size.
-    auto *button = new myPushButton(this);
+    auto *button = new myPushButton(this, myPushButton::SheetOfWindow()); // the sheet's window gives its clear background
     button->setObjectName((setB ? QStringLiteral("QBtn_CHDelayB_") : QStringLiteral("QBtn_CHDelay_")) + QString::number(code));
     button->setEnabled(false);
     const SpotPlace &place = spotPlaces[code - 1];

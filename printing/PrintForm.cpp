@@ -66,7 +66,7 @@ PrintForm::PrintForm(QWidget *parent)
 {
     // Set before any widget exists, so that none of them is styled twice. Like a sheet of their
     // own, it comes before the application's.
-    setStyleSheet(CH_Map_Button::showOnlyWindowSheet());
+    setStyleSheet(CH_Map_Button::showOnlyWindowSheet() + myPushButton::windowSheet());
     ui.setupUi(this);
 
     menuRowName.clear();
@@ -199,7 +199,7 @@ void PrintForm::buildDefaultRows()
 
 void PrintForm::createRowButton(int row)
 {
-    auto *button = new myPushButton(this);
+    auto *button = new myPushButton(this, myPushButton::SheetOfWindow());
     button->setObjectName(QStringLiteral("RowAdd_%1").arg(row));
     button->setPixmapNames(skinRoot + QStringLiteral("ConfigPrint/redu_Normal"), skinRoot + QStringLiteral("ConfigPrint/redu_Focus"),
                            skinRoot + QStringLiteral("ConfigPrint/redu_Normal"), QString(), QString(), QString());

@@ -99,6 +99,7 @@ private slots:
     void positionsShownWithoutMenus();
     void positionLook_data();
     void positionLook();
+    void skinnedButtonsLook();
     void outputWithoutPosition_data();
     void outputWithoutPosition();
     void inputWithoutPosition_data();
@@ -448,6 +449,32 @@ void TestSheetDiagram::positionLook()
     }
     qApp->setStyleSheet(QString());
     currentLanguage = languageBefore;
+}
+
+// The sheet's skinned buttons (its rows' delete buttons, the car's icons) take their clear
+// background from the sheet's window: they carry no sheet of their own and draw as with one.
+void TestSheetDiagram::skinnedButtonsLook()
+{
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    setOutputs({1, 7});
+    {
+        PrintForm sheet;
+        CarForm *car = sheet.findChild<CarForm *>();
+        QVERIFY(car);
+        const QList<myPushButton *> buttons = {sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0")),
+                                               car->iconA(1), car->iconA(7)};
+        for (myPushButton *button : buttons) {
+            QVERIFY(button);
+            QVERIFY2(button->styleSheet().isEmpty(), qPrintable(button->objectName()));
+            button->ensurePolished();
+            const QImage shown = button->grab().toImage();
+            QVERIFY(!shown.isNull());
+            button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+            QCOMPARE(button->grab().toImage(), shown);
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void TestSheetDiagram::outputWithoutPosition_data()
