@@ -144,6 +144,7 @@ private:
     QVector<QVector<QPointF>> outputLines;
     QString logoPath; // the pictures' paths until they are first painted
     QString devicePath;
+    bool devicePrefetched = false;
     QPixmap logoPicture;
     QPixmap devicePicture;
 

@@ -16,7 +16,9 @@
 
 #include <QLabel>
 #include <QMutexLocker>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -105,8 +107,9 @@ QStringList PrintForm::pictures()
                 paths << sourceIconPath(k);
         }
     }
+    // Not the device picture of the second page: see paintEvent.
     paths << folder + QStringLiteral("Speaker_ico") << folder + QStringLiteral("redu_Normal")
-          << folder + QStringLiteral("redu_Focus") << folder + QStringLiteral("MacPic") << folder + QStringLiteral("Print_Logo");
+          << folder + QStringLiteral("redu_Focus") << folder + QStringLiteral("Print_Logo");
     return paths;
 }
 
@@ -278,12 +281,12 @@ void PrintForm::buildOutputDiagram()
         outputLines.append(segments);
     }
 
-    // Taken at the first paint, so that their decoding, begun on a worker, overlaps the build.
+    // Taken when first painted, so that their decoding, on a worker, overlaps the build.
     logoPath = skinRoot + QStringLiteral("ConfigPrint/Print_Logo");
     devicePath = skinRoot + QStringLiteral("ConfigPrint/MacPic");
 }
 
-void PrintForm::paintEvent(QPaintEvent *)
+void PrintForm::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -295,13 +298,29 @@ void PrintForm::paintEvent(QPaintEvent *)
 
     if (!logoPath.isEmpty()) {
         logoPicture = Pictures::get(logoPath);
-        devicePicture = Pictures::get(devicePath);
         logoPath.clear();
     }
     if (!logoPicture.isNull())
         painter.drawPixmap(QRect(860, 10, 120, 25), logoPicture);
+    // The device picture lies on the second page, which the window does not show as it opens: it
+    // is taken by the first paint that reaches it (a scroll, the paper), and decoded on a worker
+    // once the first paint is over, so that the opening neither decodes it nor shares the
+    // processor with its decoding.
+    const QRect deviceArea(270, 1580, 420, 520);
+    if (!devicePath.isEmpty()) {
+        if (event->region().intersects(deviceArea)) {
+            devicePicture = Pictures::get(devicePath);
+            devicePath.clear();
+        } else if (!devicePrefetched) {
+            devicePrefetched = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!devicePath.isEmpty())
+                    Pictures::prefetch({devicePath});
+            });
+        }
+    }
     if (!devicePicture.isNull())
-        painter.drawPixmap(QRect(270, 1580, 420, 520), devicePicture);
+        painter.drawPixmap(deviceArea, devicePicture);
 
     const QColor ink(QStringLiteral("#4c4c4c"));
     for (int i = 0; i < inputLines.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "printing/ConfigPrint_Dlg.h"
+#include "printing/PrintForm.h"
 #include "base/SharedGlobals.h"
 #include "tests/support/GuiTest.h"
 
@@ -22,13 +23,19 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtPlugin>
 #include <QtTest>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
 QMutex decodesLock; // workers decode too
 QHash<QString, int> decodes;
+QHash<QString, std::chrono::steady_clock::time_point> firstDecoded; // when each began
 thread_local bool decoding = false; // the counting reader's own inner read goes to the toolkit's reader
 
 class CountingPngHandler : public QImageIOHandler
@@ -44,7 +51,9 @@ public:
         const auto *file = qobject_cast<QFile *>(device());
         {
             QMutexLocker lock(&decodesLock);
-            ++decodes[file ? file->fileName() : QStringLiteral("(not a file)")];
+            const QString name = file ? file->fileName() : QStringLiteral("(not a file)");
+            if (++decodes[name] == 1)
+                firstDecoded[name] = std::chrono::steady_clock::now();
         }
         decoding = true;
         QImageReader inner(device(), "png");
@@ -126,6 +135,29 @@ QImage look(QWidget *w, bool hovered)
     return image;
 }
 
+// Calls back at the first paint event of any widget of one window.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(const QWidget *window, std::function<void()> seen)
+        : window(window)
+        , seen(std::move(seen))
+    {
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (seen && e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == window) {
+            seen();
+            seen = nullptr;
+        }
+        return false;
+    }
+
+private:
+    const QWidget *window;
+    std::function<void()> seen;
+};
+
 } // namespace
 
 class TestSheetPictures : public QObject
@@ -151,23 +183,43 @@ void TestSheetPictures::initTestCase()
     QSettings(QLatin1String(settingsOrganisation), QStringLiteral("CP_CurDataTable")).clear();
 }
 
+// Each picture is decoded once. The device picture lies on the second page: opening the sheet
+// neither decodes it nor shares the processor with its decoding, which begins once the first paint
+// is over; the paper (or a scroll) takes it.
 void TestSheetPictures::eachPictureDecodedOnce()
 {
     sampleSystem();
     {
         QMutexLocker lock(&decodesLock);
         decodes.clear();
+        firstDecoded.clear();
     }
     window = new ConfigPrint_Dlg;
+    // The end of the first paint pass: a zero timer posted at the window's first paint event.
+    std::chrono::steady_clock::time_point painted{};
+    FirstPaintWatch watch(window, [&] {
+        QTimer::singleShot(0, window, [&] { painted = std::chrono::steady_clock::now(); });
+    });
+    qApp->installEventFilter(&watch);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(painted != std::chrono::steady_clock::time_point{});
+    qApp->removeEventFilter(&watch);
+
+    const QString device = QStringLiteral(":/Theme/Default/ConfigPrint/MacPic.png");
+    const QPixmap page = window->sheet()->pageImage(PrintForm::pdfPageTwo());
+    QVERIFY(!page.isNull());
+    QThreadPool::globalInstance()->waitForDone();
 
     QMutexLocker lock(&decodesLock);
     // The counter sees the sheet's pictures: its car, its add button, a source icon, a speaker.
     for (const char *name : {"Page_One_Car", "add_Normal", "Opt_ico", "Speaker_ico"})
         QVERIFY2(decodes.value(QStringLiteral(":/Theme/Default/ConfigPrint/%1.png").arg(QLatin1String(name))) == 1, name);
     QCOMPARE(decodes.value(QStringLiteral(":/Theme/Default/Sound/Left/L_Hight_Normal.png")), 1);
+    // The car, shown as the window opens, before its paint; the device picture after the opening.
+    QVERIFY(firstDecoded.value(QStringLiteral(":/Theme/Default/ConfigPrint/Page_One_Car.png")) < painted);
+    QCOMPARE(decodes.value(device), 1);
+    QVERIFY(firstDecoded.value(device) > painted);
     // The close button keeps its style-sheet pictures: a picture smaller than its button is drawn
     // as only the style draws it.
     const QStringList styled = {QStringLiteral(":/Theme/Default/Public/Main/Main_Close_Normal.png"),
