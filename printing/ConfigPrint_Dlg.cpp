@@ -18,7 +18,7 @@ ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
     // The sheet's pictures are decoded on workers while its widgets are built and polished.
-    Pictures::prefetch(QStringList{publicRoot + QStringLiteral("Mini_Normal")} + PrintForm::pictures());
+    Pictures::prefetch(PrintForm::pictures() << publicRoot + QStringLiteral("Mini_Normal"));
 
     ui.setupUi(this);
 

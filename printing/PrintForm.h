@@ -34,8 +34,8 @@ class PrintForm : public QWidget
 public:
     explicit PrintForm(QWidget *parent = nullptr);
 
-    // The pictures a sheet built now would draw, in the order it first needs them, for decoding
-    // ahead of the build.
+    // The pictures a sheet built now draws as it opens (the car's, which takes longest, first),
+    // for decoding ahead of the build.
     static QStringList pictures();
 
     void NextCell();

@@ -98,8 +98,8 @@ void appendPath(QVector<QPointF> &segments, const QVector<QPointF> &path)
 QStringList PrintForm::pictures()
 {
     const QString folder = skinRoot + QStringLiteral("ConfigPrint/");
-    QStringList paths{folder + QStringLiteral("add_Normal"), folder + QStringLiteral("add_Focus")};
-    paths << CarForm::pictures();
+    QStringList paths = CarForm::pictures();
+    paths << folder + QStringLiteral("add_Normal") << folder + QStringLiteral("add_Focus");
     {
         QMutexLocker lock(&dataLock);
         for (int k = 0; k < 5; ++k) {
