@@ -30,8 +30,11 @@ QString resolvedFile(const QString &path)
 }
 
 // A picture handed to a worker: whichever of the worker and get() claims it first decodes it.
+// The worker also finds its file (the suffix search reads the file system), and sets that
+// before the picture.
 struct Pending
 {
+    QString path;
     QString file;
     std::atomic_flag claimed = ATOMIC_FLAG_INIT;
     std::promise<QImage> decoded;
@@ -73,8 +76,11 @@ void decodeQueued()
             }
             job = q.jobs.dequeue();
         }
-        if (!job->claimed.test_and_set())
-            job->decoded.set_value(QImage(job->file));
+        if (job->claimed.test_and_set())
+            continue;
+        if (job->file.isEmpty())
+            job->file = resolvedFile(job->path);
+        job->decoded.set_value(QImage(job->file));
     }
 }
 
@@ -84,16 +90,21 @@ QHash<QString, QPixmap> &table()
     return pictures;
 }
 
+QHash<QString, QString> &files()
+{
+    static QHash<QString, QString> resolved;
+    return resolved;
+}
+
 } // namespace
 
 QString Pictures::fileOf(const QString &path)
 {
-    static QHash<QString, QString> files;
-    const auto found = files.constFind(path);
-    if (found != files.cend())
+    const auto found = files().constFind(path);
+    if (found != files().cend())
         return *found;
     const QString file = resolvedFile(path);
-    files.insert(path, file);
+    files().insert(path, file);
     return file;
 }
 
@@ -126,6 +137,7 @@ QPixmap Pictures::get(const QString &path)
         // in place, as the loader does with its own; a copy of a window-sized picture costs the
         // GUI thread as much as a good part of its decode.
         picture = QPixmap::fromImage(started->result.get());
+        files().insert(path, started->file);
     } else {
         picture = QPixmap(fileOf(path));
     }
@@ -139,7 +151,10 @@ void Pictures::prefetch(const QStringList &paths)
         if (path.isEmpty() || table().contains(path) || pending().contains(path))
             continue;
         auto job = std::make_shared<Pending>();
-        job->file = fileOf(path);
+        job->path = path;
+        const auto known = files().constFind(path);
+        if (known != files().cend())
+            job->file = *known;
         pending().insert(path, job);
         QMutexLocker locked(&queue().lock);
         queue().jobs.enqueue(job);

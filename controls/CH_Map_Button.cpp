@@ -58,8 +58,8 @@ CH_Map_Button::CH_Map_Button(QWidget *parent, ShowOnly)
     : SkinnedButton(parent)
     , sizedByWindow(true)
 {
+    // Its texts are looked up when its menu is built: until then it names only the position it shows.
     QPixmapCache::setCacheLimit(1);
-    loadTexts();
     connect(this, &QPushButton::clicked, this, &CH_Map_Button::popupmenu);
 }
 
@@ -89,7 +89,13 @@ void CH_Map_Button::loadTexts()
     sideNames[0] = tr("左");
     sideNames[1] = tr("右");
     for (int code = 0; code < PositionCount; ++code)
-        positionNames[code] = QCoreApplication::translate("CH_Map_Button", speakerPositionTable[code].name);
+        positionNames[code] = positionName(code);
+    textsLoaded = true;
+}
+
+QString CH_Map_Button::positionName(int code)
+{
+    return QCoreApplication::translate("CH_Map_Button", speakerPositionTable[code].name);
 }
 
 void CH_Map_Button::buildMenu(bool connectClick)
@@ -242,7 +248,7 @@ void CH_Map_Button::updateText()
     const QString sheet = fontSizeSheet();
     if (!sizedByWindow && styleSheet() != sheet)
         setStyleSheet(sheet);
-    setText(positionNames[shownCode]);
+    setText(textsLoaded ? positionNames[shownCode] : positionName(shownCode));
 }
 
 void CH_Map_Button::popupmenu()

@@ -78,6 +78,7 @@ private:
     uint8_t *positionByte() const;
     void ensureMenu();
     void loadTexts();
+    static QString positionName(int code); // in the current language
     bool isEnglish() const;
     QString fontSizeSheet() const; // the button's own sheet: its text size in the current language
 
@@ -90,5 +91,6 @@ private:
     bool blocked = false;
     int shownCode = 0;
     bool sizedByWindow = false; // its font size comes from the window's sheet
+    bool textsLoaded = false;   // the names below are filled
     QString positionNames[PositionCount];
 };

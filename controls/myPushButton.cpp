@@ -8,6 +8,12 @@
 #include <QPixmapCache>
 
 myPushButton::myPushButton(QWidget *parent)
+    : myPushButton(parent, SheetOfWindow())
+{
+    setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+}
+
+myPushButton::myPushButton(QWidget *parent, SheetOfWindow)
     : SkinnedButton(parent)
 {
     setEnterReport(EnterReport::Always);
@@ -16,7 +22,11 @@ myPushButton::myPushButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
-    setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+}
+
+QString myPushButton::windowSheet()
+{
+    return QStringLiteral("myPushButton{background:transparent;}");
 }
 
 void myPushButton::setPixmapNames(const QString &normal, const QString &focus, const QString &sel,

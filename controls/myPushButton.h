@@ -17,6 +17,14 @@ class myPushButton : public SkinnedButton
 
 public:
     explicit myPushButton(QWidget *parent = nullptr);
+    // A button whose window gives it its clear background through the window's one sheet
+    // (windowSheet()), instead of a sheet of its own on each button, which every button parses
+    // and polishes separately.
+    struct SheetOfWindow
+    {
+    };
+    myPushButton(QWidget *parent, SheetOfWindow);
+    static QString windowSheet();
 
     // normal, focus, selected, selected-focus, disabled, disabled-selected
     void setPixmapNames(const QString &normal, const QString &focus, const QString &sel,

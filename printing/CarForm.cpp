@@ -13,6 +13,9 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 enum LabelSide { SideLeftOf, SideRightOf, SideAbove, SideBelow, SideNoLabel };
@@ -35,6 +38,22 @@ const SymbolLook symbolLooks[12] = {
 
 constexpr int SpotCount = 31; // position codes 1..31 have a spot on the car
 
+// Top-left corners of each spot's icon A and icon B, in page pixels (entry code - 1).
+struct SpotPlace
+{
+    short ax, ay, bx, by;
+};
+const SpotPlace spotPlaces[SpotCount] = {
+    {260, 240, 140, 240}, {260, 280, 140, 280}, {260, 320, 140, 320}, {256, 400, 136, 400}, // 1..4
+    {260, 360, 140, 360}, {260, 400, 140, 400}, {539, 238, 659, 238}, {539, 278, 659, 278}, // 5..8
+    {539, 318, 659, 318}, {542, 398, 662, 398}, {539, 358, 659, 358}, {539, 398, 659, 398}, // 9..12
+    {261, 470, 140, 470}, {261, 543, 140, 543}, {261, 622, 140, 622}, {540, 468, 660, 468}, // 13..16
+    {540, 541, 660, 541}, {540, 620, 660, 620}, {360, 270, 360, 210}, {450, 270, 450, 210}, // 17..20
+    {360, 520, 360, 590}, {342, 660, 342, 730}, {473, 660, 473, 730}, {410, 660, 410, 730}, // 21..24
+    {261, 505, 140, 505}, {540, 503, 660, 503}, {210, 430, 90, 430},   {600, 428, 720, 428}, // 25..28
+    {450, 520, 450, 590}, {261, 582, 140, 582}, {540, 580, 660, 580},                        // 29..31
+};
+
 LabelSide sideOf(int code)
 {
     const int group = CarIconGroup(code);
@@ -46,6 +65,8 @@ LabelSide sideOf(int code)
 CarForm::CarForm(QWidget *parent)
     : QWidget(parent)
 
+    , iconsA(SpotCount, nullptr)
+    , iconsB(SpotCount, nullptr)
     , settingsGroup(QStringLiteral("CP_Tabel"))
     , titleKey(QStringLiteral("Car_Title"))
 {
@@ -62,29 +83,7 @@ CarForm::CarForm(QWidget *parent)
             placedChannels.append(ch);
     }
 
-    for (int n = 1; n <= 36; ++n) {
-        if (auto *a = findChild<myPushButton *>(QStringLiteral("QBtn_CHDelay_%1").arg(n)))
-            iconsA.append(a);
-        if (auto *b = findChild<myPushButton *>(QStringLiteral("QBtn_CHDelayB_%1").arg(n)))
-            iconsB.append(b);
-    }
-
-    for (int group = 0; group < int(carIconGroups.size()); ++group) {
-        const SymbolLook &look = symbolLooks[group];
-        if (!look.folder)
-            continue;
-        const QString path = skinRoot + QLatin1String(look.folder) + QLatin1String(look.image);
-        for (int code : carIconGroups[group]) {
-            if (code < 1 || code > SpotCount || code > iconsA.size() || code > iconsB.size())
-                continue;
-            iconsA[code - 1]->setFixedPixmaps(path, QString());
-            iconsB[code - 1]->setFixedPixmaps(path, QString());
-        }
-    }
-
     partnerChannels.clear();
-    for (myPushButton *icon : iconsA + iconsB)
-        icon->hide();
     assignIcons(positions);
 
     for (int k = 0; k < 16; ++k) {
@@ -111,15 +110,56 @@ CarForm::CarForm(QWidget *parent)
     carPath = skinRoot + QStringLiteral("ConfigPrint/Page_One_Car");
 }
 
-
-myPushButton *CarForm::iconA(int code) const
+QStringList CarForm::pictures()
 {
-    return code >= 1 && code <= iconsA.size() ? iconsA[code - 1] : nullptr;
+    QStringList paths{skinRoot + QStringLiteral("ConfigPrint/Page_One_Car")};
+    QMutexLocker lock(&dataLock);
+    for (int k = 0; k < 16; ++k) {
+        const int code = SystemBlock.outputPositions[k];
+        const int group = code >= 1 && code <= SpotCount ? CarIconGroup(code) : -1;
+        if (group < 0 || !symbolLooks[group].folder)
+            continue;
+        const QString path = skinRoot + QLatin1String(symbolLooks[group].folder) + QLatin1String(symbolLooks[group].image);
+        if (!paths.contains(path))
+            paths << path;
+    }
+    return paths;
 }
 
-myPushButton *CarForm::iconB(int code) const
+myPushButton *CarForm::builtIcon(int code, bool setB) const
 {
-    return code >= 1 && code <= iconsB.size() ? iconsB[code - 1] : nullptr;
+    return code >= 1 && code <= SpotCount ? (setB ? iconsB : iconsA)[code - 1] : nullptr;
+}
+
+myPushButton *CarForm::icon(int code, bool setB)
+{
+    if (code < 1 || code > SpotCount)
+        return nullptr;
+    myPushButton *&slot = (setB ? iconsB : iconsA)[code - 1];
+    if (slot)
+        return slot;
+    // A disabled button without text; the form's 31 or 32 x 23 pixels give way to its picture's size.
+    auto *button = new myPushButton(this, myPushButton::SheetOfWindow()); // the sheet's window gives its clear background
+    button->setObjectName((setB ? QStringLiteral("QBtn_CHDelayB_") : QStringLiteral("QBtn_CHDelay_")) + QString::number(code));
+    button->setEnabled(false);
+    const SpotPlace &place = spotPlaces[code - 1];
+    button->setGeometry(setB ? place.bx : place.ax, setB ? place.by : place.ay, 31 + code % 2, 23);
+    const int group = CarIconGroup(code);
+    if (group >= 0 && symbolLooks[group].folder)
+        button->setFixedPixmaps(skinRoot + QLatin1String(symbolLooks[group].folder) + QLatin1String(symbolLooks[group].image), QString());
+    button->hide();
+    slot = button;
+    return button;
+}
+
+myPushButton *CarForm::iconA(int code)
+{
+    return icon(code, false);
+}
+
+myPushButton *CarForm::iconB(int code)
+{
+    return icon(code, true);
 }
 
 CH_Map_Button *CarForm::positionLabel(int output) const
@@ -129,13 +169,16 @@ CH_Map_Button *CarForm::positionLabel(int output) const
 
 void CarForm::assignIcons(const int (&positions)[16])
 {
+    // The output each icon shows, -1 for none.
+    int tagsA[SpotCount];
+    int tagsB[SpotCount];
+    std::fill(std::begin(tagsA), std::end(tagsA), -1);
+    std::fill(std::begin(tagsB), std::end(tagsB), -1);
     for (int ch = 0; ch < 16; ++ch) {
         if (partnerChannels.contains(ch))
             continue;
         const int code = positions[ch];
-        myPushButton *a = iconA(code);
-        myPushButton *b = iconB(code);
-        if (!a || !b)
+        if (code < 1 || code > SpotCount)
             continue;
         // The partner is the last other output with this position: with three or more, the
         // two highest-numbered ones end up on the icons.
@@ -145,12 +188,21 @@ void CarForm::assignIcons(const int (&positions)[16])
             if (positions[i] == code && matches++ > 0)
                 partner = i;
         }
-        a->show();
-        a->channelTag = ch;
+        tagsA[code - 1] = ch;
         if (partner >= 0) {
-            b->show();
-            b->channelTag = partner;
+            tagsB[code - 1] = partner;
             partnerChannels.append(partner);
+        }
+    }
+    // Built in the form's order (by code, A before B), so that overlapping icons stack as there.
+    for (int code = 1; code <= SpotCount; ++code) {
+        for (bool setB : {false, true}) {
+            const int tag = (setB ? tagsB : tagsA)[code - 1];
+            if (tag < 0)
+                continue;
+            myPushButton *shown = icon(code, setB);
+            shown->show();
+            shown->channelTag = tag;
         }
     }
 }
@@ -158,8 +210,10 @@ void CarForm::assignIcons(const int (&positions)[16])
 void CarForm::centreLoneIcons()
 {
     // The centre spots come in pairs side by side; a lone icon moves to the middle of its pair.
-    const std::pair<myPushButton *, myPushButton *> pairs[] = {
-        {iconB(19), iconB(20)}, {iconA(19), iconA(20)}, {iconB(21), iconB(29)}, {iconA(21), iconA(29)}};
+    const std::pair<myPushButton *, myPushButton *> pairs[] = {{builtIcon(19, true), builtIcon(20, true)},
+                                                               {builtIcon(19, false), builtIcon(20, false)},
+                                                               {builtIcon(21, true), builtIcon(29, true)},
+                                                               {builtIcon(21, false), builtIcon(29, false)}};
     for (const auto &pair : pairs) {
         const bool left = pair.first && !pair.first->isHidden();
         const bool right = pair.second && !pair.second->isHidden();
@@ -173,10 +227,9 @@ void CarForm::centreLoneIcons()
 void CarForm::placeLabels()
 {
     QList<int> labelled;
-    for (int i = 0; i < iconsA.size() && i < iconsB.size(); ++i) {
-        const int code = i + 1;
-        for (myPushButton *icon : {iconsA[i], iconsB[i]}) {
-            if (icon->isHidden() || icon->channelTag < 0 || icon->channelTag >= 16)
+    for (int code = 1; code <= SpotCount; ++code) {
+        for (myPushButton *icon : {builtIcon(code, false), builtIcon(code, true)}) {
+            if (!icon || icon->isHidden() || icon->channelTag < 0 || icon->channelTag >= 16)
                 continue;
             const int x = icon->x();
             const int y = icon->y();

@@ -5,6 +5,7 @@
 #include "base/Pictures.h"
 #include "base/ThemeLoader.h"
 #include "controls/FramelessWindow.h"
+#include "controls/SkinFace.h"
 #include "services/KeyNavigation.h"
 #include "printing/PrintForm.h"
 
@@ -16,11 +17,8 @@
 ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
-    // The sheet's large pictures (car, device, logo, speaker) are decoded on workers while its
-    // widgets are built and polished.
-    const QString folder = skinRoot + QStringLiteral("ConfigPrint/");
-    Pictures::prefetch({folder + QStringLiteral("Page_One_Car"), folder + QStringLiteral("MacPic"),
-                        folder + QStringLiteral("Print_Logo"), folder + QStringLiteral("Speaker_ico")});
+    // The sheet's pictures are decoded on workers while its widgets are built and polished.
+    Pictures::prefetch(PrintForm::pictures() << publicRoot + QStringLiteral("Mini_Normal"));
 
     ui.setupUi(this);
 
@@ -37,6 +35,9 @@ ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     connect(frameHelper, &FramelessWindow::maximisedChanged, this,
             [this](bool maximised) { ui.btnMenu_Max->setSelected(maximised, true); });
 
+    // Drawn from the picture table: as style-sheet images they were decoded again for every
+    // state the style sheet worked out, the toolkit's pixmap cache being kept tiny.
+    SkinFace::install(ui.QB_minimize, SkinFaces::load(publicRoot + QStringLiteral("Mini_Normal"), QString()));
     ui.btnMenu_Max->setPixmapNames(publicRoot + QStringLiteral("Main/Main_max_Normal"), publicRoot + QStringLiteral("Main/Main_max_Focus"),
                                    publicRoot + QStringLiteral("Main/Main_max_Sel_Normal"),
                                    publicRoot + QStringLiteral("Main/Main_max_Sel_Focus"), QString(), QString());

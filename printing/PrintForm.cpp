@@ -10,6 +10,7 @@
 #include "controls/CH_Map_Button.h"
 #include "controls/GuiTimings.h"
 #include "controls/ModalLoops.h"
+#include "controls/SkinFace.h"
 #include "controls/myPushButton.h"
 #include "services/ShowMsgBox.h"
 #include "printing/CPFMenuItem.h"
@@ -65,12 +66,14 @@ PrintForm::PrintForm(QWidget *parent)
 {
     // Set before any widget exists, so that none of them is styled twice. Like a sheet of their
     // own, it comes before the application's.
-    setStyleSheet(CH_Map_Button::showOnlyWindowSheet());
+    setStyleSheet(CH_Map_Button::showOnlyWindowSheet() + myPushButton::windowSheet());
     ui.setupUi(this);
 
     menuRowName.clear();
     menuColumnTitle.clear();
     ui.QMAC_Name->setText(QLatin1String(productName));
+    SkinFace::install(ui.QBtn_AddRow, SkinFaces::load(skinRoot + QStringLiteral("ConfigPrint/add_Normal"),
+                                                      skinRoot + QStringLiteral("ConfigPrint/add_Focus")));
 
     collectShownOutputs();
     buildCustomerTable();
@@ -114,16 +117,16 @@ PrintForm::PrintForm(QWidget *parent)
     equipment = new QStandardItemModel(0, 6, view);
     for (int c = 0; c < 6; ++c)
         equipment->setHeaderData(c, Qt::Horizontal, columnTitles[c], Qt::EditRole);
-    view->setModel(equipment);
-    view->setColumnWidth(0, 123);
-    view->setColumnWidth(1, 190);
-
     const bool restored = restoreRows();
     if (!restored) {
         buildDefaultRows();
         prepareDefaultGroups();
         equipment->setItem(0, 1, centredItem(QLatin1String(productName)));
     }
+    // Shown once filled: each row put into a shown model lays the view out again.
+    view->setModel(equipment);
+    view->setColumnWidth(0, 123);
+    view->setColumnWidth(1, 190);
     for (int r = 0; r < equipment->rowCount(); ++r)
         createRowButton(r);
 
@@ -142,21 +145,22 @@ void PrintForm::buildCustomerTable()
 {
     QTableView *view = ui.CFP_tableView_Customer;
     view->horizontalHeader()->setStretchLastSection(true);
+    // Hidden before the model comes, and the model shown once its rows exist: a shown header is
+    // measured again for each row put in.
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
     customer = new QStandardItemModel(0, 4, view);
-    view->setModel(customer);
-    view->setColumnWidth(1, 350);
-
     const QString labels[6] = {tr("客户"), tr("业务员"), tr("车型"), tr("改装意向"), tr("日期"), tr("图示")};
     for (int r = 0; r < 6; ++r) {
         customer->setItem(r, 0, labelItem(labels[r]));
         if (r < 2)
             customer->setItem(r, 2, labelItem(tr("电话")));
     }
+    view->setModel(customer);
+    view->setColumnWidth(1, 350);
     for (int r : {0, 1, 2, 4})
         view->setRowHeight(r, 35);
 
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
     for (int r = 2; r <= 5; ++r)
         view->setSpan(r, 1, 1, 3);
     view->setRowHeight(3, 150);
@@ -195,7 +199,7 @@ void PrintForm::buildDefaultRows()
 
 void PrintForm::createRowButton(int row)
 {
-    auto *button = new myPushButton(this);
+    auto *button = new myPushButton(this, myPushButton::SheetOfWindow());
     button->setObjectName(QStringLiteral("RowAdd_%1").arg(row));
     button->setPixmapNames(skinRoot + QStringLiteral("ConfigPrint/redu_Normal"), skinRoot + QStringLiteral("ConfigPrint/redu_Focus"),
                            skinRoot + QStringLiteral("ConfigPrint/redu_Normal"), QString(), QString(), QString());

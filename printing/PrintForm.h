@@ -34,6 +34,10 @@ class PrintForm : public QWidget
 public:
     explicit PrintForm(QWidget *parent = nullptr);
 
+    // The pictures a sheet built now draws as it opens (the car's, which takes longest, first),
+    // for decoding ahead of the build.
+    static QStringList pictures();
+
     void NextCell();
 
     // Pick-list store (settings group "CP_Tabel").
@@ -140,6 +144,7 @@ private:
     QVector<QVector<QPointF>> outputLines;
     QString logoPath; // the pictures' paths until they are first painted
     QString devicePath;
+    bool devicePrefetched = false;
     QPixmap logoPicture;
     QPixmap devicePicture;
 

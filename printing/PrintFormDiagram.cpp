@@ -6,15 +6,19 @@
 #include "base/Pictures.h"
 #include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
+#include "controls/SkinFace.h"
 #include "device/DataModel.h"
 #include "device/SpeakerPositions.h"
 #include "printing/AMP_Button.h"
+#include "printing/CarForm.h"
 #include "printing/SPK_Button.h"
 #include "base/SharedGlobals.h"
 
 #include <QLabel>
 #include <QMutexLocker>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -69,6 +73,13 @@ QPointF outputPinH(int i)
     return {i > 7 ? 657.0 : 660.0, 13.3 * i + 1736};
 }
 
+// The picture of source icon k ("Config_ico_" k): optical, coaxial, Bluetooth, high level, AUX.
+QString sourceIconPath(int k)
+{
+    static const char *const names[5] = {"Opt_ico", "Coa_ico", "BLE_ico", "Hilevel_ico", "AUX_ico"};
+    return skinRoot + QStringLiteral("ConfigPrint/") + QLatin1String(names[k]);
+}
+
 // Vertical centre in whole pixels: (top + bottom) / 2 with bottom = top + height - 1.
 int centreY(const QWidget *w)
 {
@@ -83,6 +94,24 @@ void appendPath(QVector<QPointF> &segments, const QVector<QPointF> &path)
 }
 
 } // namespace
+
+QStringList PrintForm::pictures()
+{
+    const QString folder = skinRoot + QStringLiteral("ConfigPrint/");
+    QStringList paths = CarForm::pictures();
+    paths << folder + QStringLiteral("add_Normal") << folder + QStringLiteral("add_Focus");
+    {
+        QMutexLocker lock(&dataLock);
+        for (int k = 0; k < 5; ++k) {
+            if (SystemBlock.sourceEnabled[k] != 0)
+                paths << sourceIconPath(k);
+        }
+    }
+    // Not the device picture of the second page: see paintEvent.
+    paths << folder + QStringLiteral("Speaker_ico") << folder + QStringLiteral("redu_Normal")
+          << folder + QStringLiteral("redu_Focus") << folder + QStringLiteral("Print_Logo");
+    return paths;
+}
 
 void PrintForm::collectShownOutputs()
 {
@@ -160,6 +189,8 @@ void PrintForm::buildInputDiagram()
         if (enabled[k] != 0) {
             sourceAnchors[k] = QPoint(86, icon->y() + 45);
             anchorSet[k] = true;
+            // At the top left, where a style-sheet background picture would lie.
+            SkinFace::installBackground(icon, Pictures::get(sourceIconPath(k)), Qt::AlignLeft | Qt::AlignTop);
         } else {
             icon->hide();
         }
@@ -250,12 +281,12 @@ void PrintForm::buildOutputDiagram()
         outputLines.append(segments);
     }
 
-    // Taken at the first paint, so that their decoding, begun on a worker, overlaps the build.
+    // Taken when first painted, so that their decoding, on a worker, overlaps the build.
     logoPath = skinRoot + QStringLiteral("ConfigPrint/Print_Logo");
     devicePath = skinRoot + QStringLiteral("ConfigPrint/MacPic");
 }
 
-void PrintForm::paintEvent(QPaintEvent *)
+void PrintForm::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -267,13 +298,29 @@ void PrintForm::paintEvent(QPaintEvent *)
 
     if (!logoPath.isEmpty()) {
         logoPicture = Pictures::get(logoPath);
-        devicePicture = Pictures::get(devicePath);
         logoPath.clear();
     }
     if (!logoPicture.isNull())
         painter.drawPixmap(QRect(860, 10, 120, 25), logoPicture);
+    // The device picture lies on the second page, which the window does not show as it opens: it
+    // is taken by the first paint that reaches it (a scroll, the paper), and decoded on a worker
+    // once the first paint is over, so that the opening neither decodes it nor shares the
+    // processor with its decoding.
+    const QRect deviceArea(270, 1580, 420, 520);
+    if (!devicePath.isEmpty()) {
+        if (event->region().intersects(deviceArea)) {
+            devicePicture = Pictures::get(devicePath);
+            devicePath.clear();
+        } else if (!devicePrefetched) {
+            devicePrefetched = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!devicePath.isEmpty())
+                    Pictures::prefetch({devicePath});
+            });
+        }
+    }
     if (!devicePicture.isNull())
-        painter.drawPixmap(QRect(270, 1580, 420, 520), devicePicture);
+        painter.drawPixmap(deviceArea, devicePicture);
 
     const QColor ink(QStringLiteral("#4c4c4c"));
     for (int i = 0; i < inputLines.size(); ++i) {

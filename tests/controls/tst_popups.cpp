@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <QTranslator>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -571,6 +572,31 @@ private slots:
         QCOMPARE(int(SystemBlock.outputPositions[2]), 22);
         QCOMPARE(b.text(), QString::fromUtf8("左超低"));
         QCOMPARE(b.positionMenu()->styleSheet(), QStringLiteral("font-size:12px;"));
+    }
+
+    // A show-only button looks up the name of the position it shows, none of its menu's texts.
+    void showOnlyButtonLooksUpOnlyItsName()
+    {
+        struct CountingTranslator : QTranslator
+        {
+            mutable int lookups = 0;
+            QString translate(const char *context, const char *, const char *, int) const override
+            {
+                if (qstrcmp(context, "CH_Map_Button") == 0)
+                    ++lookups;
+                return QString();
+            }
+            bool isEmpty() const override { return false; }
+        } counting;
+        QCoreApplication::installTranslator(&counting);
+        const auto removed = qScopeGuard([&] { QCoreApplication::removeTranslator(&counting); });
+
+        CH_Map_Button b(nullptr, CH_Map_Button::ShowOnly());
+        b.side = 4;
+        b.channel = 2;
+        b.updateText();
+        QCOMPARE(b.text(), QString::fromUtf8("前左中频"));
+        QCOMPARE(counting.lookups, 1);
     }
 
     void positionMenuTexts()

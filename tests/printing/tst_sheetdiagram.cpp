@@ -87,6 +87,7 @@ private slots:
 
     void carPlacement_data();
     void carPlacement();
+    void carIconsBuiltWhenShown();
     void carTitle();
 
     void analogInputsAllShown();
@@ -98,6 +99,7 @@ private slots:
     void positionsShownWithoutMenus();
     void positionLook_data();
     void positionLook();
+    void skinnedButtonsLook();
     void outputWithoutPosition_data();
     void outputWithoutPosition();
     void inputWithoutPosition_data();
@@ -208,6 +210,41 @@ void TestSheetDiagram::carPlacement()
         if (positions.value(k) == 0)
             QVERIFY(page.positionLabel(k)->isHidden());
     }
+}
+
+// The page builds the icons that show an output, stacked in the form's order (by code, icon A
+// before B) and under the labels; any other icon is built when asked for, hidden at its place with
+// its picture.
+void TestSheetDiagram::carIconsBuiltWhenShown()
+{
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    // Codes 4 and 6 share a corner of the car (icons at x 256 and 260, y 400).
+    setOutputs({6, 4, 7, 0, 7});
+    CarForm page;
+    QStringList built;
+    for (const myPushButton *icon : page.findChildren<myPushButton *>())
+        built << icon->objectName();
+    built.sort();
+    QCOMPARE(built, (QStringList{"QBtn_CHDelayB_7", "QBtn_CHDelay_4", "QBtn_CHDelay_6", "QBtn_CHDelay_7"}));
+
+    const QObjectList order = page.children();
+    QVERIFY(order.indexOf(page.iconA(4)) < order.indexOf(page.iconA(6)));
+    QVERIFY(order.indexOf(page.iconA(7)) < order.indexOf(page.iconB(7)));
+    QVERIFY(order.indexOf(page.iconB(7)) < order.indexOf(page.positionLabel(0)));
+
+    myPushButton *spare = page.iconB(6);
+    QVERIFY(spare);
+    QCOMPARE(spare->objectName(), QStringLiteral("QBtn_CHDelayB_6"));
+    QVERIFY(spare->isHidden());
+    QVERIFY(!spare->isEnabled());
+    QCOMPARE(spare->channelTag, -1);
+    QCOMPARE(spare->pos(), QPoint(140, 400));
+    QVERIFY(!page.iconA(6)->size().isEmpty());
+    QCOMPARE(spare->size(), page.iconA(6)->size()); // the same picture as its spot's icon A
+    QCOMPARE(page.iconB(6), spare);
+    QVERIFY(!page.iconA(0) && !page.iconA(32) && !page.iconB(36));
+    qApp->setStyleSheet(QString());
 }
 
 void TestSheetDiagram::carTitle()
@@ -412,6 +449,32 @@ void TestSheetDiagram::positionLook()
     }
     qApp->setStyleSheet(QString());
     currentLanguage = languageBefore;
+}
+
+// The sheet's skinned buttons (its rows' delete buttons, the car's icons) take their clear
+// background from the sheet's window: they carry no sheet of their own and draw as with one.
+void TestSheetDiagram::skinnedButtonsLook()
+{
+    int skin = 0;
+    ThemeLoader::loadTheme(skin);
+    setOutputs({1, 7});
+    {
+        PrintForm sheet;
+        CarForm *car = sheet.findChild<CarForm *>();
+        QVERIFY(car);
+        const QList<myPushButton *> buttons = {sheet.findChild<myPushButton *>(QStringLiteral("RowAdd_0")),
+                                               car->iconA(1), car->iconA(7)};
+        for (myPushButton *button : buttons) {
+            QVERIFY(button);
+            QVERIFY2(button->styleSheet().isEmpty(), qPrintable(button->objectName()));
+            button->ensurePolished();
+            const QImage shown = button->grab().toImage();
+            QVERIFY(!shown.isNull());
+            button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+            QCOMPARE(button->grab().toImage(), shown);
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void TestSheetDiagram::outputWithoutPosition_data()
