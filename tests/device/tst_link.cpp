@@ -267,8 +267,12 @@ private slots:
         link->sim->clearReceived();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         {
+            // One poll, and the edit if the detector found it before the window was back.
             QMutexLocker lock(&dataLock);
-            QVERIFY2(PacketQueue.size() <= 1, qPrintable(QString::number(PacketQueue.size())));
+            int polls = 0;
+            for (const QByteArray &frame : PacketQueue)
+                polls += uint8_t(frame.at(OffKind)) == ReadFrame && frame.at(OffChannel) == SysMeters;
+            QVERIFY2(polls <= 1 && PacketQueue.size() <= 2, qPrintable(QStringLiteral("%1 polls of %2").arg(polls).arg(PacketQueue.size())));
         }
         QTRY_COMPARE_WITH_TIMEOUT(link->writes(4).size(), 1, 3000);
         int pollsBefore = 0;
