@@ -4,8 +4,6 @@
 // look exactly as the style sheet's border images made them, in every state. The strips' menus
 // wait for their first opening.
 
-#define QT_STATICPLUGIN
-
 #include "app/StartupSettings.h"
 #include "base/ThemeLoader.h"
 #include "controls/CH_Map_Button.h"
@@ -13,6 +11,7 @@
 #include "controls/MenuPicker.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
+#include "tests/support/CountingPng.h"
 #include "tests/support/GuiTest.h"
 
 #include <QFile>
@@ -27,56 +26,6 @@
 #include <QSignalBlocker>
 #include <QtPlugin>
 #include <QtTest>
-
-namespace {
-
-QHash<QString, int> decodes;
-bool decoding = false; // the counting reader's own inner read goes to the toolkit's reader
-
-class CountingPngHandler : public QImageIOHandler
-{
-public:
-    bool canRead() const override
-    {
-        setFormat("png");
-        return true;
-    }
-    bool read(QImage *image) override
-    {
-        const auto *file = qobject_cast<QFile *>(device());
-        ++decodes[file ? file->fileName() : QStringLiteral("(not a file)")];
-        decoding = true;
-        QImageReader inner(device(), "png");
-        const bool ok = inner.read(image);
-        decoding = false;
-        return ok;
-    }
-};
-
-} // namespace
-
-class CountingPngPlugin : public QImageIOPlugin
-{
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "countingpng.json")
-
-public:
-    Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
-    {
-        if (decoding)
-            return {};
-        if (format == "png" || (format.isEmpty() && device && device->peek(8) == "\x89PNG\r\n\x1a\n"))
-            return CanRead;
-        return {};
-    }
-    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
-    {
-        auto *handler = new CountingPngHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
-    }
-};
 
 Q_IMPORT_PLUGIN(CountingPngPlugin)
 
@@ -107,7 +56,7 @@ void TestStartupPictures::initTestCase()
 void TestStartupPictures::eachPictureDecodedOnce()
 {
     InitDataModel();
-    decodes.clear();
+    CountingPng::clear();
 
     Marlune w;
     w.RefreshAll();
@@ -115,6 +64,7 @@ void TestStartupPictures::eachPictureDecodedOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
 
+    const QHash<QString, int> decodes = CountingPng::taken().decodes;
     // The counter sees the skin's pictures at all: the strips' link buttons show one.
     QCOMPARE(decodes.value(QStringLiteral(":/Theme/Default/Public/FreeLink_Normal.png")), 1);
     // The master panel's step buttons keep their style-sheet pictures: their rounded frame

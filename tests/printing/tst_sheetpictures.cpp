@@ -3,14 +3,13 @@
 // build as well. The buttons and source icons that draw their pictures from the picture table look
 // exactly as the style sheet's pictures made them.
 
-#define QT_STATICPLUGIN
-
 #include "base/GlobalConfig.h"
 #include "base/ThemeLoader.h"
 #include "device/DataModel.h"
 #include "printing/ConfigPrint_Dlg.h"
 #include "printing/PrintForm.h"
 #include "base/SharedGlobals.h"
+#include "tests/support/CountingPng.h"
 #include "tests/support/GuiTest.h"
 
 #include <QFile>
@@ -30,63 +29,6 @@
 
 #include <chrono>
 #include <functional>
-
-namespace {
-
-QMutex decodesLock; // workers decode too
-QHash<QString, int> decodes;
-QHash<QString, std::chrono::steady_clock::time_point> firstDecoded; // when each began
-thread_local bool decoding = false; // the counting reader's own inner read goes to the toolkit's reader
-
-class CountingPngHandler : public QImageIOHandler
-{
-public:
-    bool canRead() const override
-    {
-        setFormat("png");
-        return true;
-    }
-    bool read(QImage *image) override
-    {
-        const auto *file = qobject_cast<QFile *>(device());
-        {
-            QMutexLocker lock(&decodesLock);
-            const QString name = file ? file->fileName() : QStringLiteral("(not a file)");
-            if (++decodes[name] == 1)
-                firstDecoded[name] = std::chrono::steady_clock::now();
-        }
-        decoding = true;
-        QImageReader inner(device(), "png");
-        const bool ok = inner.read(image);
-        decoding = false;
-        return ok;
-    }
-};
-
-} // namespace
-
-class CountingPngPlugin : public QImageIOPlugin
-{
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "countingpng.json")
-
-public:
-    Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
-    {
-        if (decoding)
-            return {};
-        if (format == "png" || (format.isEmpty() && device && device->peek(8) == "\x89PNG\r\n\x1a\n"))
-            return CanRead;
-        return {};
-    }
-    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
-    {
-        auto *handler = new CountingPngHandler;
-        handler->setDevice(device);
-        handler->setFormat(format);
-        return handler;
-    }
-};
 
 Q_IMPORT_PLUGIN(CountingPngPlugin)
 
@@ -189,11 +131,7 @@ void TestSheetPictures::initTestCase()
 void TestSheetPictures::eachPictureDecodedOnce()
 {
     sampleSystem();
-    {
-        QMutexLocker lock(&decodesLock);
-        decodes.clear();
-        firstDecoded.clear();
-    }
+    CountingPng::clear();
     window = new ConfigPrint_Dlg;
     // The end of the first paint pass: a zero timer posted at the window's first paint event.
     std::chrono::steady_clock::time_point painted{};
@@ -211,7 +149,9 @@ void TestSheetPictures::eachPictureDecodedOnce()
     QVERIFY(!page.isNull());
     QThreadPool::globalInstance()->waitForDone();
 
-    QMutexLocker lock(&decodesLock);
+    const CountingPng::Counts counts = CountingPng::taken();
+    const QHash<QString, int> &decodes = counts.decodes;
+    const auto &firstDecoded = counts.firstDecoded;
     // The counter sees the sheet's pictures: its car, its add button, a source icon, a speaker.
     for (const char *name : {"Page_One_Car", "add_Normal", "Opt_ico", "Speaker_ico"})
         QVERIFY2(decodes.value(QStringLiteral(":/Theme/Default/ConfigPrint/%1.png").arg(QLatin1String(name))) == 1, name);
