@@ -12,6 +12,10 @@
 #include <future>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 namespace {
 
 // The file the image reader would open for path: the path itself, or else the first of the
@@ -55,6 +59,7 @@ struct Queue
     QMutex lock;
     QQueue<std::shared_ptr<Pending>> jobs;
     bool decoding = false; // a worker runs the queue
+    int guiCpu = -1;       // where the GUI thread ran when it started the worker
 };
 
 Queue &queue()
@@ -63,9 +68,37 @@ Queue &queue()
     return q;
 }
 
+// Moves the calling worker off the GUI thread's core when the process may run on another.
+// Woken by the GUI thread, the worker is put on its core, where on some machines (virtual ones
+// that report no shared cache) it stays and takes turns with the window being built while the
+// other core idles. Moved once, it keeps its core; its affinity is the process's again at once,
+// so a busy core never holds it.
+void leaveCore(int guiCpu)
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    if (guiCpu < 0 || guiCpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    if (sched_getcpu() != guiCpu || !CPU_ISSET(guiCpu, &allowed) || CPU_COUNT(&allowed) < 2)
+        return;
+    cpu_set_t others = allowed;
+    CPU_CLR(guiCpu, &others);
+    if (sched_setaffinity(0, sizeof others, &others) == 0)
+        sched_setaffinity(0, sizeof allowed, &allowed);
+#else
+    Q_UNUSED(guiCpu)
+#endif
+}
+
 void decodeQueued()
 {
     Queue &q = queue();
+    int guiCpu;
+    {
+        QMutexLocker locked(&q.lock);
+        guiCpu = q.guiCpu;
+    }
+    leaveCore(guiCpu);
     for (;;) {
         std::shared_ptr<Pending> job;
         {
@@ -160,6 +193,9 @@ void Pictures::prefetch(const QStringList &paths)
         queue().jobs.enqueue(job);
         if (!queue().decoding) {
             queue().decoding = true;
+#ifdef Q_OS_LINUX
+            queue().guiCpu = sched_getcpu();
+#endif
             QThreadPool::globalInstance()->start(decodeQueued);
         }
     }

@@ -3,7 +3,10 @@
 // window shows, in the same tree, at the same places, each of the toolkit class the window's
 // widget derives from (a label for a label, a button for a button...) with the same texts, with
 // no pictures and no program code, polished by the same style sheet. Widgets the window builds
-// but keeps hidden have no peer: they are never painted.
+// but keeps hidden have no peer: they are never painted. The peer's window is opaque; a window
+// with a translucent background (a native window with an alpha channel, which the X server
+// keeps and composites apart) can also be set beside a peer that has one too, to tell that
+// cost from the window's own.
 //
 // Without arguments: the warm openings (Google Benchmark), each window opening paired with a
 // peer opening in the same process; counters: the window's and the peer's time per opening in
@@ -16,8 +19,12 @@
 // settled, each window opened by the main window's own slot (a modal one ends its run once
 // painted):
 //   --program-first WINDOW [FILE]  the window's first opening in the program; prints the ms and
-//                                  writes what it shows to FILE
-//   --program-first-peer FILE      the peer's first opening in the program; prints the ms
+//                                  writes what it shows to FILE (and says on its error output
+//                                  when the window's background is translucent)
+//   --program-first-peer FILE [translucent]
+//                                  the peer's first opening in the program; prints the ms; with
+//                                  "translucent", the peer's background is translucent when the
+//                                  window's was (FILE says)
 //   --program-warm WINDOW N        the window and its peer opened once each (not timed), then N
 //                                  pairs of openings, the order turning each pair; prints
 //                                  "window_ms peer_ms" per pair
@@ -79,13 +86,14 @@ struct Inventory
 {
     QSize size;
     int flags = 0;
+    bool translucent = false; // the window's background
     int built = 0; // every widget of the window, shown or not
     QVector<Shown> shown;
 };
 
 QDataStream &operator<<(QDataStream &out, const Inventory &inv)
 {
-    out << inv.size << inv.flags << inv.built << int(inv.shown.size());
+    out << inv.size << inv.flags << inv.translucent << inv.built << int(inv.shown.size());
     for (const Shown &s : inv.shown)
         out << s.cls << s.parent << s.geometry << s.texts;
     return out;
@@ -94,7 +102,7 @@ QDataStream &operator<<(QDataStream &out, const Inventory &inv)
 QDataStream &operator>>(QDataStream &in, Inventory &inv)
 {
     int count = 0;
-    in >> inv.size >> inv.flags >> inv.built >> count;
+    in >> inv.size >> inv.flags >> inv.translucent >> inv.built >> count;
     inv.shown.resize(qMax(0, count));
     for (Shown &s : inv.shown)
         in >> s.cls >> s.parent >> s.geometry >> s.texts;
@@ -177,6 +185,7 @@ Inventory describe(QWidget *window)
     Inventory inv;
     inv.size = window->size();
     inv.flags = int(window->windowFlags());
+    inv.translucent = window->testAttribute(Qt::WA_TranslucentBackground);
     const QList<QWidget *> all = window->findChildren<QWidget *>();
     inv.built = all.size();
     std::map<const QWidget *, int> index;
@@ -291,12 +300,14 @@ double openWindow(const Factory &make, Inventory *seen)
     return ms;
 }
 
-// One opening of the peer.
-double openPeer(const Inventory &like)
+// One opening of the peer; translucent: its background too when the window's was.
+double openPeer(const Inventory &like, bool translucent = false)
 {
     QElapsedTimer clock;
     clock.start();
     auto *dialog = new QDialog(nullptr, Qt::WindowFlags(like.flags));
+    if (translucent && like.translucent)
+        dialog->setAttribute(Qt::WA_TranslucentBackground);
     dialog->resize(like.size);
     QVector<QWidget *> made;
     made.reserve(like.shown.size());
@@ -536,11 +547,14 @@ int programMode(int argc, char **argv)
                     Inventory like;
                     QDataStream stream(&in);
                     stream >> like;
-                    std::printf("%.3f\n", openPeer(like));
+                    const bool translucent = argc > 3 && QByteArray(argv[3]) == "translucent";
+                    std::printf("%.3f\n", openPeer(like, translucent));
                 }
             } else if (mode == "--program-first") {
                 Inventory seen;
                 std::printf("%.3f\n", openInProgram(main, programWindows().at(name), &seen));
+                if (seen.translucent)
+                    std::fprintf(stderr, "windows_bench: %s has a translucent background\n", name.constData());
                 if (!file.isEmpty()) {
                     QFile out(file);
                     if (out.open(QIODevice::WriteOnly)) {

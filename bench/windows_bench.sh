@@ -4,7 +4,9 @@
 # by the main window's own slot inside the running program, its main window shown and at rest,
 # and each peer in the same running program.
 #   first  every sample two fresh programs, one opening the window, one its peer, in turns
-#          (which goes first alternates); "first" is the first opening in its program for both
+#          (which goes first alternates); "first" is the first opening in its program for both;
+#          for a window with a translucent background, also a third program opening a peer whose
+#          background is translucent too: what the window costs beyond that
 #   warm   in one program, after one untimed opening of each, pairs of openings (the order
 #          turning each pair)
 # Prints the medians, their ratios and the load; warns when the 1-minute load is above 2, when
@@ -46,15 +48,20 @@ for window in $windows; do
     # What the window shows in the program: its peer.
     run --program-first "$window" "$work/$window.peer" > /dev/null
     [ -s "$work/$window.peer" ] || { echo "windows_bench: $window did not open" >&2; cat "$work/log" >&2; exit 1; }
+    translucent=no
+    grep -q 'has a translucent background' "$work/log" && translucent=yes
     : > "$work/$window.first"
     : > "$work/$window.peerfirst"
+    : > "$work/$window.translucentfirst"
     i=0
     while [ $i -lt "$samples" ]; do
         i=$((i + 1))
         if [ $((i % 2)) -eq 1 ]; then
             run --program-first "$window" >> "$work/$window.first"
             run --program-first-peer "$work/$window.peer" >> "$work/$window.peerfirst"
+            [ $translucent = no ] || run --program-first-peer "$work/$window.peer" translucent >> "$work/$window.translucentfirst"
         else
+            [ $translucent = no ] || run --program-first-peer "$work/$window.peer" translucent >> "$work/$window.translucentfirst"
             run --program-first-peer "$work/$window.peer" >> "$work/$window.peerfirst"
             run --program-first "$window" >> "$work/$window.first"
         fi
@@ -63,6 +70,11 @@ for window in $windows; do
     p=$(median < "$work/$window.peerfirst")
     echo "$window first opening in the program, median of $samples fresh programs each: window $w ms, peer $p ms," \
          "ratio $(ratio "$w" "$p"), $(load)"
+    if [ $translucent = yes ]; then
+        t=$(median < "$work/$window.translucentfirst")
+        echo "$window has a translucent background; a peer with one too, same runs: peer $t ms, ratio $(ratio "$w" "$t")" \
+             "(the translucent background alone: $(ratio "$t" "$p") times the opaque peer)"
+    fi
 
     "$bench" --program-warm "$window" "$samples" > "$work/$window.warm" 2> "$work/log"
     grep 'in the program:' "$work/log" || true

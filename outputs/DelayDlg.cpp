@@ -138,9 +138,10 @@ const PlaceForm placeForms[DelayDlg::PlaceCount] = {
 DelayDlg::DelayDlg(QWidget *parent)
     : QDialog(parent)
 {
-    // The pictures of the speakers placed and the background are decoded on a worker while the
-    // dialog is built and polished, the speakers' first: the places ask for them as they are
-    // built, the background is wanted only at the first paint. A button's other states are
+    // The pictures of the speakers placed are decoded on a worker while the dialog is built and
+    // polished: the places ask for them as they are built. The window-sized background waits
+    // for the window to be shown (showEvent), so that its decoding runs while the window system
+    // maps the window instead of taking the cores the build needs. A button's other states are
     // decoded when first drawn.
     QStringList pictures;
     {
@@ -156,7 +157,6 @@ DelayDlg::DelayDlg(QWidget *parent)
             }
         }
     }
-    pictures << WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg"));
     Pictures::prefetch(pictures);
 
     // Frameless before it holds a widget or a sheet: new window flags re-parent the window, and
@@ -599,6 +599,13 @@ void DelayDlg::on_QB_CloseDlg_clicked()
 {
     emit closeDelayDlg();
     close(); // deletes the dialog
+}
+
+void DelayDlg::showEvent(QShowEvent *event)
+{
+    // Wanted at the first paint, which follows the mapping of the window; nothing once decoded.
+    Pictures::prefetch({WindowBackgrounds::pictureOf(QStringLiteral("DelayDlg"))});
+    QDialog::showEvent(event);
 }
 
 void DelayDlg::paintEvent(QPaintEvent *)

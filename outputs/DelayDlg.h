@@ -63,6 +63,7 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showOutput(int place, int output, int delay, bool muted);

@@ -1,5 +1,7 @@
 // Start-up decodes each skin picture once: a PNG reader that counts what it decodes stands in
 // front of the toolkit's own while the main window is built and shown under the default skin.
+// The delay dialog's window-sized background is decoded once the dialog is shown, not while it
+// is built.
 // The buttons that draw their face pictures from the picture table rather than the style sheet
 // look exactly as the style sheet's border images made them, in every state. The strips' menus
 // wait for their first opening.
@@ -11,6 +13,7 @@
 #include "controls/MenuPicker.h"
 #include "device/DataModel.h"
 #include "mainwindow/Marlune.h"
+#include "outputs/DelayDlg.h"
 #include "tests/support/CountingPng.h"
 #include "tests/support/GuiTest.h"
 
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QtPlugin>
 #include <QtTest>
 
@@ -36,6 +40,7 @@ class TestStartupPictures : public QObject
 private slots:
     void initTestCase();
     void eachPictureDecodedOnce();
+    void delayBackgroundDecodedWhenShown();
     void facesLookAsTheirBorderImagesDid_data();
     void facesLookAsTheirBorderImagesDid();
     void windowPolishedOnceWhileBuilt();
@@ -78,6 +83,27 @@ void TestStartupPictures::eachPictureDecodedOnce()
     }
     repeated.sort();
     QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QStringLiteral(", "))));
+}
+
+void TestStartupPictures::delayBackgroundDecodedWhenShown()
+{
+    InitDataModel();
+    const QString background = QStringLiteral(":/Theme/Default/Sound/DelayDlg_BG.png");
+    CountingPng::clear();
+
+    auto *dialog = new DelayDlg;
+    QThreadPool::globalInstance()->waitForDone(); // what the build handed to a worker is done
+    QCOMPARE(CountingPng::taken().decodes.value(background), 0);
+
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->repaint();
+    QCOMPARE(CountingPng::taken().decodes.value(background), 1);
+    dialog->hide();
+    dialog->show();
+    dialog->repaint();
+    QCOMPARE(CountingPng::taken().decodes.value(background), 1);
+    delete dialog;
 }
 
 namespace {
