@@ -1,11 +1,13 @@
 #include "base/Pictures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThreadPool>
 
 #include <atomic>
@@ -18,14 +20,69 @@
 
 namespace {
 
+// The names in a folder of the program's resources, listed once: they do not change while the
+// program runs, and one listing answers for every picture in the folder, where looking up each
+// readable format's suffix for each picture took thousands of resource lookups at start-up.
+struct Folder
+{
+    QSet<QString> names;
+    QHash<QString, QStringList> bySuffixless; // "Logo" -> "Logo.png", ...
+};
+
+Folder resourceFolder(const QString &path)
+{
+    // Workers resolve files too.
+    static QMutex lock;
+    static QHash<QString, Folder> listed;
+    QMutexLocker locked(&lock);
+    auto found = listed.find(path);
+    if (found == listed.end()) {
+        Folder folder;
+        const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                       QDir::Unsorted);
+        for (const QString &name : names) {
+            folder.names.insert(name);
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot > 0)
+                folder.bySuffixless[name.left(dot)] << name;
+        }
+        found = listed.insert(path, folder);
+    }
+    return *found;
+}
+
+const QList<QByteArray> &readableFormats()
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return formats;
+}
+
 // The file the image reader would open for path: the path itself, or else the first of the
 // readable formats' suffixes that names an existing file.
 QString resolvedFile(const QString &path)
 {
-    if (path.isEmpty() || QFile::exists(path))
+    if (path.isEmpty())
         return path;
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    for (const QByteArray &format : formats) {
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (path.startsWith(QLatin1String(":/")) && slash > 0) {
+        const Folder folder = resourceFolder(slash == 1 ? QStringLiteral(":/") : path.left(slash));
+        const QString name = path.mid(slash + 1);
+        if (folder.names.contains(name))
+            return path;
+        const QStringList candidates = folder.bySuffixless.value(name);
+        // One file of the name, in the format always there: the reader's search ends on it.
+        if (candidates.size() == 1 && candidates.first().endsWith(QLatin1String(".png")))
+            return path.left(slash + 1) + candidates.first();
+        for (const QByteArray &format : readableFormats()) {
+            const QString candidate = name + QLatin1Char('.') + QLatin1String(format);
+            if (candidates.contains(candidate))
+                return path.left(slash + 1) + candidate;
+        }
+        return path;
+    }
+    if (QFile::exists(path))
+        return path;
+    for (const QByteArray &format : readableFormats()) {
         const QString candidate = path + QLatin1Char('.') + QLatin1String(format);
         if (QFile::exists(candidate))
             return candidate;

@@ -1,9 +1,11 @@
 // Pictures decoded ahead on workers are the very pictures get() decodes itself, whether a worker
-// or get() ends up decoding them.
+// or get() ends up decoding them. A path without a suffix names the file the toolkit's image
+// reader opens for it, in the program's resources as on disk.
 
 #include "base/Pictures.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QImage>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@ private slots:
     void sameAsDecodedInPlace_data();
     void sameAsDecodedInPlace();
     void missingFileGivesNoPicture();
+    void fileIsTheReadersFile_data();
+    void fileIsTheReadersFile();
 
 private:
     QString picture(const QString &name, QImage::Format format, bool seeThrough);
@@ -114,6 +118,38 @@ void TestPictures::missingFileGivesNoPicture()
     Pictures::prefetch({path});
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(Pictures::get(path).isNull());
+}
+
+void TestPictures::fileIsTheReadersFile_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString sound = QStringLiteral(":/Theme/Default/Sound/");
+    QVERIFY(QFile::exists(sound + QStringLiteral("DelayDlg_BG.png"))); // the program's resources are here
+    QTest::newRow("resource without suffix") << sound + QStringLiteral("DelayDlg_BG");
+    QTest::newRow("resource with its suffix") << sound + QStringLiteral("DelayDlg_BG.png");
+    QTest::newRow("resource missing") << sound + QStringLiteral("Nothing_Here");
+    QTest::newRow("start of a resource's name") << sound + QStringLiteral("DelayDlg");
+    QTest::newRow("resource folder missing") << QStringLiteral(":/Theme/Nowhere/DelayDlg_BG");
+
+    // On disk, one name in two formats: the reader takes the first format it knows of both.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(dir.filePath(QStringLiteral("twice.png"))));
+    QVERIFY(image.save(dir.filePath(QStringLiteral("twice.bmp"))));
+    QVERIFY(image.save(dir.filePath(QStringLiteral("once.png"))));
+    QTest::newRow("disk, two formats") << dir.filePath(QStringLiteral("twice"));
+    QTest::newRow("disk, one format") << dir.filePath(QStringLiteral("once"));
+    QTest::newRow("disk, missing") << dir.filePath(QStringLiteral("never"));
+}
+
+void TestPictures::fileIsTheReadersFile()
+{
+    QFETCH(QString, path);
+    QImageReader reader(path);
+    reader.canRead(); // opens the file it finds, or keeps the name it was given
+    const auto *file = qobject_cast<const QFile *>(reader.device());
+    QVERIFY(file);
+    QCOMPARE(Pictures::fileOf(path), file->fileName());
 }
 
 QTEST_MAIN(TestPictures)
