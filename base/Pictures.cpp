@@ -23,30 +23,17 @@ namespace {
 // The names in a folder of the program's resources, listed once: they do not change while the
 // program runs, and one listing answers for every picture in the folder, where looking up each
 // readable format's suffix for each picture took thousands of resource lookups at start-up.
-struct Folder
-{
-    QSet<QString> names;
-    QHash<QString, QStringList> bySuffixless; // "Logo" -> "Logo.png", ...
-};
-
-Folder resourceFolder(const QString &path)
+QSet<QString> resourceNames(const QString &folder)
 {
     // Workers resolve files too.
     static QMutex lock;
-    static QHash<QString, Folder> listed;
+    static QHash<QString, QSet<QString>> listed;
     QMutexLocker locked(&lock);
-    auto found = listed.find(path);
+    auto found = listed.find(folder);
     if (found == listed.end()) {
-        Folder folder;
-        const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                       QDir::Unsorted);
-        for (const QString &name : names) {
-            folder.names.insert(name);
-            const int dot = name.lastIndexOf(QLatin1Char('.'));
-            if (dot > 0)
-                folder.bySuffixless[name.left(dot)] << name;
-        }
-        found = listed.insert(path, folder);
+        const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                         QDir::Unsorted);
+        found = listed.insert(folder, QSet<QString>(names.begin(), names.end()));
     }
     return *found;
 }
@@ -65,17 +52,13 @@ QString resolvedFile(const QString &path)
         return path;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (path.startsWith(QLatin1String(":/")) && slash > 0) {
-        const Folder folder = resourceFolder(slash == 1 ? QStringLiteral(":/") : path.left(slash));
+        const QSet<QString> names = resourceNames(slash == 1 ? QStringLiteral(":/") : path.left(slash));
         const QString name = path.mid(slash + 1);
-        if (folder.names.contains(name))
+        if (names.contains(name))
             return path;
-        const QStringList candidates = folder.bySuffixless.value(name);
-        // One file of the name, in the format always there: the reader's search ends on it.
-        if (candidates.size() == 1 && candidates.first().endsWith(QLatin1String(".png")))
-            return path.left(slash + 1) + candidates.first();
         for (const QByteArray &format : readableFormats()) {
             const QString candidate = name + QLatin1Char('.') + QLatin1String(format);
-            if (candidates.contains(candidate))
+            if (names.contains(candidate))
                 return path.left(slash + 1) + candidate;
         }
         return path;

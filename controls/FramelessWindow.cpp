@@ -48,7 +48,17 @@ FramelessWindow *FramelessWindow::install(QWidget *window, const FramelessOption
             | Qt::WindowMaximizeButtonHint;
     if (window->parentWidget())
         flags |= window->windowFlags() & Qt::WindowType_Mask;
-    window->setWindowFlags(flags);
+    if (window->testAttribute(Qt::WA_WState_Created)) {
+        window->setWindowFlags(flags);
+    } else {
+        // Kept for when the native window is made. Set through setWindowFlags they would
+        // re-parent the window, which polishes every widget it already holds again under the
+        // style sheets; so the frame may come before or after the window's form. A window of
+        // no parent is a window whatever flags it has, as the re-parenting would make it.
+        if (!window->parentWidget())
+            flags |= Qt::Window;
+        window->overrideWindowFlags(flags);
+    }
     if (options.minimumSize.isValid())
         window->setMinimumSize(options.minimumSize);
     if (options.resizable)

@@ -100,8 +100,6 @@ int verticalCentre(const QWidget *w)
 Marlune::Marlune(QWidget *parent)
     : QDialog(parent)
 {
-    // The frame's window flags before the form: set later, they would restyle every widget the
-    // form has already polished.
     FramelessOptions frameOptions;
     frameOptions.dragTop = 3;
     frameOptions.dragBottom = 49;

@@ -159,10 +159,6 @@ DelayDlg::DelayDlg(QWidget *parent)
     }
     Pictures::prefetch(pictures);
 
-    // Frameless before it holds a widget or a sheet: new window flags re-parent the window, and
-    // the re-parenting polishes every widget it holds again under the style sheets.
-    FramelessWindow::install(this); // dragged by the title bar, y 0..24
-
     // One sheet for every place's button and box, set before any widget exists: the buttons'
     // clear background, the boxes' look when disabled. Like a sheet of their own, it comes
     // before the application's.
@@ -171,6 +167,7 @@ DelayDlg::DelayDlg(QWidget *parent)
     ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    FramelessWindow::install(this); // dragged by the title bar, y 0..24
 
     ui.QCOMBOX_DelayUint->setCurrentIndex(unitIndex(delayUnit));
     connect(ui.QCOMBOX_DelayUint, qOverload<int>(&QComboBox::currentIndexChanged), this,

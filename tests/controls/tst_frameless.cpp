@@ -4,9 +4,15 @@
 #include "controls/FramelessWindow.h"
 #include "tests/support/GuiTest.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleFactory>
 
 using namespace GuiTest;
 
@@ -30,6 +36,23 @@ QRect maximisedArea(const QWidget *w)
     return QRect(area.topLeft(), area.size().expandedTo(w->minimumSize()));
 }
 
+// The application's style, counting how often it polishes each widget.
+class PolishCounter : public QProxyStyle
+{
+public:
+    PolishCounter()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+    QHash<const QWidget *, int> polishes;
+    void polish(QWidget *widget) override
+    {
+        ++polishes[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+};
+
 } // namespace
 
 class TestFrameless : public QObject
@@ -41,6 +64,8 @@ private slots:
 
     void installSetsFlagsOnce();
     void parentedWindowStaysAWindow();
+    void sameWindowWhateverTheOrder_data();
+    void sameWindowWhateverTheOrder();
     void dragBand_data();
     void dragBand();
     void dragToTopMaximisesOnceAndStops();
@@ -100,6 +125,62 @@ void TestFrameless::parentedWindowStaysAWindow()
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
     delete w; // before its owner goes
     w = nullptr;
+}
+
+// A window gets its frame before or after its form is built: the same flags either way, and
+// its widgets polished once, not again because the window took new flags.
+void TestFrameless::sameWindowWhateverTheOrder_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::newRow("window of its own") << false;
+    QTest::newRow("window with an owner") << true;
+}
+
+void TestFrameless::sameWindowWhateverTheOrder()
+{
+    QFETCH(bool, withParent);
+    QWidget owner;
+    auto *counter = new PolishCounter;
+    QApplication::setStyle(counter); // the application owns and deletes it
+    qApp->setStyleSheet(QStringLiteral("QPushButton{color:#202020;} QLabel{color:#303030;}"));
+
+    auto build = [&](bool frameFirst) {
+        auto *window = new QDialog(withParent ? &owner : nullptr);
+        if (frameFirst)
+            FramelessWindow::install(window);
+        window->setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+        for (int i = 0; i < 4; ++i) {
+            auto *row = new QWidget(window);
+            new QPushButton(QStringLiteral("b"), row);
+            new QLabel(QStringLiteral("l"), row);
+        }
+        // As a form's layout does when it works out its sizes.
+        for (QWidget *child : window->findChildren<QWidget *>())
+            child->ensurePolished();
+        if (!frameFirst)
+            FramelessWindow::install(window);
+        return window;
+    };
+    QScopedPointer<QWidget> first(build(true));
+    counter->polishes.clear();
+    QScopedPointer<QWidget> after(build(false));
+    QCOMPARE(after->windowFlags(), first->windowFlags());
+    QVERIFY(after->isWindow());
+    // The flags a window whose native window exists already takes, through the toolkit.
+    QScopedPointer<QWidget> created(new QDialog(withParent ? &owner : nullptr));
+    created->winId();
+    FramelessWindow::install(created.data());
+    QCOMPARE(first->windowFlags(), created->windowFlags());
+
+    after->show();
+    QVERIFY(QTest::qWaitForWindowExposed(after.data()));
+    QStringList again;
+    for (const QWidget *child : after->findChildren<QWidget *>())
+        if (counter->polishes.value(child) != 1)
+            again << QStringLiteral("%1 x%2").arg(QLatin1String(child->metaObject()->className()))
+                             .arg(counter->polishes.value(child));
+    qApp->setStyleSheet(QString());
+    QVERIFY2(again.isEmpty(), qPrintable(again.join(QStringLiteral(", "))));
 }
 
 void TestFrameless::dragBand_data()

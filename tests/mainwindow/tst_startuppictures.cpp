@@ -33,6 +33,20 @@
 
 Q_IMPORT_PLUGIN(CountingPngPlugin)
 
+namespace {
+
+// The main window filled and shown as the program starts it, its first paint done.
+bool shownAtStart(Marlune &w)
+{
+    w.RefreshAll();
+    w.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&w);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
+} // namespace
+
 class TestStartupPictures : public QObject
 {
     Q_OBJECT
@@ -64,10 +78,7 @@ void TestStartupPictures::eachPictureDecodedOnce()
     CountingPng::clear();
 
     Marlune w;
-    w.RefreshAll();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents();
+    QVERIFY(shownAtStart(w));
 
     const QHash<QString, int> decodes = CountingPng::taken().decodes;
     // The counter sees the skin's pictures at all: the strips' link buttons show one.
@@ -194,10 +205,7 @@ void TestStartupPictures::windowPolishedOnceWhileBuilt()
     QApplication::setStyle(counter);
     InitDataModel();
     Marlune w;
-    w.RefreshAll();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents();
+    QVERIFY(shownAtStart(w));
 
     QStringList again;
     for (QWidget *child : w.findChildren<QWidget *>()) {
@@ -220,10 +228,7 @@ void TestStartupPictures::stripMenusWaitForTheirFirstOpening()
 {
     InitDataModel();
     Marlune w;
-    w.RefreshAll();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents();
+    QVERIFY(shownAtStart(w));
 
     const QList<CH_Map_Button *> positions = w.findChildren<CH_Map_Button *>();
     const QList<CustomButton *> links = w.findChildren<CustomButton *>();
@@ -276,9 +281,7 @@ void TestStartupPictures::facesLookAsTheirBorderImagesDid()
     if (!window) {
         InitDataModel();
         window = new Marlune;
-        window->RefreshAll();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(shownAtStart(*window));
     }
     QWidget *b = window->findChild<QWidget *>(button);
     QVERIFY(b);
