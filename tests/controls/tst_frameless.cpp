@@ -3,16 +3,14 @@
 
 #include "controls/FramelessWindow.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/PolishCounter.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QHash>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyleFactory>
 
 using namespace GuiTest;
 
@@ -35,23 +33,6 @@ QRect maximisedArea(const QWidget *w)
     const QRect area = FramelessWindow::availableArea();
     return QRect(area.topLeft(), area.size().expandedTo(w->minimumSize()));
 }
-
-// The application's style, counting how often it polishes each widget.
-class PolishCounter : public QProxyStyle
-{
-public:
-    PolishCounter()
-        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-    {
-    }
-    QHash<const QWidget *, int> polishes;
-    void polish(QWidget *widget) override
-    {
-        ++polishes[widget];
-        QProxyStyle::polish(widget);
-    }
-    using QProxyStyle::polish;
-};
 
 } // namespace
 

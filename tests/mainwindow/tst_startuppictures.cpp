@@ -16,6 +16,7 @@
 #include "outputs/DelayDlg.h"
 #include "tests/support/CountingPng.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/PolishCounter.h"
 
 #include <QFile>
 #include <QHash>
@@ -23,9 +24,7 @@
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QMenu>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QtPlugin>
@@ -173,27 +172,6 @@ QList<QImage> looks(QWidget *w)
     b->setEnabled(wasEnabled);
     return images;
 }
-
-} // namespace
-
-namespace {
-
-// The application's style, counting how often it polishes each widget.
-class PolishCounter : public QProxyStyle
-{
-public:
-    PolishCounter()
-        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-    {
-    }
-    QHash<const QWidget *, int> polishes;
-    void polish(QWidget *widget) override
-    {
-        ++polishes[widget];
-        QProxyStyle::polish(widget);
-    }
-    using QProxyStyle::polish;
-};
 
 } // namespace
 
