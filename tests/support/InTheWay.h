@@ -1,10 +1,10 @@
 #pragma once
 
-// A named pipe, a folder or a symlink that ends nowhere where the program expects a file, and a
-// time limit for each step that meets it. A program that blocked on it would hang the whole
-// suite, so a step still running when its limit passes is freed: a reader waiting on the pipe
-// is let go and the thing is removed, so that whoever waits on it gets on. The step then counts
-// as blocked.
+// A named pipe, a folder or a symlink that does not end at a regular file where the program
+// expects a file, and a time limit for each step that meets it. A program that blocked on it
+// would hang the whole suite, so a step still running when its limit passes is freed: a reader
+// waiting on the pipe is let go and the thing is removed, so that whoever waits on it gets on.
+// The step then counts as blocked.
 
 #include <QDir>
 #include <QFile>
@@ -31,21 +31,27 @@ public:
     InTheWay(const QString &path, Kind kind)
         : path(path)
         , name(QFile::encodeName(path))
+        , thingIsPipe(kind == Pipe || kind == LinkToPipe)
     {
-        const bool pipe = kind == Pipe || kind == LinkToPipe;
-        if (kind == Pipe || kind == Folder)
+        switch (kind) {
+        case Pipe:
+        case Folder:
             thing = path;
-        else if (kind == LinkToPipe || kind == LinkToFolder)
+            break;
+        case LinkToPipe:
+        case LinkToFolder:
             thing = path + QStringLiteral(".target");
-        if (kind == DanglingLink)
-            target = QFile::encodeName(path + QStringLiteral(".gone"));
-        else if (kind == LinkLoop)
-            target = QFile::encodeName(QFileInfo(path).fileName());
-        else if (thing != path)
             target = QFile::encodeName(thing);
-        thingIsPipe = pipe && !thing.isEmpty();
-        created = (thing.isEmpty() || (pipe ? ::mkfifo(QFile::encodeName(thing).constData(), 0600) == 0
-                                            : QDir().mkdir(thing)))
+            break;
+        case DanglingLink:
+            target = QFile::encodeName(path + QStringLiteral(".gone"));
+            break;
+        case LinkLoop:
+            target = QFile::encodeName(QFileInfo(path).fileName());
+            break;
+        }
+        const QByteArray made = QFile::encodeName(thing);
+        created = (thing.isEmpty() || (thingIsPipe ? ::mkfifo(made.constData(), 0600) == 0 : QDir().mkdir(thing)))
             && (target.isEmpty() || ::symlink(target.constData(), name.constData()) == 0);
     }
     // Gone with the test, so that the next one finds the file's place free.
@@ -129,9 +135,9 @@ private:
 
     QString path;
     QByteArray name;
+    bool thingIsPipe;
     QString thing;     // the pipe or the folder, at the path or behind the link
     QByteArray target; // what the link names, empty when there is none
-    bool thingIsPipe = false;
     bool created = false;
 };
 
