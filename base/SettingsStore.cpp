@@ -8,16 +8,19 @@
 
 namespace {
 
-// Absent, or a regular file (a link to one counts): reading it cannot block.
+// Absent, or a regular file (a link to one counts): reading it cannot block. A link that ends
+// nowhere (dangling, a loop) is not absent: no lock file can be created in its place, and a
+// write would replace the link or create what it names.
 bool safeToOpen(const QString &path)
 {
     const QFileInfo info(path);
-    return !info.exists() || info.isFile();
+    return info.isFile() || (!info.exists() && !info.isSymLink());
 }
 
 // Writing a store takes its lock file, and removing a stale lock takes a second one: the toolkit
 // waits on either for good when it is not a regular file (a pipe blocks the read of its owner,
-// a folder can never be removed), so a store is written only when both are usable.
+// a folder or a link that ends nowhere is never replaced), so a store is written only when both
+// are usable.
 bool lockFilesSafe(const QString &store)
 {
     const QString lock = store + QStringLiteral(".lock");

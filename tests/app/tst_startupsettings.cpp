@@ -11,7 +11,6 @@
 #include "device/DeviceLink.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/InTheWay.h"
-#include "tests/support/NamedPipe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,12 +40,6 @@ void loadAsAtStart()
     LoadRegistrySettings();
 }
 
-bool isPipe(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
 } // namespace
 
 class TestStartupSettings : public QObject
@@ -58,6 +51,8 @@ private slots:
     void notRegularFileCountsAsAbsent_data();
     void notRegularFileCountsAsAbsent();
     void regularFilesAsBefore();
+    void linkToRegularFileIsThatFile_data();
+    void linkToRegularFileIsThatFile();
     void lockFileInTheWay_data();
     void lockFileInTheWay();
 };
@@ -73,33 +68,35 @@ void TestStartupSettings::notRegularFileCountsAsAbsent_data()
 {
     QTest::addColumn<QString>("file");  // under the settings folder
     QTest::addColumn<QString>("group"); // the group written afterwards
-    QTest::addColumn<bool>("pipe");     // else a folder
-    QTest::newRow("Setting, a pipe") << "Calvorn Quorvel/Setting.conf" << "Setting" << true;
-    QTest::newRow("SetLink, a pipe") << "Calvorn Quorvel/SetLink.conf" << "SetLink" << true;
-    QTest::newRow("USB, a pipe") << "Calvorn Quorvel/USB.conf" << "USB" << true;
-    QTest::newRow("PC_File, a pipe") << "Calvorn Quorvel/PC_File.conf" << "PC_File" << true;
-    QTest::newRow("CP_Tabel, a pipe") << "Calvorn Quorvel/CP_Tabel.conf" << "CP_Tabel" << true;
-    QTest::newRow("the organisation's file, a pipe") << "Calvorn Quorvel.conf" << "Setting" << true;
-    QTest::newRow("Setting, a folder") << "Calvorn Quorvel/Setting.conf" << "Setting" << false;
-    QTest::newRow("SetLink, a folder") << "Calvorn Quorvel/SetLink.conf" << "SetLink" << false;
+    QTest::addColumn<InTheWay::Kind>("kind");
+    QTest::newRow("Setting, a pipe") << "Calvorn Quorvel/Setting.conf" << "Setting" << InTheWay::Pipe;
+    QTest::newRow("SetLink, a pipe") << "Calvorn Quorvel/SetLink.conf" << "SetLink" << InTheWay::Pipe;
+    QTest::newRow("USB, a pipe") << "Calvorn Quorvel/USB.conf" << "USB" << InTheWay::Pipe;
+    QTest::newRow("PC_File, a pipe") << "Calvorn Quorvel/PC_File.conf" << "PC_File" << InTheWay::Pipe;
+    QTest::newRow("CP_Tabel, a pipe") << "Calvorn Quorvel/CP_Tabel.conf" << "CP_Tabel" << InTheWay::Pipe;
+    QTest::newRow("the organisation's file, a pipe") << "Calvorn Quorvel.conf" << "Setting" << InTheWay::Pipe;
+    QTest::newRow("Setting, a folder") << "Calvorn Quorvel/Setting.conf" << "Setting" << InTheWay::Folder;
+    QTest::newRow("SetLink, a folder") << "Calvorn Quorvel/SetLink.conf" << "SetLink" << InTheWay::Folder;
+    QTest::newRow("Setting, a dangling link") << "Calvorn Quorvel/Setting.conf" << "Setting" << InTheWay::DanglingLink;
+    QTest::newRow("USB, a dangling link") << "Calvorn Quorvel/USB.conf" << "USB" << InTheWay::DanglingLink;
+    QTest::newRow("Setting, a link loop") << "Calvorn Quorvel/Setting.conf" << "Setting" << InTheWay::LinkLoop;
+    QTest::newRow("SetLink, a link loop") << "Calvorn Quorvel/SetLink.conf" << "SetLink" << InTheWay::LinkLoop;
+    QTest::newRow("USB, a link loop") << "Calvorn Quorvel/USB.conf" << "USB" << InTheWay::LinkLoop;
+    QTest::newRow("the organisation's file, a link loop") << "Calvorn Quorvel.conf" << "Setting" << InTheWay::LinkLoop;
+    QTest::newRow("Setting, a link to a pipe") << "Calvorn Quorvel/Setting.conf" << "Setting" << InTheWay::LinkToPipe;
+    QTest::newRow("SetLink, a link to a folder") << "Calvorn Quorvel/SetLink.conf" << "SetLink" << InTheWay::LinkToFolder;
 }
 
 void TestStartupSettings::notRegularFileCountsAsAbsent()
 {
     QFETCH(QString, file);
     QFETCH(QString, group);
-    QFETCH(bool, pipe);
+    QFETCH(InTheWay::Kind, kind);
     const QString path = storeFile(file);
-    std::unique_ptr<NamedPipe> fifo;
-    if (pipe) {
-        fifo = std::make_unique<NamedPipe>(path); // nobody writes to it
-        QVERIFY(fifo->isValid());
-    } else {
-        QVERIFY(QDir().mkpath(path));
-    }
+    InTheWay thing(path, kind);
+    QVERIFY(thing.isValid());
 
-    loadAsAtStart();
-    QVERIFY2(!fifo || !fifo->releasedReader(), "the start-up blocked on the pipe");
+    QVERIFY2(thing.completes(loadAsAtStart), "the start-up blocked");
     // The defaults of an absent file.
     QVERIFY(firstRun);
     QCOMPARE(int(SystemBlock.guideClosed), 0);
@@ -109,27 +106,21 @@ void TestStartupSettings::notRegularFileCountsAsAbsent()
     QCOMPARE(firmwareFilePath, QString());
     QCOMPARE(firmwareFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
-    // A later write goes nowhere near it: it stays a pipe nobody wrote to (or an empty folder),
-    // and the value is kept for this run.
-    const int readEnd = pipe ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK) : -1;
-    {
+    // A later write goes nowhere near it: it stays what it was, a pipe nobody wrote to, an
+    // empty folder, or a link that still ends nowhere, and the value is kept for this run.
+    const int readEnd = kind == InTheWay::Pipe ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QVERIFY2(thing.completes([&] {
         QSettings store = OpenSettings(group);
         store.setValue(QStringLiteral("Written"), 7);
         store.sync();
-    }
-    QVERIFY2(!fifo || !fifo->releasedReader(), "the write blocked on the pipe");
+    }), "the write blocked");
     QCOMPARE(OpenSettings(group).value(QStringLiteral("Written")).toInt(), 7);
-    if (pipe) {
-        QVERIFY(isPipe(path));
+    QVERIFY(thing.untouched());
+    if (kind == InTheWay::Pipe) {
         QVERIFY(readEnd >= 0);
         char byte;
         QVERIFY(::read(readEnd, &byte, 1) <= 0);
         ::close(readEnd);
-        QFile::remove(path);
-    } else {
-        QVERIFY(QFileInfo(path).isDir());
-        QVERIFY(QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-        QDir(path).removeRecursively();
     }
 }
 
@@ -158,26 +149,64 @@ void TestStartupSettings::regularFilesAsBefore()
     QVERIFY(QFileInfo(storeFile(QStringLiteral("Calvorn Quorvel/SetLink.conf"))).isFile());
 }
 
-// A lock file that a write takes, in the way as a pipe or a folder: reads and writes never wait
-// on it, the group reads what its own file holds, what is written is kept for this run, and
-// neither the file nor the thing in the way is written.
+// A settings file that is a symlink to a regular file, near or far: read through the link, and
+// written through it, so that the link stays and the file it names gets the value.
+void TestStartupSettings::linkToRegularFileIsThatFile_data()
+{
+    QTest::addColumn<QString>("target"); // what the link names, beside the store's file
+    QTest::newRow("a relative link") << "Setting.real.conf";
+    QTest::newRow("a link into another folder") << "../elsewhere/Setting.conf";
+}
+
+void TestStartupSettings::linkToRegularFileIsThatFile()
+{
+    QFETCH(QString, target);
+    const QString link = storeFile(QStringLiteral("Calvorn Quorvel/Setting.conf"));
+    const QString file = QFileInfo(link).absolutePath() + QLatin1Char('/') + target;
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QSettings(file, QSettings::NativeFormat).setValue(QString::fromLatin1(settingsKeyCloseGuide), true);
+    QVERIFY(QFile::link(target, link));
+
+    loadAsAtStart();
+    QVERIFY(!firstRun);
+    QCOMPARE(int(SystemBlock.guideClosed), 1);
+    {
+        QSettings store = OpenSettings(settingsGroupSetting);
+        store.setValue(QStringLiteral("Written"), 7);
+        store.sync();
+        QCOMPARE(store.status(), QSettings::NoError);
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    QCOMPARE(QSettings(file, QSettings::NativeFormat).value(QStringLiteral("Written")).toInt(), 7);
+}
+
+// A lock file that a write takes, in the way as a pipe, a folder or a link that does not end at
+// a regular file: reads and writes never wait on it, the group reads what its own file holds,
+// what is written is kept for this run, and neither the file nor the thing in the way is written.
 void TestStartupSettings::lockFileInTheWay_data()
 {
     QTest::addColumn<QString>("group"); // one of its own per row: a run keeps what it was given
     QTest::addColumn<QString>("suffix"); // to the store's file name
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("the lock, a pipe") << "LockPipe" << ".lock" << true;
-    QTest::newRow("the lock, a folder") << "LockFolder" << ".lock" << false;
+    QTest::addColumn<InTheWay::Kind>("kind");
+    QTest::newRow("the lock, a pipe") << "LockPipe" << ".lock" << InTheWay::Pipe;
+    QTest::newRow("the lock, a folder") << "LockFolder" << ".lock" << InTheWay::Folder;
+    QTest::newRow("the lock, a dangling link") << "LockDangling" << ".lock" << InTheWay::DanglingLink;
+    QTest::newRow("the lock, a link loop") << "LockLoop" << ".lock" << InTheWay::LinkLoop;
+    QTest::newRow("the lock, a link to a pipe") << "LockLinkPipe" << ".lock" << InTheWay::LinkToPipe;
+    QTest::newRow("the lock, a link to a folder") << "LockLinkFolder" << ".lock" << InTheWay::LinkToFolder;
     // The second lock is taken only to remove a stale first one.
-    QTest::newRow("beside a stale lock, a pipe") << "StaleLockPipe" << ".lock.rmlock" << true;
-    QTest::newRow("beside a stale lock, a folder") << "StaleLockFolder" << ".lock.rmlock" << false;
+    QTest::newRow("beside a stale lock, a pipe") << "StaleLockPipe" << ".lock.rmlock" << InTheWay::Pipe;
+    QTest::newRow("beside a stale lock, a folder") << "StaleLockFolder" << ".lock.rmlock" << InTheWay::Folder;
+    QTest::newRow("beside a stale lock, a dangling link") << "StaleLockDangling" << ".lock.rmlock" << InTheWay::DanglingLink;
+    QTest::newRow("beside a stale lock, a link loop") << "StaleLockLoop" << ".lock.rmlock" << InTheWay::LinkLoop;
 }
 
 void TestStartupSettings::lockFileInTheWay()
 {
     QFETCH(QString, group);
     QFETCH(QString, suffix);
-    QFETCH(bool, pipe);
+    QFETCH(InTheWay::Kind, kind);
     const QString own = storeFile(organisation + QLatin1Char('/') + group + QStringLiteral(".conf"));
     QSettings(own, QSettings::NativeFormat).setValue(QStringLiteral("Held"), 5);
     if (suffix.endsWith(QLatin1String(".rmlock"))) {
@@ -191,7 +220,7 @@ void TestStartupSettings::lockFileInTheWay()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray held = file.readAll();
     file.close();
-    InTheWay lock(own + suffix, pipe ? InTheWay::Pipe : InTheWay::Folder);
+    InTheWay lock(own + suffix, kind);
     QVERIFY(lock.isValid());
 
     int read = 0;

@@ -215,8 +215,8 @@ private slots:
     void closeUsbLineCanBeSilenced();
     void closingEndsLink_data();
     void closingEndsLink();
-    void settingsLockInTheWay_data();
-    void settingsLockInTheWay();
+    void settingsFileInTheWay_data();
+    void settingsFileInTheWay();
 
     void temperatureColourAndGuard();
     void outOfRangeTemperatureWarnsOnce();
@@ -1236,49 +1236,66 @@ void TestMarluneLink::closingEndsLink()
     QCOMPARE(closeUsbLines, 1);
 }
 
-// A settings lock file that is a pipe or a folder: the program starts, links, switches its
-// language and closes as ever, and leaves the thing as it found it.
-void TestMarluneLink::settingsLockInTheWay_data()
+// A settings file or its lock file that is a pipe, a folder or a link that does not end at a
+// regular file: the program starts, links, switches its language and closes as ever, and leaves
+// the thing as it found it.
+void TestMarluneLink::settingsFileInTheWay_data()
 {
     QTest::addColumn<QString>("group");
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("USB, a pipe") << QString::fromLatin1(settingsGroupUsb) << true;
-    QTest::newRow("USB, a folder") << QString::fromLatin1(settingsGroupUsb) << false;
-    QTest::newRow("Setting, a pipe") << QString::fromLatin1(settingsGroupSetting) << true;
-    QTest::newRow("Setting, a folder") << QString::fromLatin1(settingsGroupSetting) << false;
+    QTest::addColumn<QString>("suffix"); // to the store's file name
+    QTest::addColumn<InTheWay::Kind>("kind");
+    const QString usb = QString::fromLatin1(settingsGroupUsb);
+    const QString setting = QString::fromLatin1(settingsGroupSetting);
+    const QString lock = QStringLiteral(".lock");
+    QTest::newRow("USB lock, a pipe") << usb << lock << InTheWay::Pipe;
+    QTest::newRow("USB lock, a folder") << usb << lock << InTheWay::Folder;
+    QTest::newRow("USB lock, a dangling link") << usb << lock << InTheWay::DanglingLink;
+    QTest::newRow("USB lock, a link loop") << usb << lock << InTheWay::LinkLoop;
+    QTest::newRow("USB lock, a link to a pipe") << usb << lock << InTheWay::LinkToPipe;
+    QTest::newRow("Setting lock, a pipe") << setting << lock << InTheWay::Pipe;
+    QTest::newRow("Setting lock, a folder") << setting << lock << InTheWay::Folder;
+    QTest::newRow("Setting lock, a dangling link") << setting << lock << InTheWay::DanglingLink;
+    QTest::newRow("Setting lock, a link loop") << setting << lock << InTheWay::LinkLoop;
+    QTest::newRow("Setting lock, a link to a folder") << setting << lock << InTheWay::LinkToFolder;
+    QTest::newRow("USB, a dangling link") << usb << QString() << InTheWay::DanglingLink;
+    QTest::newRow("USB, a link loop") << usb << QString() << InTheWay::LinkLoop;
+    QTest::newRow("Setting, a dangling link") << setting << QString() << InTheWay::DanglingLink;
+    QTest::newRow("Setting, a link loop") << setting << QString() << InTheWay::LinkLoop;
 }
 
-void TestMarluneLink::settingsLockInTheWay()
+void TestMarluneLink::settingsFileInTheWay()
 {
     QFETCH(QString, group);
-    QFETCH(bool, pipe);
+    QFETCH(QString, suffix);
+    QFETCH(InTheWay::Kind, kind);
     const QString store = QSettings(QString::fromLatin1(settingsOrganisation), group).fileName();
     QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
-    InTheWay lock(store + QStringLiteral(".lock"), pipe ? InTheWay::Pipe : InTheWay::Folder);
-    QVERIFY(lock.isValid());
+    QFile::remove(store + suffix); // what init() left there
+    InTheWay thing(store + suffix, kind);
+    QVERIFY(thing.isValid());
     QVERIFY(startServer());
 
-    QVERIFY2(lock.completes([this] {
+    QVERIFY2(thing.completes([this] {
         LoadStartupSettings();
         makeWindow();
     }), "the start blocked");
     bool read = false;
-    QVERIFY2(lock.completes([&] { read = connectAndRead(); }), "the connect blocked");
+    QVERIFY2(thing.completes([&] { read = connectAndRead(); }), "the connect blocked");
     QVERIFY(read);
     QVERIFY(isLinked());
     const int before = currentLanguage;
-    QVERIFY2(lock.completes([this] { GuiTest::find<OptionsMenuBtn>(w, "QB_Option_Menu")->entry(0)->trigger(); }),
+    QVERIFY2(thing.completes([this] { GuiTest::find<OptionsMenuBtn>(w, "QB_Option_Menu")->entry(0)->trigger(); }),
              "the language switch blocked");
     QVERIFY(currentLanguage != before);
     QCOMPARE(OpenSettings(settingsGroupSetting).value(QString::fromLatin1(settingsKeyLang)).toInt(), currentLanguage);
-    QVERIFY2(lock.completes([this] {
+    QVERIFY2(thing.completes([this] {
         w->findChild<QPushButton *>("btnMenu_Close")->click();
         QTRY_VERIFY(w->isHidden());
         endEventLoopAgain();
     }), "the exit blocked");
     QVERIFY(!isLinked());
     QTRY_VERIFY(!server->isConnected());
-    QVERIFY(lock.untouched());
+    QVERIFY(thing.untouched());
     currentLanguage = before;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// A named pipe or a folder where the program expects a file, and a time limit for each step
-// that meets it. A program that blocked on it would hang the whole suite, so a step still
-// running when its limit passes is freed: a reader waiting on the pipe is let go and the thing
-// is removed, so that whoever waits on it gets on. The step then counts as blocked.
+// A named pipe, a folder or a symlink that does not end at a regular file where the program
+// expects a file, and a time limit for each step that meets it. A program that blocked on it
+// would hang the whole suite, so a step still running when its limit passes is freed: a reader
+// waiting on the pipe is let go and the thing is removed, so that whoever waits on it gets on.
+// The step then counts as blocked.
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
 #include <QString>
 
 #include <atomic>
@@ -22,14 +25,34 @@
 class InTheWay
 {
 public:
-    enum Kind { Pipe, Folder };
+    // The links: to a name that does not exist, to itself, to a pipe or a folder beside it.
+    enum Kind { Pipe, Folder, DanglingLink, LinkLoop, LinkToPipe, LinkToFolder };
 
     InTheWay(const QString &path, Kind kind)
         : path(path)
         , name(QFile::encodeName(path))
-        , kind(kind)
+        , thingIsPipe(kind == Pipe || kind == LinkToPipe)
     {
-        created = kind == Pipe ? ::mkfifo(name.constData(), 0600) == 0 : QDir().mkdir(path);
+        switch (kind) {
+        case Pipe:
+        case Folder:
+            thing = path;
+            break;
+        case LinkToPipe:
+        case LinkToFolder:
+            thing = path + QStringLiteral(".target");
+            target = QFile::encodeName(thing);
+            break;
+        case DanglingLink:
+            target = QFile::encodeName(path + QStringLiteral(".gone"));
+            break;
+        case LinkLoop:
+            target = QFile::encodeName(QFileInfo(path).fileName());
+            break;
+        }
+        const QByteArray made = QFile::encodeName(thing);
+        created = (thing.isEmpty() || (thingIsPipe ? ::mkfifo(made.constData(), 0600) == 0 : QDir().mkdir(thing)))
+            && (target.isEmpty() || ::symlink(target.constData(), name.constData()) == 0);
     }
     // Gone with the test, so that the next one finds the file's place free.
     ~InTheWay()
@@ -72,33 +95,50 @@ public:
         return !freed;
     }
 
-    // Still what it was, and nothing was written into it.
+    // Still what it was, and nothing was written into it: a link still names what it named,
+    // and a dangling one still ends nowhere.
     bool untouched() const
     {
         struct stat st;
-        if (::lstat(name.constData(), &st) != 0)
+        if (!target.isEmpty()) {
+            char named[4096];
+            const ssize_t size = ::readlink(name.constData(), named, sizeof named);
+            if (size < 0 || QByteArray(named, int(size)) != target)
+                return false;
+            if (thing.isEmpty()) // dangling or a loop: nothing may be found behind it
+                return ::stat(name.constData(), &st) != 0;
+        }
+        if (::lstat(QFile::encodeName(thing).constData(), &st) != 0)
             return false;
-        if (kind == Folder)
-            return S_ISDIR(st.st_mode)
-                && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        return S_ISFIFO(st.st_mode);
+        if (thingIsPipe)
+            return S_ISFIFO(st.st_mode);
+        return S_ISDIR(st.st_mode)
+            && QDir(thing).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
 private:
     void release()
     {
-        if (kind == Pipe) {
-            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (thingIsPipe) {
+            const int fd = ::open(QFile::encodeName(thing).constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd); // a waiting reader reads the end of the file
-            ::unlink(name.constData());
-        } else {
-            QDir(path).removeRecursively();
+            ::unlink(QFile::encodeName(thing).constData());
+        } else if (!thing.isEmpty()) {
+            QDir(thing).removeRecursively();
         }
+        if (thing != path)
+            ::unlink(name.constData());
+        if (!target.isEmpty() && thing.isEmpty()) // what a write through a dangling link made
+            ::unlink(QFile::encodeName(path + QStringLiteral(".gone")).constData());
     }
 
     QString path;
     QByteArray name;
-    Kind kind;
+    bool thingIsPipe;
+    QString thing;     // the pipe or the folder, at the path or behind the link
+    QByteArray target; // what the link names, empty when there is none
     bool created = false;
 };
+
+Q_DECLARE_METATYPE(InTheWay::Kind)
