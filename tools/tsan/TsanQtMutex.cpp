@@ -1,7 +1,8 @@
 // ThreadSanitizer cannot see QMutex in an uninstrumented Qt: its lock and unlock are futex
 // operations inside the library. These definitions take precedence over the library's and
 // forward to it, telling ThreadSanitizer the happens-before order that each lock carries,
-// so that the link tests report real races only. Built into the link tests of TSan builds.
+// so that the application and the link tests report real races only. Built into both in TSan
+// builds.
 
 #include <QMutex>
 #include <QThread>
