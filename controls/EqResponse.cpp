@@ -50,8 +50,8 @@ const GridTables &gridTables()
 // One biquad, normalised by a0, in the form its level is evaluated in: at angle w, turned by e^jw,
 // numerator b0 c + b1 + b2 c + j (b0 s - b2 s), denominator c + a1 + a2 c + j (s - a2 s).
 // The squared magnitude as a sum of two squares keeps its precision near the poles and zeros
-// (every high-pass at the low end, a narrow band's peak), where the shorter polynomial in cos w
-// and cos 2w cancels terms and loses hundredths of a dB.
+// (every high-pass at the low end, a narrow band's peak); the shorter polynomial in cos w and
+// cos 2w cancels large terms there and misses a narrow +12 dB band at 20 Hz by several dB.
 struct Section
 {
     double nb0, nb1, nb2, na1, na2;
