@@ -39,23 +39,4 @@ void totalLevel(const Band *bands, int bandCount, const Crossover &highPass, con
 // log10(f / 20) of every grid point, for the x axis.
 const double *gridDecades();
 
-// The ways the levels above are computed, each for one instruction set, all giving the same
-// curve. The program uses the best one the processor runs; benchmarks and tests pick others to
-// compare them. Plain is scalar code with the library logarithm, the others' yardstick.
-enum class Path
-{
-    Plain,
-    Baseline, // SSE2: every x86-64 processor
-    Avx2,
-    Avx512,
-};
-
-bool pathRuns(Path path);
-Path bestPath();
-Path activePath();
-// Every following computation, in any thread, uses path; false, changing nothing, where the
-// processor does not run it.
-bool usePath(Path path);
-const char *pathName(Path path);
-
 } // namespace EqResponse
