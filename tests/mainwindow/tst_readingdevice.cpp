@@ -13,6 +13,7 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputTitleDlg.h"
 #include "inputs/MainGain_Dlg.h"
+#include "mainwindow/AboutDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"
@@ -122,7 +123,8 @@ PresetForm *programPanel(Marlune *w)
     return w->masterGainPanel()->presetForm();
 }
 
-// What the input strips the cut-off read would have reached (0..7) and two output strips show.
+// What the input strips the cut-off read would have reached (0..7), two output strips and the
+// about box show.
 QStringList stripTexts(Marlune *w)
 {
     QStringList shown;
@@ -136,6 +138,10 @@ QStringList stripTexts(Marlune *w)
         strip(w->inputStrip(c));
     strip(w->outputStrip(0));
     strip(w->outputStrip(15));
+    // The about box names the device's version and serial number.
+    AboutDlg about(w);
+    for (const char *label : {"QLabel_About_DrivceVersion", "QLabel_About_ModleName"})
+        shown << GuiTest::find<QLabel>(&about, QString::fromLatin1(label))->text();
     return shown;
 }
 
