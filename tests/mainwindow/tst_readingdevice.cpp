@@ -125,7 +125,7 @@ PresetForm *programPanel(Marlune *w)
 
 // What the input strips the cut-off read would have reached (0..7), two output strips and the
 // about box show.
-QStringList stripTexts(Marlune *w)
+QStringList screenTexts(Marlune *w)
 {
     QStringList shown;
     const auto strip = [&](QWidget *s) {
@@ -453,7 +453,7 @@ void TestReadingDevice::cutOffReadLeavesEarlierDevice()
     QVERIFY(fx.startServer(1) && fx.connectAndSettle());
     const DeviceImage first = modelImage();
     const QByteArray before = linkModelBytes();
-    const QStringList shown = stripTexts(w);
+    const QStringList shown = screenTexts(w);
 
     fx.server->unplug();
     QVERIFY(GuiTest::waitFor([] { return !linked(); }, 10000));
@@ -483,9 +483,9 @@ void TestReadingDevice::cutOffReadLeavesEarlierDevice()
         QVERIFY(fx.server->requestCount() >= cutAt - 1); // the read got as far as input 7
 
     QVERIFY(linkModelBytes() == before);
-    QCOMPARE(stripTexts(w), shown);
+    QCOMPARE(screenTexts(w), shown);
     w->RefreshAll(); // whatever refreshes the screen next shows the same
-    QCOMPARE(stripTexts(w), shown);
+    QCOMPARE(screenTexts(w), shown);
 
     // A save now writes that one device, and says so.
     const QString savePath = TestSupport::privateHome() + QStringLiteral("/AfterCutOff.jssh");
