@@ -204,6 +204,8 @@ void DataCommunication::InputAnswer()
         const size_t n = std::min<size_t>(h.length, sizeof(InputChannel));
         if (h.dataId == WholeRecordId && h.group >= 1) {
             std::memcpy(&presetImages[h.group - 1].inputs[h.channel], payload, n);
+        } else if (connectRead.running) {
+            std::memcpy(&connectRead.image.inputs[h.channel], payload, n);
         } else {
             // Into both images, so a received value never counts as an edit.
             std::memcpy(&editImage.inputs[h.channel], payload, n);
@@ -226,6 +228,8 @@ void DataCommunication::OutputAnswer()
             const bool stored = h.dataId == WholeRecordId && h.group >= 1;
             if (stored) {
                 std::memcpy(&presetImages[h.group - 1].outputs[h.channel], payload, n);
+            } else if (connectRead.running) {
+                std::memcpy(&connectRead.image.outputs[h.channel], payload, n);
             } else {
                 std::memcpy(&editImage.outputs[h.channel], payload, n);
                 std::memcpy(&sentImage.outputs[h.channel], payload, n);
@@ -234,8 +238,11 @@ void DataCommunication::OutputAnswer()
             if (h.channel == OutputCount - 1) {
                 allPrograms = stored && h.group == ProgramCount;
                 dataOver = !stored;
-                if (dataOver)
+                if (dataOver) {
+                    if (connectRead.running)
+                        commitConnectReadLocked();
                     connectReadDone = true;
+                }
             }
         }
         popRequestLocked();
@@ -260,7 +267,9 @@ void DataCommunication::SystemAnswer()
         switch (h.channel) {
         case SysProgramName:
             if (h.group <= ProgramCount) {
-                uint8_t *name = h.group == 0 ? editImage.groupName : presetImages[h.group - 1].groupName;
+                uint8_t *name = connectRead.running
+                    ? (h.group == 0 ? connectRead.image.groupName : connectRead.programNames[h.group - 1])
+                    : (h.group == 0 ? editImage.groupName : presetImages[h.group - 1].groupName);
                 std::memcpy(name, payload, size_t(std::min(length, NameAnswerBytes)));
                 name[13] = 0;
                 name[14] = 0;
@@ -282,22 +291,30 @@ void DataCommunication::SystemAnswer()
             identified = text.size() >= versionTagMatchLength
                 && text.leftRef(versionTagMatchLength) == tag.leftRef(versionTagMatchLength);
             identifyFailed = !identified;
-            deviceVersion = identified ? text.left(IdentificationLength) : QString();
+            // A refused device is no part of the model: the version shown stays the one before.
+            if (!connectRead.running)
+                deviceVersion = identified ? text.left(IdentificationLength) : QString();
+            else if (identified)
+                connectRead.version = text.left(IdentificationLength);
             break;
         }
         case SysBlock:
-            std::memcpy(&SystemArea.block, payload, std::min<size_t>(size_t(length), sizeof(SystemBlockData)));
-            sentSystemArea = SystemArea;
-            break;
         case SysDeviceInfo:
-            std::memcpy(&SystemArea.info, payload, std::min<size_t>(size_t(length), sizeof(DeviceInfo)));
-            sentSystemArea = SystemArea;
-            deviceInfo = true;
+        case SysProgramState: {
+            SystemAreaData &area = connectRead.running ? connectRead.area : SystemArea;
+            if (h.channel == SysBlock)
+                std::memcpy(&area.block, payload, std::min<size_t>(size_t(length), sizeof(SystemBlockData)));
+            else if (h.channel == SysDeviceInfo)
+                std::memcpy(&area.info, payload, std::min<size_t>(size_t(length), sizeof(DeviceInfo)));
+            else
+                std::memcpy(&area.state, payload, std::min<size_t>(size_t(length), sizeof(ProgramState)));
+            // The program state alone is not copied: the device-information answer that follows
+            // copies the whole area (a connect read copies it when it commits).
+            if (!connectRead.running && h.channel != SysProgramState)
+                sentSystemArea = SystemArea;
+            deviceInfo = h.channel == SysDeviceInfo;
             break;
-        case SysProgramState:
-            // The device-information answer that follows copies the whole area.
-            std::memcpy(&SystemArea.state, payload, std::min<size_t>(size_t(length), sizeof(ProgramState)));
-            break;
+        }
         default:
             break; // other ids store nothing but count as answered
         }
@@ -463,8 +480,33 @@ bool DataCommunication::StartConnect()
     ResetLinkSession();
     QMutexLocker lock(&dataLock);
     ClearQueuesLocked();
+    // The read fills a copy of the model; bytes an answer leaves out keep the model's.
+    connectRead.running = true;
+    connectRead.image = editImage;
+    connectRead.area = SystemArea;
+    for (int p = 0; p < ProgramCount; ++p)
+        std::memcpy(connectRead.programNames[p], presetImages[p].groupName, sizeof connectRead.programNames[p]);
+    connectRead.version = deviceVersion;
     queueReadLocked(DataSystem, SysIdentify, 0, 0, 0);
     return true;
+}
+
+void DataCommunication::commitConnectReadLocked()
+{
+    // The whole device at once, into the sent copies too: every value is what the device holds,
+    // so the detector finds nothing to write.
+    const DeviceImage &read = connectRead.image;
+    std::memcpy(editImage.groupName, read.groupName, sizeof editImage.groupName);
+    std::memcpy(editImage.inputs, read.inputs, sizeof editImage.inputs);
+    std::memcpy(editImage.outputs, read.outputs, sizeof editImage.outputs);
+    std::memcpy(sentImage.inputs, read.inputs, sizeof sentImage.inputs);
+    std::memcpy(sentImage.outputs, read.outputs, sizeof sentImage.outputs);
+    SystemArea = connectRead.area;
+    sentSystemArea = connectRead.area;
+    for (int p = 0; p < ProgramCount; ++p)
+        std::memcpy(presetImages[p].groupName, connectRead.programNames[p], sizeof presetImages[p].groupName);
+    deviceVersion = connectRead.version;
+    connectRead.running = false;
 }
 
 void DataCommunication::ReadAllSettings()

@@ -10,6 +10,7 @@
 // sections under dataLock; no signal is emitted while it is held.
 
 #include "device/BufDataProce.h"
+#include "device/DataModel.h"
 #include "device/FirmwareUpgrade.h"
 
 #include <QElapsedTimer>
@@ -50,6 +51,19 @@ struct AnswerHeader
 };
 
 constexpr int AnswerBufferSize = 400;
+
+// What a connect read has received so far, apart from the model. The model takes it whole once
+// the read completes, as a scene load commits its file: a read cut off before (its answer
+// budget, a lost link, a refused identification) leaves no value of the device it read in the
+// model, and so none on screen or in a saved file. Under dataLock.
+struct ConnectReadCopy
+{
+    bool running = false;
+    DeviceImage image{};                  // the live program's name and records
+    SystemAreaData area{};                // system block, device information, program state
+    uint8_t programNames[ProgramCount][16]{}; // names of the stored programs
+    QString version;                      // the identification text
+};
 
 class DataCommunication : public QThread
 {
@@ -182,6 +196,8 @@ private:
     int expectedLength = 0;
     uint8_t reportData[64];
     AnswerHeader lastHeader;
+    ConnectReadCopy connectRead;
+    void commitConnectReadLocked();
 
     std::atomic<bool> stopRequested{false};
     std::atomic<int> progressValue{0};

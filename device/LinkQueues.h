@@ -41,8 +41,9 @@ extern HandedOver handedOver;
 // so no value is written to a device before its settings are known.
 extern bool connectReadDone;
 
-// A link is up and its connect read has not completed: the model then holds part of the
-// device's settings and part of what it held before. Takes dataLock itself.
+// A link is up and its connect read has not completed: the model still holds what it held
+// before the read, which takes the device's settings whole once it completes. Takes dataLock
+// itself.
 bool ConnectReadRunning();
 
 // Clears the three queues. The caller holds dataLock.

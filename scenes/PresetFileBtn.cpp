@@ -170,8 +170,8 @@ void PresetFileBtn::OnSaveSiglePreset()
                                          QString::fromLatin1(sceneFilter));
     if (path.isEmpty())
         return;
-    // While a re-plugged device is read the model holds part of each device: such a file
-    // would be neither, and the name it gives would go to the device being read.
+    // While a re-plugged device is read the model still holds the device before it: the file
+    // would not hold the device being read, and the name it gives would go to that device.
     if (RefuseWhileDeviceReads())
         return;
     rememberFolder(path);

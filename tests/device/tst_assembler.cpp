@@ -341,12 +341,30 @@ private slots:
         QSignalSpy bar(link.get(), &DataCommunication::showProcessBar);
         QSignalSpy closed(link.get(), &DataCommunication::USB_Closed);
         QVERIFY(feedReport(*link, answerFrame(DataAnswer, 0, 9, 4, 0, payload)));
-        QCOMPARE(deviceVersion, version);
         QCOMPARE(bar.count(), accepted ? 1 : 0);
         QCOMPARE(closed.count(), accepted ? 0 : 1);
         // Accepted: the identification read is gone and the 45 reads of the bulk read wait.
         QCOMPARE(queued(), accepted ? 45 : 0);
         QCOMPARE(link->SequenceCount(), accepted ? 45 : 0);
+        // The version is the device's only with the rest of its settings: a refused device, or
+        // one whose read has not completed, leaves the one shown before.
+        QCOMPARE(deviceVersion, QStringLiteral("old"));
+        if (!accepted)
+            return;
+        for (int n = 0; n < 45; ++n) {
+            QByteArray head;
+            {
+                QMutexLocker lock(&dataLock);
+                head = PacketQueue.first();
+            }
+            const int type = uint8_t(head[OffDataType]);
+            const int size = type == DataInput ? int(sizeof(InputChannel)) : type == DataOutput ? int(sizeof(OutputChannel)) : 8;
+            feedStream(*link, answerFrame(DataAnswer, uint8_t(head[OffGroup]), type, uint8_t(head[OffChannel]),
+                                          uint8_t(head[OffDataId]), QByteArray(size, '\0')));
+        }
+        QCOMPARE(queued(), 0);
+        QVERIFY(connectReadDone);
+        QCOMPARE(deviceVersion, version);
     }
 
     // The upgrade's last answer: the progress dialog must end on the full count, and the end

@@ -177,8 +177,9 @@ private slots:
 
         QVERIFY(link.connect());
         QVERIFY(link.waitUntil([&] { return link.dataOver > 0; }, 10000));
-        QCOMPARE(DeviceInfoText(), QString(40, QLatin1Char('Z')));
+        // Read under the model's lock, as the program reads it.
         QMutexLocker lock(&dataLock);
+        QCOMPARE(DeviceInfoText(), QString(40, QLatin1Char('Z')));
         QCOMPARE(int(SystemArea.block.outputCount), 200);
         QCOMPARE(int(SystemArea.state.currentProgram), 9);
         QCOMPARE(uint16_t(editImage.outputs[2].bands[0].bwIndex), uint16_t(0xFFFF));

@@ -14,6 +14,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Everything a connect read sets, as one comparable value.
+QByteArray linkModelBytes()
+{
+    const auto bytes = [](const void *p, size_t n) { return QByteArray(static_cast<const char *>(p), int(n)); };
+    QMutexLocker lock(&dataLock);
+    QByteArray all = bytes(&editImage, sizeof editImage) + bytes(&sentImage, sizeof sentImage)
+        + bytes(&SystemArea, sizeof SystemArea) + bytes(&sentSystemArea, sizeof sentSystemArea);
+    for (const DeviceImage &program : presetImages)
+        all += bytes(&program, sizeof program);
+    return all + deviceVersion.toUtf8();
+}
+
 qint64 msSince(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
@@ -85,6 +97,58 @@ private slots:
         QCOMPARE(link->queuedAtClose.load(), atRequest == 1 ? 1 : 46 - atRequest + 1);
         QVERIFY(!link->connectReadDoneAtClose.load());
         QVERIFY(link->dataOver == 0 || link->dataOverAt >= link->closedAt);
+    }
+
+    // A device read in full, then another one with other settings whose connect read ends
+    // partway, after its first inputs (the 20th request asks for input 8), however it ends:
+    // the model, its sent copies, the program names and the version are exactly what the first
+    // device's read left, and the cut-off read reports no completion.
+    void cutOffConnectReadLeavesTheModelAsItWas_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("answer budget spent") << "budget";
+        QTest::newRow("no answer within the read wait") << "silent";
+        QTest::newRow("device stops taking reports") << "deaf";
+        QTest::newRow("device dies") << "dies";
+        QTest::newRow("identification refused") << "refused";
+    }
+    void cutOffConnectReadLeavesTheModelAsItWas()
+    {
+        QFETCH(QString, ending);
+        QVERIFY(link->startSim(DevSim::Faults(), 7));
+        QVERIFY(link->connect());
+        QVERIFY(link->waitUntil([&] { return link->dataOver > 0; }, 8000));
+        QCOMPARE(link->liveDifference(), QString());
+        link->stopLink();
+        const QByteArray before = linkModelBytes();
+
+        constexpr int cutAt = 20;
+        DevSim::Faults faults;
+        LinkTimings timings;
+        if (ending == "budget") {
+            faults.busyFloodFrom = cutAt;
+            faults.busyFloodMs = 30000;
+            timings.answerBudgetMs = 400;
+        } else if (ending == "silent") {
+            faults.silenceAfter = cutAt - 1;
+            timings.readWaitMs = 400;
+        } else if (ending == "deaf") {
+            faults.stopReadingAfter = cutAt - 1;
+            timings.writeLimitMs = 400;
+        } else if (ending == "dies") {
+            faults.dieAfter = cutAt - 1;
+        } else {
+            faults.identification = QStringLiteral("MPQZ-PX2.00");
+        }
+        QVERIFY(link->startSim(faults, 8));
+        QVERIFY(!link->liveDifference().isEmpty()); // another device: a value of it would show
+        const int closedBefore = link->closed;
+        QVERIFY(link->connect(timings));
+        QVERIFY(link->waitUntil([&] { return link->closed > closedBefore; }, 8000));
+        QVERIFY(link->sim->requestCount() >= (ending == "refused" ? 1 : cutAt - 1)); // its first inputs were read
+        link->stopLink();
+        QCOMPARE(link->dataOver, 1); // the first device's read only
+        QVERIFY(linkModelBytes() == before);
     }
 
     // A connect read that keeps receiving reports but never its answer (a slow stream of busy

@@ -3,7 +3,8 @@
 // new device's answers are held in the middle of the connect read, the action is answered, then
 // the read goes on. Each action is refused with a message, the new device gets no write, model
 // and screen end up holding what it holds, and a refused save leaves no file. Once the read has
-// completed the same save goes through and its file holds the new device's settings.
+// completed the same save goes through and its file holds the new device's settings. A read that
+// ends without completing leaves model, screen and a later save with the device before it.
 
 #include "base/GlobalConfig.h"
 #include "controls/MenuPicker.h"
@@ -12,6 +13,7 @@
 #include "inputs/InputDlg.h"
 #include "inputs/InputTitleDlg.h"
 #include "inputs/MainGain_Dlg.h"
+#include "mainwindow/AboutDlg.h"
 #include "mainwindow/OptionsMenuBtn.h"
 #include "outputs/OutputDlg.h"
 #include "outputs/OutputTitleDlg.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -120,6 +123,39 @@ PresetForm *programPanel(Marlune *w)
     return w->masterGainPanel()->presetForm();
 }
 
+// What the input strips the cut-off read would have reached (0..7), two output strips and the
+// about box show.
+QStringList screenTexts(Marlune *w)
+{
+    QStringList shown;
+    const auto strip = [&](QWidget *s) {
+        shown << GuiTest::find<QSpinBox>(s, QStringLiteral("QCHGain"))->text()
+              << QString::number(GuiTest::find<QPushButton>(s, QStringLiteral("QB_Mute"))->isChecked())
+              << QString::number(GuiTest::find<QPushButton>(s, QStringLiteral("QB_Phase"))->isChecked())
+              << QString::number(GuiTest::find<QPushButton>(s, QStringLiteral("QB_Link"))->isChecked());
+    };
+    for (int c = 0; c < 8; ++c)
+        strip(w->inputStrip(c));
+    strip(w->outputStrip(0));
+    strip(w->outputStrip(15));
+    // The about box names the device's version and serial number.
+    AboutDlg about(w);
+    for (const char *label : {"QLabel_About_DrivceVersion", "QLabel_About_ModleName"})
+        shown << GuiTest::find<QLabel>(&about, QString::fromLatin1(label))->text();
+    return shown;
+}
+
+// Everything a connect read sets, as one comparable value.
+QByteArray linkModelBytes()
+{
+    QMutexLocker lock(&dataLock);
+    QByteArray all = bytes(&editImage, sizeof editImage) + bytes(&sentImage, sizeof sentImage)
+        + bytes(&SystemArea, sizeof SystemArea) + bytes(&sentSystemArea, sizeof sentSystemArea);
+    for (const DeviceImage &program : presetImages)
+        all += bytes(program.groupName, sizeof program.groupName);
+    return all + deviceVersion.toUtf8();
+}
+
 } // namespace
 
 class TestReadingDevice : public QObject
@@ -134,6 +170,8 @@ private slots:
     void actionAnsweredDuringConnectRead_data();
     void actionAnsweredDuringConnectRead();
     void refusalReplacesLostLinkNotice();
+    void cutOffReadLeavesEarlierDevice_data();
+    void cutOffReadLeavesEarlierDevice();
 
 private:
     Fixture fx;
@@ -396,6 +434,73 @@ void TestReadingDevice::refusalReplacesLostLinkNotice()
     QVERIFY(!lostLink || !lostLink->isVisible());
     hold.release();
     QVERIFY(fx.settle(20000));
+}
+
+void TestReadingDevice::cutOffReadLeavesEarlierDevice_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("answer budget spent") << "budget";
+    QTest::newRow("device unplugged") << "unplugged";
+    QTest::newRow("identification refused") << "refused";
+}
+
+// A device read in full, then gone; another device with other settings arrives and its connect
+// read ends partway (the 20th request of its link asks for input 8). Model, screen and a scene
+// saved afterwards hold the first device's settings, nothing of the second.
+void TestReadingDevice::cutOffReadLeavesEarlierDevice()
+{
+    QFETCH(QString, ending);
+    QVERIFY(fx.startServer(1) && fx.connectAndSettle());
+    const DeviceImage first = modelImage();
+    const QByteArray before = linkModelBytes();
+    const QStringList shown = screenTexts(w);
+
+    fx.server->unplug();
+    QVERIFY(GuiTest::waitFor([] { return !linked(); }, 10000));
+    becomeAnotherDevice(fx.server);
+    QVERIFY(!deviceHoldsRecords(fx.server->snapshot(), 0, first));
+    const int cutAt = fx.server->requestCount() + HoldAtRequest;
+    DevSim::Faults faults;
+    if (ending == QLatin1String("budget")) {
+        faults.busyFloodFrom = cutAt;
+        faults.busyFloodMs = 20000;
+    } else if (ending == QLatin1String("unplugged")) {
+        faults.disconnectAfter = cutAt - 1;
+    } else {
+        faults.identification = QStringLiteral("MPQZ-PX2.00");
+    }
+    fx.server->setFaults(faults);
+    // This link's answer budget is short (init set the first link's long).
+    connect(w->deviceLink(), &DeviceLink::commCreated, w, [](DataCommunication *comm) {
+        LinkTimings t = comm->timings();
+        t.answerBudgetMs = 500;
+        comm->setTimings(t);
+    });
+    QSignalSpy started(w->deviceLink(), &DeviceLink::linkStarted);
+    QVERIFY(fx.server->plugIn());
+    QVERIFY(GuiTest::waitFor([&] { return started.count() == 1 && !linked(); }, 20000));
+    if (ending != QLatin1String("refused"))
+        QVERIFY(fx.server->requestCount() >= cutAt - 1); // the read got as far as input 7
+
+    QVERIFY(linkModelBytes() == before);
+    QCOMPARE(screenTexts(w), shown);
+    w->RefreshAll(); // whatever refreshes the screen next shows the same
+    QCOMPARE(screenTexts(w), shown);
+
+    // A save now writes that one device, and says so.
+    const QString savePath = TestSupport::privateHome() + QStringLiteral("/AfterCutOff.jssh");
+    QFile::remove(savePath);
+    boxes.clear();
+    GuiTest::FileDialogs::answer(savePath);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    GuiTest::key(w, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.texts().contains(QStringLiteral("保存场景成功！")), 10000);
+    PresetFileInfo reader;
+    QVERIFY(reader.load(savePath, true));
+    const DeviceImage saved = modelImage();
+    QVERIFY(std::memcmp(saved.inputs, first.inputs, sizeof first.inputs) == 0);
+    QVERIFY(std::memcmp(saved.outputs, first.outputs, sizeof first.outputs) == 0);
 }
 
 QUORVEL_TEST_MAIN(TestReadingDevice)
