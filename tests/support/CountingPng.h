@@ -57,7 +57,11 @@ inline void setHold(Hold *h)
 inline Counts taken()
 {
     QMutexLocker locked(&lock);
-    return counts;
+    // A copy of its own: a shared one would be read here while a decode writes to it.
+    Counts copy = counts;
+    copy.decodes.detach();
+    copy.firstDecoded.detach();
+    return copy;
 }
 
 inline void clear()
