@@ -68,28 +68,19 @@ QString resolvedFile(const QString &path)
     return path;
 }
 
-class Prefetch;
-
 // A picture asked for ahead. The pool's thread decodes it, finding its file first if need be
 // (the suffix search reads the file system), unless get() takes the job back before it starts.
-// The thread owns file and image until it sets done.
+// Both sides touch its fields under the table's prefetch lock only.
 class Decode : public QRunnable
 {
 public:
-    Decode(Prefetch &owner, const QString &path, const QString &file)
-        : owner(owner)
-        , path(path)
-        , file(file)
-    {
-        setAutoDelete(false); // the table owns its jobs, started or not
-    }
+    Decode() { setAutoDelete(false); } // the table owns its jobs, started or not
     void run() override;
 
-    Prefetch &owner;
-    const QString path;
+    QString path;
     QString file;
     QImage image;
-    bool done = false; // under owner.lock
+    bool done = false;
 };
 
 // The pictures being decoded ahead, on a thread of the table's own that takes them one at a time
@@ -129,10 +120,19 @@ public:
 
 void Decode::run()
 {
-    if (file.isEmpty())
-        file = resolvedFile(path);
-    QImage decodedImage(file);
+    Prefetch &owner = Prefetch::instance();
+    QString picture;
+    QString found;
+    {
+        QMutexLocker locked(&owner.lock);
+        picture = path;
+        found = file;
+    }
+    if (found.isEmpty())
+        found = resolvedFile(picture);
+    QImage decodedImage(found);
     QMutexLocker locked(&owner.lock);
+    file = found;
     image = std::move(decodedImage);
     done = true;
     owner.decoded.wakeAll();
@@ -189,15 +189,17 @@ QPixmap Pictures::get(const QString &path)
     const std::unique_ptr<Decode> job(ahead.jobs.take(path));
     if (job && !ahead.pool.tryTake(job.get())) {
         // The pool's thread has it: the same decode as below.
+        QImage decoded;
         {
             QMutexLocker locked(&ahead.lock);
             while (!job->done)
                 ahead.decoded.wait(&ahead.lock);
+            decoded = std::move(job->image);
+            files().insert(path, job->file);
         }
         // The pixmap takes the decoded image over in place, as the loader does with its own; a
         // copy of a window-sized picture costs the GUI thread as much as a good part of its decode.
-        picture = QPixmap::fromImage(std::move(job->image));
-        files().insert(path, job->file);
+        picture = QPixmap::fromImage(std::move(decoded));
     } else {
         picture = QPixmap(fileOf(path));
     }
@@ -211,7 +213,12 @@ void Pictures::prefetch(const QStringList &paths)
     for (const QString &path : paths) {
         if (path.isEmpty() || table().contains(path) || ahead.jobs.contains(path))
             continue;
-        auto *job = new Decode(ahead, path, files().value(path));
+        auto *job = new Decode;
+        {
+            QMutexLocker locked(&ahead.lock);
+            job->path = path;
+            job->file = files().value(path);
+        }
         ahead.jobs.insert(path, job);
         ahead.pool.start(job);
     }
