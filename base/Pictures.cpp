@@ -4,19 +4,14 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QCoreApplication>
 #include <QMutex>
-#include <QQueue>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
+#include <QWaitCondition>
 
-#include <atomic>
-#include <future>
 #include <memory>
-
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
 
 namespace {
 
@@ -25,7 +20,7 @@ namespace {
 // readable format's suffix for each picture took thousands of resource lookups at start-up.
 QSet<QString> resourceNames(const QString &folder)
 {
-    // Workers resolve files too.
+    // The prefetching thread resolves files too.
     static QMutex lock;
     static QHash<QString, QSet<QString>> listed;
     QMutexLocker locked(&lock);
@@ -73,88 +68,74 @@ QString resolvedFile(const QString &path)
     return path;
 }
 
-// A picture handed to a worker: whichever of the worker and get() claims it first decodes it.
-// The worker also finds its file (the suffix search reads the file system), and sets that
-// before the picture.
-struct Pending
+// A picture asked for ahead. The pool's thread decodes it, finding its file first if need be
+// (the suffix search reads the file system), unless get() takes the job back before it starts.
+// Both sides touch its fields under the table's prefetch lock only.
+class Decode : public QRunnable
 {
+public:
+    Decode() { setAutoDelete(false); } // the table owns its jobs, started or not
+    void run() override;
+
     QString path;
     QString file;
-    std::atomic_flag claimed = ATOMIC_FLAG_INIT;
-    std::promise<QImage> decoded;
-    std::future<QImage> result = decoded.get_future();
+    QImage image;
+    bool done = false;
 };
 
-QHash<QString, std::shared_ptr<Pending>> &pending()
+// The pictures being decoded ahead, on a thread of the table's own that takes them one at a time
+// in the order asked: a second thread would take the GUI thread's core on a two-core machine,
+// where the GUI thread building the window is what the user waits for.
+class Prefetch
 {
-    static QHash<QString, std::shared_ptr<Pending>> table;
-    return table;
-}
-
-// The pictures handed to workers, decoded one after another in the order asked for by a single
-// worker at a time: a second one would take the GUI thread's core on a two-core machine, where
-// the GUI thread building the window is what the user waits for.
-struct Queue
-{
-    QMutex lock;
-    QQueue<std::shared_ptr<Pending>> jobs;
-    bool decoding = false; // a worker runs the queue
-    int guiCpu = -1;       // where the GUI thread ran when it started the worker
-};
-
-Queue &queue()
-{
-    static Queue q;
-    return q;
-}
-
-// Moves the calling worker off the GUI thread's core when the process may run on another.
-// Woken by the GUI thread, the worker is put on its core, where on some machines (virtual ones
-// that report no shared cache) it stays and takes turns with the window being built while the
-// other core idles. Moved once, it keeps its core; its affinity is the process's again at once,
-// so a busy core never holds it.
-void leaveCore(int guiCpu)
-{
-#ifdef Q_OS_LINUX
-    cpu_set_t allowed;
-    if (guiCpu < 0 || guiCpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    if (sched_getcpu() != guiCpu || !CPU_ISSET(guiCpu, &allowed) || CPU_COUNT(&allowed) < 2)
-        return;
-    cpu_set_t others = allowed;
-    CPU_CLR(guiCpu, &others);
-    if (sched_setaffinity(0, sizeof others, &others) == 0)
-        sched_setaffinity(0, sizeof allowed, &allowed);
-#else
-    Q_UNUSED(guiCpu)
-#endif
-}
-
-void decodeQueued()
-{
-    Queue &q = queue();
-    int guiCpu;
+public:
+    Prefetch()
     {
-        QMutexLocker locked(&q.lock);
-        guiCpu = q.guiCpu;
+        pool.setMaxThreadCount(1);
+        // No decode may outlive the application it loads its image readers from.
+        qAddPostRoutine([] { instance().stop(); });
     }
-    leaveCore(guiCpu);
-    for (;;) {
-        std::shared_ptr<Pending> job;
-        {
-            QMutexLocker locked(&q.lock);
-            if (q.jobs.isEmpty()) {
-                q.decoding = false;
-                return;
-            }
-            job = q.jobs.dequeue();
-        }
-        if (job->claimed.test_and_set())
-            continue;
-        if (job->file.isEmpty())
-            job->file = resolvedFile(job->path);
-        job->decoded.set_value(QImage(job->file));
+    ~Prefetch() { stop(); }
+
+    static Prefetch &instance()
+    {
+        static Prefetch ahead;
+        return ahead;
     }
+
+    // Drops the jobs not started, waits for the one that runs, and forgets them all.
+    void stop()
+    {
+        pool.clear();
+        pool.waitForDone();
+        qDeleteAll(jobs);
+        jobs.clear();
+    }
+
+    QMutex lock;
+    QWaitCondition decoded;
+    QHash<QString, Decode *> jobs; // GUI thread only
+    QThreadPool pool;
+};
+
+void Decode::run()
+{
+    Prefetch &owner = Prefetch::instance();
+    QString picture;
+    QString found;
+    {
+        QMutexLocker locked(&owner.lock);
+        picture = path;
+        found = file;
+    }
+    if (found.isEmpty())
+        found = resolvedFile(picture);
+    QImage decodedImage(found);
+    QMutexLocker locked(&owner.lock);
+    file = found;
+    image = std::move(decodedImage);
+    done = true;
+    owner.decoded.wakeAll();
 }
 
 QHash<QString, QPixmap> &table()
@@ -204,13 +185,21 @@ QPixmap Pictures::get(const QString &path)
     if (found != table().cend())
         return *found;
     QPixmap picture;
-    const std::shared_ptr<Pending> started = pending().take(path);
-    if (started && started->claimed.test_and_set()) {
-        // The worker has it: the same decode as below. The pixmap takes the decoded image over
-        // in place, as the loader does with its own; a copy of a window-sized picture costs the
-        // GUI thread as much as a good part of its decode.
-        picture = QPixmap::fromImage(started->result.get());
-        files().insert(path, started->file);
+    Prefetch &ahead = Prefetch::instance();
+    const std::unique_ptr<Decode> job(ahead.jobs.take(path));
+    if (job && !ahead.pool.tryTake(job.get())) {
+        // The pool's thread has it: the same decode as below.
+        QImage decoded;
+        {
+            QMutexLocker locked(&ahead.lock);
+            while (!job->done)
+                ahead.decoded.wait(&ahead.lock);
+            decoded = std::move(job->image);
+            files().insert(path, job->file);
+        }
+        // The pixmap takes the decoded image over in place, as the loader does with its own; a
+        // copy of a window-sized picture costs the GUI thread as much as a good part of its decode.
+        picture = QPixmap::fromImage(std::move(decoded));
     } else {
         picture = QPixmap(fileOf(path));
     }
@@ -220,23 +209,17 @@ QPixmap Pictures::get(const QString &path)
 
 void Pictures::prefetch(const QStringList &paths)
 {
+    Prefetch &ahead = Prefetch::instance();
     for (const QString &path : paths) {
-        if (path.isEmpty() || table().contains(path) || pending().contains(path))
+        if (path.isEmpty() || table().contains(path) || ahead.jobs.contains(path))
             continue;
-        auto job = std::make_shared<Pending>();
-        job->path = path;
-        const auto known = files().constFind(path);
-        if (known != files().cend())
-            job->file = *known;
-        pending().insert(path, job);
-        QMutexLocker locked(&queue().lock);
-        queue().jobs.enqueue(job);
-        if (!queue().decoding) {
-            queue().decoding = true;
-#ifdef Q_OS_LINUX
-            queue().guiCpu = sched_getcpu();
-#endif
-            QThreadPool::globalInstance()->start(decodeQueued);
+        auto *job = new Decode;
+        {
+            QMutexLocker locked(&ahead.lock);
+            job->path = path;
+            job->file = files().value(path);
         }
+        ahead.jobs.insert(path, job);
+        ahead.pool.start(job);
     }
 }

@@ -13,13 +13,12 @@ namespace Pictures {
 // reader does, once. GUI thread only.
 QPixmap get(const QString &path);
 
-// Starts decoding the pictures at paths on a worker thread, in that order, for a window about to
-// be built that will ask for them, so that the decoding overlaps its construction and polish
-// instead of following them. One worker at a time decodes, and it starts on a core other than
-// the GUI thread's, so the GUI thread keeps a core of its own on a machine of two. A later get()
-// takes the decoded picture, waiting for it if need be, or decodes it itself when no worker has
-// started on it yet; the pictures are the same either way. Paths already in the table or
-// already started are skipped. GUI thread only.
+// Starts decoding the pictures at paths on the table's own thread, in that order, for a window
+// about to be built that will ask for them, so that the decoding overlaps its construction and
+// polish instead of following them. The table has one such thread, so the GUI thread keeps a core
+// of its own on a machine of two. A later get() takes the decoded picture, waiting for it if need
+// be, or decodes it itself when the thread has not started on it yet; the pictures are the same
+// either way. Paths already in the table or already asked for are skipped. GUI thread only.
 void prefetch(const QStringList &paths);
 
 // The file the toolkit's image reader opens for path: path itself if it exists, else path with

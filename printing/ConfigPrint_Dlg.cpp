@@ -17,7 +17,8 @@
 ConfigPrint_Dlg::ConfigPrint_Dlg(QWidget *parent)
     : QDialog(parent)
 {
-    // The sheet's pictures are decoded on workers while its widgets are built and polished.
+    // The sheet's pictures are decoded on the picture table's thread while its widgets are built
+    // and polished.
     Pictures::prefetch(PrintForm::pictures() << publicRoot + QStringLiteral("Mini_Normal"));
 
     ui.setupUi(this);

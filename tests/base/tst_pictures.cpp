@@ -1,16 +1,31 @@
-// Pictures decoded ahead on workers are the very pictures get() decodes itself, whether a worker
-// or get() ends up decoding them. A path without a suffix names the file the toolkit's image
-// reader opens for it, in the program's resources as on disk.
+// Pictures asked for ahead are the very pictures get() decodes itself, decoded once, whether get()
+// asks while the picture is queued, being decoded or decoded already. A path without a suffix
+// names the file the toolkit's image reader opens for it, in the program's resources as on disk.
 
 #include "base/Pictures.h"
+#include "tests/support/CountingPng.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QImage>
+#include <QPixmapCache>
 #include <QSemaphore>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThreadPool>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+Q_IMPORT_PLUGIN(CountingPngPlugin)
+
+namespace {
+
+// Where the picture asked for ahead is when get() asks for it.
+enum When { Queued, Decoding, Decoded };
+
+} // namespace
 
 class TestPictures : public QObject
 {
@@ -53,7 +68,7 @@ void TestPictures::sameAsDecodedInPlace_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("seeThrough");
-    QTest::addColumn<bool>("workerFirst"); // false: every worker is busy, get() decodes it
+    QTest::addColumn<int>("when");
     const struct
     {
         const char *name;
@@ -66,8 +81,9 @@ void TestPictures::sameAsDecodedInPlace_data()
                    {"palette", QImage::Format_Indexed8, true},
                    {"grey", QImage::Format_Grayscale8, false}};
     for (const auto &f : formats) {
-        QTest::addRow("%s, decoded by a worker", f.name) << int(f.format) << f.seeThrough << true;
-        QTest::addRow("%s, decoded by get()", f.name) << int(f.format) << f.seeThrough << false;
+        QTest::addRow("%s, queued behind another", f.name) << int(f.format) << f.seeThrough << int(Queued);
+        QTest::addRow("%s, being decoded", f.name) << int(f.format) << f.seeThrough << int(Decoding);
+        QTest::addRow("%s, decoded ahead", f.name) << int(f.format) << f.seeThrough << int(Decoded);
     }
 }
 
@@ -75,48 +91,81 @@ void TestPictures::sameAsDecodedInPlace()
 {
     QFETCH(int, format);
     QFETCH(bool, seeThrough);
-    QFETCH(bool, workerFirst);
-    const QString name = QStringLiteral("%1_%2_%3").arg(format).arg(seeThrough).arg(workerFirst);
+    QFETCH(int, when);
+    const QString name = QStringLiteral("%1_%2_%3").arg(format).arg(seeThrough).arg(when);
     const QString path = picture(name, QImage::Format(format), seeThrough);
     QVERIFY(!path.isEmpty());
-    const QImage expected = QPixmap(path + QStringLiteral(".png")).toImage();
+    const QString file = path + QStringLiteral(".png");
+    const QImage expected = QPixmap(file).toImage();
     QVERIFY(!expected.isNull());
+    QPixmapCache::clear(); // get() decodes it again, unless a decode ahead serves it
+    CountingPng::clear();
 
-    QThreadPool *pool = QThreadPool::globalInstance();
-    QSemaphore release;
-    QSemaphore busy;
-    const int workers = pool->maxThreadCount();
-    if (!workerFirst) {
-        for (int i = 0; i < workers; ++i)
-            pool->start([&] {
-                busy.release();
-                release.acquire();
-            });
-        busy.acquire(workers);
-    }
-    Pictures::prefetch({path});
-    if (workerFirst) {
-        pool->waitForDone();
+    // The decoding of one picture held, so that the thread decoding ahead stays busy with it.
+    CountingPng::Hold hold;
+    QSemaphore gotten;
+    std::atomic<bool> gaveUp{false};
+    std::thread letGo;
+    const auto cleanup = qScopeGuard([&] {
+        gotten.release();
+        if (letGo.joinable())
+            letGo.join();
+        hold.go.release(); // a failed check left it held
+        QVERIFY(CountingPng::prefetchedSoFar());
+        CountingPng::setHold(nullptr);
+    });
+    if (when == Queued) {
+        const QString ahead = picture(name + QStringLiteral("_ahead"), QImage::Format_RGB32, false);
+        QVERIFY(!ahead.isEmpty());
+        hold.file = ahead + QStringLiteral(".png");
+        CountingPng::setHold(&hold);
+        Pictures::prefetch({ahead, path});
+        QVERIFY(hold.begun.tryAcquire(1, 30000));
+        // get() does not wait for the picture ahead: it is let go only once get() returns, or
+        // after a long while so that a get() that waits fails instead of hanging.
+        letGo = std::thread([&] {
+            gaveUp = !gotten.tryAcquire(1, 20000);
+            hold.go.release();
+        });
+    } else if (when == Decoding) {
+        hold.file = file;
+        CountingPng::setHold(&hold);
+        Pictures::prefetch({path});
+        QVERIFY(hold.begun.tryAcquire(1, 30000));
+        // get() below finds it being decoded, or just decoded.
+        letGo = std::thread([&] {
+            QThread::msleep(50);
+            hold.go.release();
+        });
+    } else {
+        Pictures::prefetch({path});
+        QVERIFY(CountingPng::prefetchedSoFar());
         // Decoded already: the file is no longer needed.
-        QVERIFY(QFile::remove(path + QStringLiteral(".png")));
+        QVERIFY(QFile::remove(file));
     }
     const QPixmap got = Pictures::get(path);
-    release.release(workerFirst ? 0 : workers);
-    pool->waitForDone();
+    gotten.release();
+    if (letGo.joinable())
+        letGo.join();
+    QVERIFY2(!gaveUp, "get() waited for the picture queued ahead of its own");
+    QVERIFY(CountingPng::prefetchedSoFar());
 
     QCOMPARE(got.size(), expected.size());
     QCOMPARE(got.hasAlphaChannel(), expected.hasAlphaChannel());
     QCOMPARE(got.toImage(), expected);
+    QCOMPARE(CountingPng::taken().decodes.value(file), 1);
     // And the table keeps it: a second prefetch and get give the same picture.
     Pictures::prefetch({path});
     QCOMPARE(Pictures::get(path).cacheKey(), got.cacheKey());
+    QVERIFY(CountingPng::prefetchedSoFar());
+    QCOMPARE(CountingPng::taken().decodes.value(file), 1);
 }
 
 void TestPictures::missingFileGivesNoPicture()
 {
     const QString path = dir.filePath(QStringLiteral("nothing_here"));
     Pictures::prefetch({path});
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(CountingPng::prefetchedSoFar());
     QVERIFY(Pictures::get(path).isNull());
 }
 

@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QThreadPool>
 #include <QtPlugin>
 #include <QtTest>
 
@@ -102,7 +101,7 @@ void TestStartupPictures::delayBackgroundDecodedWhenShown()
     CountingPng::clear();
 
     auto *dialog = new DelayDlg;
-    QThreadPool::globalInstance()->waitForDone(); // what the build handed to a worker is done
+    QVERIFY(CountingPng::prefetchedSoFar()); // what the build asked for ahead is done
     QCOMPARE(CountingPng::taken().decodes.value(background), 0);
 
     dialog->show();

@@ -22,7 +22,6 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtPlugin>
 #include <QtTest>
@@ -147,7 +146,7 @@ void TestSheetPictures::eachPictureDecodedOnce()
     const QString device = QStringLiteral(":/Theme/Default/ConfigPrint/MacPic.png");
     const QPixmap page = window->sheet()->pageImage(PrintForm::pdfPageTwo());
     QVERIFY(!page.isNull());
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(CountingPng::prefetchedSoFar());
 
     const CountingPng::Counts counts = CountingPng::taken();
     const QHash<QString, int> &decodes = counts.decodes;

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <dlfcn.h>
 
@@ -47,6 +48,29 @@ void QMutex::unlock() noexcept
     __tsan_release(this);
     __tsan_release(&threadEndToken);
     real(this);
+}
+
+// A wait condition unlocks and locks its mutex inside the library: the wait releases what the
+// waiting thread did under the lock, and acquires what the waking thread did.
+bool QWaitCondition::wait(QMutex *lockedMutex, QDeadlineTimer deadline)
+{
+    static const auto real =
+            realFunction<bool (*)(QWaitCondition *, QMutex *, QDeadlineTimer)>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    __tsan_release(lockedMutex);
+    __tsan_release(&threadEndToken);
+    const bool woken = real(this, lockedMutex, deadline);
+    __tsan_acquire(lockedMutex);
+    return woken;
+}
+
+bool QWaitCondition::wait(QMutex *lockedMutex, unsigned long time)
+{
+    static const auto real = realFunction<bool (*)(QWaitCondition *, QMutex *, unsigned long)>("_ZN14QWaitCondition4waitEP6QMutexm");
+    __tsan_release(lockedMutex);
+    __tsan_release(&threadEndToken);
+    const bool woken = real(this, lockedMutex, time);
+    __tsan_acquire(lockedMutex);
+    return woken;
 }
 
 // A thread's end reaches QThread::wait through the library's own locks as well. The I/O loop
