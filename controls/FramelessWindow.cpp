@@ -1,11 +1,14 @@
 #include "controls/FramelessWindow.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -126,13 +129,19 @@ void FramelessWindow::toggleMaximised()
 
 void FramelessWindow::press(QMouseEvent *event)
 {
+    endSystemMove();
     if (event->button() != Qt::LeftButton)
         return;
+    // The press says where the window really is. Under a window manager that reparents, the
+    // toolkit learns where a freshly shown window went only when the manager tells it, and
+    // until then holds the place it asked for: drags, edges and maximising start from there.
+    const QPoint origin = rounded(event->screenPos() - event->windowPos());
+    if (origin != win->geometry().topLeft())
+        win->move(win->pos() + origin - win->geometry().topLeft());
     if (inDragBand(rounded(event->localPos()))) {
         restoreCount = 0;
-        dragging = true;
-        pressWindowPos = win->pos();
         pressGlobal = rounded(event->screenPos());
+        pressWindowPos = win->pos();
         // Where the pointer will sit horizontally on the window pulled out of the maximised
         // state: at the same fraction of its width as of the screen's.
         const int screenWidth = availableArea().width();
@@ -140,6 +149,29 @@ void FramelessWindow::press(QMouseEvent *event)
                 ? static_cast<int>(static_cast<long long>(win->minimumWidth()) * pressGlobal.x() / screenWidth)
                 : 0;
         event->accept();
+        // A maximised window is pulled out by the first move (below); any other is moved by the
+        // window system where it can, the way its own title bars are.
+        if (!(opts.maximisable && maximised) && win->windowHandle() && win->windowHandle()->startSystemMove()) {
+            systemMoving = true;
+            if (opts.maximisable) {
+                // The window system keeps the pointer to itself while it moves the window;
+                // whether the drag reaches the top of the screen is asked for as it goes.
+                if (!pointerWatch) {
+                    pointerWatch = new QTimer(this);
+                    pointerWatch->setInterval(16);
+                    connect(pointerWatch, &QTimer::timeout, this, [this] {
+                        if (QCursor::pos().y() <= 3) {
+                            snapPending = true;
+                            pointerWatch->stop();
+                        }
+                    });
+                }
+                snapPending = false;
+                pointerWatch->start();
+            }
+            return;
+        }
+        dragging = true;
     } else if (opts.resizable && !maximised && hitTestEdge(event->globalPos())) {
         resizing = true;
         win->grabMouse();
@@ -210,8 +242,28 @@ void FramelessWindow::resizeTo(const QPoint &global)
     win->setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
+void FramelessWindow::systemMoved()
+{
+    // A drag that reached the top of the screen maximises the window once the window system
+    // has put it down (it moves the window until the button is released).
+    if (systemMoving && snapPending && restoreCount == 0 && !maximised) {
+        snapPending = false; // maximising moves the window too
+        ++restoreCount;
+        toggleMaximised();
+    }
+}
+
+void FramelessWindow::endSystemMove()
+{
+    systemMoving = false;
+    snapPending = false;
+    if (pointerWatch)
+        pointerWatch->stop();
+}
+
 void FramelessWindow::release()
 {
+    endSystemMove();
     dragging = false;
     resizing = false;
     if (grabbing) {
@@ -231,9 +283,18 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
         press(static_cast<QMouseEvent *>(event));
         return false; // the window still sees the press (menus, closing popups)
     case QEvent::MouseMove:
+        // The pointer is back with the program, its button up: a move by the window system has
+        // ended (the release went to the window system).
+        if (systemMoving && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            systemMoved();
+            endSystemMove();
+        }
         return move(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonRelease:
         release();
+        return false;
+    case QEvent::Move:
+        systemMoved();
         return false;
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
