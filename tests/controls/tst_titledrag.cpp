@@ -84,6 +84,7 @@ private slots:
     void dragMovesByPointerTravel();
     void dragToTopMaximises();
     void dragOutOfMaximisedRestoresUnderPointer();
+    void doubleClickInBandMaximises();
 
 private:
     // Where the window's top-left corner is on the screen, as the X server has it.
@@ -297,6 +298,22 @@ void TestTitleDrag::dragOutOfMaximisedRestoresUnderPointer()
     QCOMPARE(screenOrigin(), expected);
     QTRY_COMPARE(screenSize(), QSize(400, 300));
     QTRY_COMPARE(w->geometry(), QRect(expected, QSize(400, 300)));
+}
+
+// A press in the band hands the move over at once; a double-click there still maximises.
+void TestTitleDrag::doubleClickInBandMaximises()
+{
+    w = maximisableWindow();
+    w->move(150, 200);
+    showSettled();
+    FramelessWindow *frame = FramelessWindow::of(w);
+    const QPoint at = screenOrigin() + QPoint(200, 20);
+    pressAt(at);
+    button(false);
+    pressAt(at);
+    button(false);
+    QTRY_VERIFY(frame->isMaximised());
+    QTRY_COMPARE(screenOrigin(), FramelessWindow::availableArea().topLeft());
 }
 
 QUORVEL_TEST_MAIN(TestTitleDrag)
