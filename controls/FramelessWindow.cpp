@@ -10,6 +10,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
 namespace {
 
 const char *const helperProperty = "_quorvel_frameless";
@@ -17,6 +21,42 @@ const char *const helperProperty = "_quorvel_frameless";
 QPoint rounded(const QPointF &p)
 {
     return QPoint(qRound(p.x()), qRound(p.y()));
+}
+
+// Calls off a window manager's move of the window. The manager takes a move over with the
+// pointer when it gets the request; a button released before then reaches the program instead,
+// and the manager would carry the window with the pointer until the next click. Only X has this.
+void cancelWindowManagerMove(const QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // A connection of its own, kept for the process; a message to the root window is the
+    // same whichever connection sends it.
+    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return;
+    static const char name[] = "_NET_WM_MOVERESIZE";
+    static const xcb_atom_t moveResize = [] {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }();
+    if (moveResize == XCB_ATOM_NONE)
+        return;
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = moveResize;
+    message.data.data32[2] = 11; // cancel
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = 1; // asked for by an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
 }
 
 } // namespace
@@ -291,6 +331,11 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
         }
         return move(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonRelease:
+        // The button came up before the window system took the move over.
+        if (systemMoving) {
+            cancelWindowManagerMove(win);
+            systemMoved();
+        }
         release();
         return false;
     case QEvent::Move:

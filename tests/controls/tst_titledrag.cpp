@@ -308,10 +308,14 @@ void TestTitleDrag::doubleClickInBandMaximises()
     showSettled();
     FramelessWindow *frame = FramelessWindow::of(w);
     const QPoint at = screenOrigin() + QPoint(200, 20);
-    pressAt(at);
-    button(false);
-    pressAt(at);
-    button(false);
+    // Two clicks at a hand's pace, each held a moment (the program measures the double-click
+    // by the X server's times).
+    for (int i = 0; i < 2; ++i) {
+        pressAt(at);
+        QTest::qWait(100);
+        button(false);
+        QTest::qWait(50);
+    }
     QTRY_VERIFY(frame->isMaximised());
     QTRY_COMPARE(screenOrigin(), FramelessWindow::availableArea().topLeft());
 }
