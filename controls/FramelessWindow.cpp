@@ -1,11 +1,18 @@
 #include "controls/FramelessWindow.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -14,6 +21,42 @@ const char *const helperProperty = "_quorvel_frameless";
 QPoint rounded(const QPointF &p)
 {
     return QPoint(qRound(p.x()), qRound(p.y()));
+}
+
+// Calls off a window manager's move of the window. The manager takes a move over with the
+// pointer when it gets the request; a button released before then reaches the program instead,
+// and the manager would carry the window with the pointer until the next click. Only X has this.
+void cancelWindowManagerMove(const QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // A connection of its own, kept for the process; a message to the root window is the
+    // same whichever connection sends it.
+    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return;
+    static const char name[] = "_NET_WM_MOVERESIZE";
+    static const xcb_atom_t moveResize = [] {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }();
+    if (moveResize == XCB_ATOM_NONE)
+        return;
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = moveResize;
+    message.data.data32[2] = 11; // cancel
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = 1; // asked for by an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
 }
 
 } // namespace
@@ -126,13 +169,19 @@ void FramelessWindow::toggleMaximised()
 
 void FramelessWindow::press(QMouseEvent *event)
 {
+    endSystemMove();
     if (event->button() != Qt::LeftButton)
         return;
+    // The press says where the window really is. Under a window manager that reparents, the
+    // toolkit learns where a freshly shown window went only when the manager tells it, and
+    // until then holds the place it asked for: drags, edges and maximising start from there.
+    const QPoint origin = rounded(event->screenPos() - event->windowPos());
+    if (origin != win->geometry().topLeft())
+        win->move(win->pos() + origin - win->geometry().topLeft());
     if (inDragBand(rounded(event->localPos()))) {
         restoreCount = 0;
-        dragging = true;
-        pressWindowPos = win->pos();
         pressGlobal = rounded(event->screenPos());
+        pressWindowPos = win->pos();
         // Where the pointer will sit horizontally on the window pulled out of the maximised
         // state: at the same fraction of its width as of the screen's.
         const int screenWidth = availableArea().width();
@@ -140,6 +189,29 @@ void FramelessWindow::press(QMouseEvent *event)
                 ? static_cast<int>(static_cast<long long>(win->minimumWidth()) * pressGlobal.x() / screenWidth)
                 : 0;
         event->accept();
+        // A maximised window is pulled out by the first move (below); any other is moved by the
+        // window system where it can, the way its own title bars are.
+        if (!(opts.maximisable && maximised) && win->windowHandle() && win->windowHandle()->startSystemMove()) {
+            systemMoving = true;
+            if (opts.maximisable) {
+                // The window system keeps the pointer to itself while it moves the window;
+                // whether the drag reaches the top of the screen is asked for as it goes.
+                if (!pointerWatch) {
+                    pointerWatch = new QTimer(this);
+                    pointerWatch->setInterval(16);
+                    connect(pointerWatch, &QTimer::timeout, this, [this] {
+                        if (QCursor::pos().y() <= 3) {
+                            snapPending = true;
+                            pointerWatch->stop();
+                        }
+                    });
+                }
+                snapPending = false;
+                pointerWatch->start();
+            }
+            return;
+        }
+        dragging = true;
     } else if (opts.resizable && !maximised && hitTestEdge(event->globalPos())) {
         resizing = true;
         win->grabMouse();
@@ -210,8 +282,28 @@ void FramelessWindow::resizeTo(const QPoint &global)
     win->setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
+void FramelessWindow::systemMoved()
+{
+    // A drag that reached the top of the screen maximises the window once the window system
+    // has put it down (it moves the window until the button is released).
+    if (systemMoving && snapPending && restoreCount == 0 && !maximised) {
+        snapPending = false; // maximising moves the window too
+        ++restoreCount;
+        toggleMaximised();
+    }
+}
+
+void FramelessWindow::endSystemMove()
+{
+    systemMoving = false;
+    snapPending = false;
+    if (pointerWatch)
+        pointerWatch->stop();
+}
+
 void FramelessWindow::release()
 {
+    endSystemMove();
     dragging = false;
     resizing = false;
     if (grabbing) {
@@ -231,9 +323,23 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
         press(static_cast<QMouseEvent *>(event));
         return false; // the window still sees the press (menus, closing popups)
     case QEvent::MouseMove:
+        // The pointer is back with the program, its button up: a move by the window system has
+        // ended (the release went to the window system).
+        if (systemMoving && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            systemMoved();
+            endSystemMove();
+        }
         return move(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonRelease:
+        // The button came up before the window system took the move over.
+        if (systemMoving) {
+            cancelWindowManagerMove(win);
+            systemMoved();
+        }
         release();
+        return false;
+    case QEvent::Move:
+        systemMoved();
         return false;
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);

@@ -6,6 +6,7 @@
 #include <QSize>
 
 class QMouseEvent;
+class QTimer;
 class QWidget;
 
 // What a frameless window lets the user do with it.
@@ -72,6 +73,8 @@ private:
     void press(QMouseEvent *event);
     bool move(QMouseEvent *event);
     void release();
+    void systemMoved();
+    void endSystemMove();
     void resizeTo(const QPoint &global);
 
     QWidget *win;
@@ -80,6 +83,9 @@ private:
     bool dragging = false;
     bool resizing = false;
     bool grabbing = false;
+    bool systemMoving = false; // the window system moves the window for the current drag
+    bool snapPending = false;  // ... and the pointer has reached the top of the screen
+    QTimer *pointerWatch = nullptr;
     int edgeRegion = EdgeNone;
     QRect normalGeometry;
     QPoint pressGlobal;
