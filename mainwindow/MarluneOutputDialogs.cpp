@@ -247,7 +247,7 @@ void Marlune::SLOT_ShowDelayDlg(int ch)
         connect(dialog, &DelayDlg::UpdateDelay, this, &Marlune::UpdateDelayButton);
         connect(dialog, &DelayDlg::closeDelayDlg, this, &Marlune::SLOT_CloseDelayDlg);
         connect(dialog, &DelayDlg::delayUintChanged, this, &Marlune::UpdateCH_DelayUint);
-        connect(dialog, &DelayDlg::chMuteClicked, this, qOverload<int, int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(dialog, &DelayDlg::chMuteClicked, this, qOverload<int, int, const QList<int> &>(&Marlune::SLOT_CHMute_Clicked));
         dialog->show();
     }
     delayDialog->SelectChannel(ch);

@@ -21,8 +21,6 @@
 #include <QMutexLocker>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 void Marlune::createOutputStrips()
 {
     outputTitleBar = new OutputTitleDlg(ui.MainOutputTitle);
@@ -38,7 +36,7 @@ void Marlune::createOutputStrips()
         strip->SetChannel(c);
         connect(strip, &OutputDlg::Update_Controls, this, &Marlune::UpdateOutLink_Ctrl);
         connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
-        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int, const QList<int> &>(&Marlune::SLOT_CHMute_Clicked));
         connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
         wireOutputStripDialogs(strip);
         strip->show();
@@ -85,46 +83,30 @@ void Marlune::UpdateOutLink_Ctrl(int output)
         strip->UpdateGainMutePhase();
 }
 
-void Marlune::SLOT_CHMute_Clicked(int output)
+void Marlune::SLOT_CHMute_Clicked(int output, const QList<int> &touched)
 {
-    SLOT_CHMute_Clicked(output, 0);
+    SLOT_CHMute_Clicked(output, 0, touched);
 }
 
 // The sender has switched the output through SetChannelOn, which the mute-linked outputs and the
-// bridged partners followed; they are shown here.
-void Marlune::SLOT_CHMute_Clicked(int output, int origin)
+// bridged partners followed; touched is what it returned (empty when nothing changed). Every one
+// of them is shown here, in every view, whichever editor made the switch: the strips, the
+// signal generator's rows and the delay dialog's places. The sender's own control already shows
+// its output (the strip for origin 0, the generator row for origin 2).
+void Marlune::SLOT_CHMute_Clicked(int output, int origin, const QList<int> &touched)
 {
     if (output < 0 || output >= OutputCount)
         return;
-    QList<int> followers;
-    bool ownPartner;
-    {
-        QMutexLocker lock(&dataLock);
-        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
-            followers.append(n);
-            if (IsOutputBridged(n))
-                followers.append(n + 1);
-        }
-        ownPartner = IsOutputBridged(output);
-    }
-    // The output's own strip and its partner's are refreshed below, as the origin asks.
-    std::sort(followers.begin(), followers.end());
-    followers.removeAll(output);
-    if (ownPartner)
-        followers.removeAll(output + 1);
-    for (int n : followers) {
-        outputStrips[n]->UpdateGainMutePhase();
-        if (signalGen)
+    for (int n : touched) {
+        if (n < 0 || n >= OutputCount)
+            continue;
+        if (n != output || origin != 0)
+            outputStrips[size_t(n)]->UpdateGainMutePhase();
+        if (signalGen && (n != output || origin != 2))
             signalGen->UpdateChannel(n);
     }
-    if (origin == 1 || origin == 2)
-        outputStrips[output]->UpdateGainMutePhase();
-    if (ownPartner)
-        outputStrips[output + 1]->UpdateGainMutePhase();
     if (delayDialog)
-        delayDialog->SetChannelMute();
-    if (origin != 2 && signalGen)
-        signalGen->UpdateChannel(output); // the generator made this change itself otherwise
+        delayDialog->SetChannelMute(); // every place shows its output's state
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
