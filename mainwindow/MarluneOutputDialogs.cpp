@@ -312,8 +312,9 @@ void Marlune::RefreshOutputDialogs()
 
 void Marlune::CloseBridgedPartnerDialogs(int n)
 {
+    // The partner's place shows its new record (the copy's delay too), covered while bridged.
     if (DelayDlg *dialog = delayDialog)
-        dialog->UpdateBridgeSpins();
+        dialog->UpdateFromData();
     SLOT_CloseOutHLPFDlg(n + 1);
     SLOT_CloseOutEQDlg(n + 1);
 }

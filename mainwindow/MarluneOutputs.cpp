@@ -89,23 +89,28 @@ void Marlune::SLOT_CHMute_Clicked(int output, const QList<int> &touched)
 }
 
 // The sender has switched the output through SetChannelOn, which the mute-linked outputs and the
-// bridged partners followed; touched is what it returned (empty when nothing changed). Every one
-// of them is shown here, in every view, whichever editor made the switch: the strips, the
-// signal generator's rows and the delay dialog's places. The sender's own control already shows
-// its output (the strip for origin 0, the generator row for origin 2).
-void Marlune::SLOT_CHMute_Clicked(int output, int origin, const QList<int> &touched)
+// bridged partners followed; touched is what it returned (empty when nothing changed).
+void Marlune::SLOT_CHMute_Clicked(int output, int /*origin*/, const QList<int> &touched)
 {
     if (output < 0 || output >= OutputCount)
         return;
-    for (int n : touched) {
+    ShowOutputsReached(touched);
+}
+
+// Whichever editor made the edit, every view of each output it reached shows the record as it
+// now stands, or one of them would keep showing the old state until the next full refresh.
+void Marlune::ShowOutputsReached(const QList<int> &outputs)
+{
+    bool any = false;
+    for (int n : outputs) {
         if (n < 0 || n >= OutputCount)
             continue;
-        if (n != output || origin != 0)
-            outputStrips[size_t(n)]->UpdateGainMutePhase();
-        if (signalGen && (n != output || origin != 2))
+        outputStrips[size_t(n)]->UpdateFromData();
+        if (signalGen)
             signalGen->UpdateChannel(n);
+        any = true;
     }
-    if (delayDialog)
+    if (any && delayDialog)
         delayDialog->SetChannelMute(); // every place shows its output's state
 }
 
@@ -180,15 +185,13 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
 {
     const bool on = button->isChecked();
     bool refused;
+    TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
         // Only bridging needs both positions: a bridge is always released.
         refused = on && IsOutputPositionEmpty(n);
-        if (!refused) {
-            SetOutputBridged(n, on);
-            if (on)
-                SyncBridgedOutput(n);
-        }
+        if (!refused)
+            touched = SetBridge(n, on);
     }
     if (refused) {
         button->setChecked(false);
@@ -196,6 +199,7 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
         return;
     }
     ApplyBridgeView(n);
+    ShowOutputsReached(touched); // the partner's copy may switch it off, in every view
 }
 
 void Marlune::ApplyBridgeView(int n)
