@@ -56,15 +56,16 @@ void SignalCH_Form::on_QBtn_Mute_clicked()
     if (m_channel < 0)
         return;
     bool muted = ui.QBtn_Mute->isSelected();
+    TouchedChannels touched;
     {
         // A muted output is switched on; the mute-linked outputs follow here. A bridged second
         // output refuses the edit, and its button keeps showing so.
         QMutexLocker lock(&dataLock);
-        SetChannelOn(OutputSide, m_channel, muted);
+        touched = SetChannelOn(OutputSide, m_channel, muted);
         muted = editImage.outputs[m_channel].channelOn == 0;
     }
     ui.QBtn_Mute->setSelected(muted);
-    emit chMute_Clicked(m_channel);
+    emit chMute_Clicked(m_channel, touched);
 }
 
 void SignalCH_Form::on_QBtn_CH_Switch_clicked()

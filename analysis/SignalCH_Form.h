@@ -2,6 +2,7 @@
 
 #include "ui_SignalCH_Form.h"
 
+#include <QList>
 #include <QWidget>
 
 // One output's row of the signal generator: its on/off (mute) button, the switch that routes
@@ -22,7 +23,9 @@ public:
     myPushButton *switchButton() const { return ui.QBtn_CH_Switch; }
 
 signals:
-    void chMute_Clicked(int channel);
+    // The row's output was switched on or off; touched: the channels SetChannelOn wrote (the
+    // output, its mute-linked outputs, bridged partners), empty when nothing changed.
+    void chMute_Clicked(int channel, const QList<int> &touched);
 
 private slots:
     void on_QBtn_Mute_clicked();

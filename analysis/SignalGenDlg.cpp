@@ -233,9 +233,9 @@ void SignalGenDlg::On_FreqSP_Changed(int frequency)
     ui.QSlider_Freq_SL->setSliderValue(freqIndex); // its own notification finds the index unchanged
 }
 
-void SignalGenDlg::On_CHMute_Clicked(int channel)
+void SignalGenDlg::On_CHMute_Clicked(int channel, const QList<int> &touched)
 {
-    emit chMute_Clicked(channel, 2);
+    emit chMute_Clicked(channel, 2, touched);
 }
 
 void SignalGenDlg::on_QB_CloseDlg_clicked()

@@ -30,7 +30,9 @@ public:
     int frequencyIndex() const { return freqIndex; }
 
 signals:
-    void chMute_Clicked(int channel, int kind);
+    // Kind 2: output channel was switched in its row; touched: the channels that switch
+    // reached (SignalCH_Form::chMute_Clicked).
+    void chMute_Clicked(int channel, int kind, const QList<int> &touched);
     void closeDlg();
 
 public slots:
@@ -40,7 +42,7 @@ public slots:
     void On_GainSP_Changed(int value);
     void On_FreqSL_Changed(int index);
     void On_FreqSP_Changed(int frequency);
-    void On_CHMute_Clicked(int channel);
+    void On_CHMute_Clicked(int channel, const QList<int> &touched);
 
 private:
     void ApplyTypeToChannels();

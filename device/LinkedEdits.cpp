@@ -630,6 +630,18 @@ TouchedChannels SetSpeakerPosition(ChannelSide side, int ch, int code)
     return touched.finish();
 }
 
+// ---- Bridged pairs
+
+TouchedChannels SetBridge(int n, bool on)
+{
+    if ((n != 12 && n != 14) || IsOutputBridged(n) == on)
+        return {};
+    SetOutputBridged(n, on);
+    Touched touched(OutputSide, n);
+    touched.add(n + 1); // the copy when bridged, its own link group when released
+    return touched.finish();
+}
+
 // ---- Paste
 
 TouchedChannels PasteIntoChannel(ChannelSide side, int ch)

@@ -144,6 +144,13 @@ TouchedChannels SetSpeakerPosition(ChannelSide side, int ch, int code);
 // the new group with its copy.
 TouchedChannels SetLinkGroup(ChannelSide side, int ch, int group);
 
+// ---- Bridged pairs
+
+// Bridges (on) or releases output pair n, n + 1 (n = 12 or 14). Bridging makes n + 1's record a
+// byte copy of n's; releasing takes n + 1 out of the link group it followed (SetOutputBridged).
+// Touched: n and n + 1; empty for another n or a pair already so.
+TouchedChannels SetBridge(int n, bool on);
+
 // ---- Paste
 
 // The part of PasteChannel that reaches the linked channels: the clipboard record of the side

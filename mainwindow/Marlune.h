@@ -170,8 +170,11 @@ public slots:
     // Output strips
     void SLOT_OutputAnimationFrame(int output);
     void UpdateOutLink_Ctrl(int output);
-    void SLOT_CHMute_Clicked(int output, int origin);
-    void SLOT_CHMute_Clicked(int output);
+    // An output's on/off switched by an editor (origin 0 its strip, 1 the delay dialog, 2 the
+    // signal generator; without origin 0): every view of the channels in touched, the list
+    // SetChannelOn returned, shows it, the editor's own included.
+    void SLOT_CHMute_Clicked(int output, int origin, const QList<int> &touched);
+    void SLOT_CHMute_Clicked(int output, const QList<int> &touched);
     void SLOT_Show_SetPhaseDlg(int mode, int output);
     void SLOT_Show_OutputModeSelect_Dlg();
     void SLOT_Show_InputTypeSelect_Dlg();
@@ -287,6 +290,9 @@ private:
     void CloseOutputDialogs();
     void RefreshOutputDialogs();
     void CloseBridgedPartnerDialogs(int n);
+    // The strips, the signal generator's rows and the delay dialog's places of the outputs an
+    // edit reached, as the edit listed them.
+    void ShowOutputsReached(const QList<int> &outputs);
 
     Ui::Marlune ui;
     bool inputCopied = false;  // a channel of that side was copied in this run

@@ -46,7 +46,7 @@ void Marlune::SLOT_Show_SignalGenDlg()
         return;
     }
     signalGen = new SignalGenDlg;
-    connect(signalGen, &SignalGenDlg::chMute_Clicked, this, qOverload<int, int>(&Marlune::SLOT_CHMute_Clicked));
+    connect(signalGen, &SignalGenDlg::chMute_Clicked, this, qOverload<int, int, const QList<int> &>(&Marlune::SLOT_CHMute_Clicked));
     connect(signalGen, &SignalGenDlg::closeDlg, this, &Marlune::SLOT_CloseSignalGenDlg);
     signalGen->show();
 }

@@ -188,6 +188,8 @@ void Marlune::RefreshChannelAndLinks(int kind, const QList<int> &channels)
     const int count = kind == InputSide ? InputCount : kind == OutputSide ? OutputCount : 0;
     if (count == 0 || channels.isEmpty())
         return;
+    if (kind == OutputSide)
+        ShowOutputsReached(channels);
     for (int c : channels) {
         if (c < 0 || c >= count)
             continue;
@@ -197,7 +199,6 @@ void Marlune::RefreshChannelAndLinks(int kind, const QList<int> &channels)
                 dialog->UpdateFromData();
             continue;
         }
-        outputStrips[size_t(c)]->UpdateFromData();
         if (OutputEQDlg *dialog = outputEQDialogs[size_t(c)])
             dialog->UpdateFromData();
         if (Output_HLPFDlg *dialog = outputCrossoverDialogs[size_t(c)])

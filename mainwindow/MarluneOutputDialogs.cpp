@@ -247,7 +247,7 @@ void Marlune::SLOT_ShowDelayDlg(int ch)
         connect(dialog, &DelayDlg::UpdateDelay, this, &Marlune::UpdateDelayButton);
         connect(dialog, &DelayDlg::closeDelayDlg, this, &Marlune::SLOT_CloseDelayDlg);
         connect(dialog, &DelayDlg::delayUintChanged, this, &Marlune::UpdateCH_DelayUint);
-        connect(dialog, &DelayDlg::chMuteClicked, this, qOverload<int, int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(dialog, &DelayDlg::chMuteClicked, this, qOverload<int, int, const QList<int> &>(&Marlune::SLOT_CHMute_Clicked));
         dialog->show();
     }
     delayDialog->SelectChannel(ch);
@@ -312,8 +312,9 @@ void Marlune::RefreshOutputDialogs()
 
 void Marlune::CloseBridgedPartnerDialogs(int n)
 {
+    // The partner's place shows its new record (the copy's delay too), covered while bridged.
     if (DelayDlg *dialog = delayDialog)
-        dialog->UpdateBridgeSpins();
+        dialog->UpdateFromData();
     SLOT_CloseOutHLPFDlg(n + 1);
     SLOT_CloseOutEQDlg(n + 1);
 }

@@ -21,8 +21,6 @@
 #include <QMutexLocker>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 void Marlune::createOutputStrips()
 {
     outputTitleBar = new OutputTitleDlg(ui.MainOutputTitle);
@@ -38,7 +36,7 @@ void Marlune::createOutputStrips()
         strip->SetChannel(c);
         connect(strip, &OutputDlg::Update_Controls, this, &Marlune::UpdateOutLink_Ctrl);
         connect(strip, &OutputDlg::CHPormpt_Clicked, this, &Marlune::SLOT_OutputAnimationFrame);
-        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int>(&Marlune::SLOT_CHMute_Clicked));
+        connect(strip, &OutputDlg::chmuteClicked, this, qOverload<int, const QList<int> &>(&Marlune::SLOT_CHMute_Clicked));
         connect(strip, &OutputDlg::showPhaseDlg, this, &Marlune::SLOT_Show_SetPhaseDlg);
         wireOutputStripDialogs(strip);
         strip->show();
@@ -85,46 +83,35 @@ void Marlune::UpdateOutLink_Ctrl(int output)
         strip->UpdateGainMutePhase();
 }
 
-void Marlune::SLOT_CHMute_Clicked(int output)
+void Marlune::SLOT_CHMute_Clicked(int output, const QList<int> &touched)
 {
-    SLOT_CHMute_Clicked(output, 0);
+    SLOT_CHMute_Clicked(output, 0, touched);
 }
 
 // The sender has switched the output through SetChannelOn, which the mute-linked outputs and the
-// bridged partners followed; they are shown here.
-void Marlune::SLOT_CHMute_Clicked(int output, int origin)
+// bridged partners followed; touched is what it returned (empty when nothing changed).
+void Marlune::SLOT_CHMute_Clicked(int output, int /*origin*/, const QList<int> &touched)
 {
     if (output < 0 || output >= OutputCount)
         return;
-    QList<int> followers;
-    bool ownPartner;
-    {
-        QMutexLocker lock(&dataLock);
-        for (int n : LinkedChannels(OutputSide, output, LinkMute)) {
-            followers.append(n);
-            if (IsOutputBridged(n))
-                followers.append(n + 1);
-        }
-        ownPartner = IsOutputBridged(output);
-    }
-    // The output's own strip and its partner's are refreshed below, as the origin asks.
-    std::sort(followers.begin(), followers.end());
-    followers.removeAll(output);
-    if (ownPartner)
-        followers.removeAll(output + 1);
-    for (int n : followers) {
-        outputStrips[n]->UpdateGainMutePhase();
+    ShowOutputsReached(touched);
+}
+
+// Whichever editor made the edit, every view of each output it reached shows the record as it
+// now stands, or one of them would keep showing the old state until the next full refresh.
+void Marlune::ShowOutputsReached(const QList<int> &outputs)
+{
+    bool any = false;
+    for (int n : outputs) {
+        if (n < 0 || n >= OutputCount)
+            continue;
+        outputStrips[size_t(n)]->UpdateFromData();
         if (signalGen)
             signalGen->UpdateChannel(n);
+        any = true;
     }
-    if (origin == 1 || origin == 2)
-        outputStrips[output]->UpdateGainMutePhase();
-    if (ownPartner)
-        outputStrips[output + 1]->UpdateGainMutePhase();
-    if (delayDialog)
-        delayDialog->SetChannelMute();
-    if (origin != 2 && signalGen)
-        signalGen->UpdateChannel(output); // the generator made this change itself otherwise
+    if (any && delayDialog)
+        delayDialog->SetChannelMute(); // every place shows its output's state
 }
 
 void Marlune::SLOT_Show_SetPhaseDlg(int mode, int output)
@@ -198,15 +185,13 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
 {
     const bool on = button->isChecked();
     bool refused;
+    TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
         // Only bridging needs both positions: a bridge is always released.
         refused = on && IsOutputPositionEmpty(n);
-        if (!refused) {
-            SetOutputBridged(n, on);
-            if (on)
-                SyncBridgedOutput(n);
-        }
+        if (!refused)
+            touched = SetBridge(n, on);
     }
     if (refused) {
         button->setChecked(false);
@@ -214,6 +199,7 @@ void Marlune::bridgeClicked(int n, QPushButton *button)
         return;
     }
     ApplyBridgeView(n);
+    ShowOutputsReached(touched); // the partner's copy may switch it off, in every view
 }
 
 void Marlune::ApplyBridgeView(int n)

@@ -515,11 +515,12 @@ void DelayDlg::DelayBtnClicked()
     if (!button || button->channel < 0 || button->channel >= OutputCount)
         return;
     const int ch = button->channel;
+    TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
-        SetChannelOn(OutputSide, ch, button->isMuted());
+        touched = SetChannelOn(OutputSide, ch, button->isMuted());
     }
-    emit chMuteClicked(ch, 1);
+    emit chMuteClicked(ch, 1, touched);
 }
 
 void DelayDlg::SetChannelMute()

@@ -51,7 +51,9 @@ signals:
     void UpdateDelay(int channel);
     void closeDelayDlg();
     void delayUintChanged();
-    void chMuteClicked(int channel, int kind);
+    // Kind 1: output channel was switched on or off at its place; touched: the channels
+    // SetChannelOn wrote (the output, its mute-linked outputs, bridged partners).
+    void chMuteClicked(int channel, int kind, const QList<int> &touched);
 
 private slots:
     void on_QB_CloseDlg_clicked();

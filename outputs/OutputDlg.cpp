@@ -180,16 +180,17 @@ void OutputDlg::editGain(int v, GainSource source)
 void OutputDlg::on_QB_Mute_clicked()
 {
     bool on = !ui.QB_Mute->isSelected();
+    TouchedChannels touched;
     {
         // The mute-linked outputs follow here; the main window only shows them. A bridged
         // second output refuses the edit, and its button keeps showing so.
         QMutexLocker lock(&dataLock);
-        SetChannelOn(OutputSide, m_channel, on);
+        touched = SetChannelOn(OutputSide, m_channel, on);
         on = editImage.outputs[m_channel].channelOn != 0;
     }
     ui.QB_Mute->setSelected(on);
     emit CHPormpt_Clicked(m_channel);
-    emit chmuteClicked(m_channel);
+    emit chmuteClicked(m_channel, touched);
 }
 
 void OutputDlg::on_QB_Phase_clicked()

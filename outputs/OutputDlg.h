@@ -2,6 +2,7 @@
 
 #include "ui_OutputDlg.h"
 
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 
@@ -47,7 +48,9 @@ signals:
     void updateDelayDlg(bool links);
     void CHPormpt_Clicked(int ch);
     void rightButtonClicked(int ch, QPoint globalPos);
-    void chmuteClicked(int ch);
+    // The output was switched on or off; touched: the channels SetChannelOn wrote (the output,
+    // its mute-linked outputs, bridged partners), empty when nothing changed.
+    void chmuteClicked(int ch, const QList<int> &touched);
     void showPhaseDlg(int mode, int ch);
 
 public slots:

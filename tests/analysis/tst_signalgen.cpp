@@ -11,6 +11,7 @@
 #include "controls/NumSpin.h"
 #include "controls/myPushButton.h"
 #include "device/DataModel.h"
+#include "device/SpeakerPositions.h"
 #include "tests/support/GuiTest.h"
 
 #include <QLineEdit>
@@ -35,7 +36,32 @@ GeneratorState state()
     return {SystemBlock.sigGenType, SystemBlock.sigGenLevel, SystemBlock.sigGenFreq, SystemBlock.sigGenChannels};
 }
 
+// One chMute_Clicked as emitted: channel, kind, the channels the switch reached.
+struct Emitted
+{
+    int channel, kind;
+    QList<int> touched;
+    bool operator==(const Emitted &o) const { return channel == o.channel && kind == o.kind && touched == o.touched; }
+};
+
+Emitted emitted(const QSignalSpy &spy, int k)
+{
+    const QVariantList &args = spy.at(k);
+    return {args.at(0).toInt(), args.at(1).toInt(), args.at(2).value<QList<int>>()};
+}
+
 } // namespace
+
+namespace QTest {
+template <>
+char *toString(const Emitted &e)
+{
+    QStringList touched;
+    for (int n : e.touched)
+        touched << QString::number(n);
+    return qstrdup(qPrintable(QStringLiteral("(%1, %2, {%3})").arg(e.channel).arg(e.kind).arg(touched.join(", "))));
+}
+} // namespace QTest
 
 class TestSignalGen : public QObject
 {
@@ -59,6 +85,7 @@ private slots:
     void refreshChangesNoData_data();
     void refreshChangesNoData();
     void muteButtonSwitchesOutput();
+    void muteSignalCarriesEveryOutputReached();
     void updateChannelShowsOutsideChange();
     void movedByItsTitleBandOnly();
     void retranslateTakesEnglishTextsAndSwitchPictures();
@@ -330,8 +357,37 @@ void TestSignalGen::muteButtonSwitchesOutput()
     QVERIFY(dlg->row(5)->muteButton()->isSelected());
     QVERIFY(!dlg->row(6)->muteButton()->isSelected());
     QCOMPARE(clicked.count(), 2);
-    QCOMPARE(clicked.at(0), QVariantList({5, 2}));
-    QCOMPARE(clicked.at(1), QVariantList({6, 2}));
+    // Each with the channels the switch reached: here the output alone.
+    QCOMPARE(emitted(clicked, 0), Emitted({5, 2, {5}}));
+    QCOMPARE(emitted(clicked, 1), Emitted({6, 2, {6}}));
+}
+
+// A row's switch tells the main window every output it reached, as the link layer listed them:
+// the mute-linked outputs and a bridged partner, so that all their views can follow.
+void TestSignalGen::muteSignalCarriesEveryOutputReached()
+{
+    {
+        QMutexLocker lock(&dataLock);
+        for (int n : {5, 9}) {
+            LinkTables.outputGroup[n] = 2;
+            editImage.outputs[n].linkGroup = 2;
+        }
+        LinkTables.outputOptions[LinkMute] = 1;
+        SetOutputBridged(12, true);
+        SyncBridgedOutput(12);
+    }
+    make();
+    QSignalSpy clicked(dlg.get(), &SignalGenDlg::chMute_Clicked);
+    dlg->row(12)->muteButton()->click();
+    dlg->row(9)->muteButton()->click();
+    dlg->row(13)->muteButton()->click(); // the partner refuses: nothing reached
+    QCOMPARE(clicked.count(), 3);
+    QCOMPARE(emitted(clicked, 0), Emitted({12, 2, {12, 13}}));
+    QCOMPARE(emitted(clicked, 1), Emitted({9, 2, {9, 5}}));
+    QCOMPARE(emitted(clicked, 2), Emitted({13, 2, {}}));
+    QMutexLocker lock(&dataLock);
+    for (int n : {5, 9, 12, 13})
+        QCOMPARE(int(editImage.outputs[n].channelOn), 0);
 }
 
 void TestSignalGen::updateChannelShowsOutsideChange()

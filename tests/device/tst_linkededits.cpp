@@ -105,6 +105,7 @@ private slots:
     void delay_data();
     void delay();
     void bridgedPartnerFollowsOnly();
+    void bridgeListsThePair();
     void speakerPosition();
     void badArguments();
 };
@@ -685,6 +686,32 @@ void TestLinkedEdits::bridgedPartnerFollowsOnly()
     SetOutputBridged(12, false);
     QCOMPARE(SetChannelGain(OutputSide, 13, 100), Channels{13});
     QCOMPARE(int(out(12).chGain), 620);
+}
+
+// Bridging and releasing list both outputs of the pair, so that their views can follow the
+// copy; a pair already so, or an output that heads no pair, is left alone and lists nothing.
+void TestLinkedEdits::bridgeListsThePair()
+{
+    out(14).channelOn = 0;
+    link(OutputSide, {5, 14}, 2);
+    QCOMPARE(SetBridge(14, true), (Channels{14, 15}));
+    QVERIFY(IsOutputBridged(14));
+    QVERIFY(pairsInStep());
+    QCOMPARE(LinkTables.outputGroup[15], 2);
+    QCOMPARE(SetBridge(14, true), Channels{});
+
+    QCOMPARE(SetBridge(14, false), (Channels{14, 15}));
+    QVERIFY(!IsOutputBridged(14));
+    QCOMPARE(int(out(15).channelOn), 0); // the copy stays, out of the group
+    QCOMPARE(int(out(15).linkGroup), 0);
+    QCOMPARE(LinkTables.outputGroup[15], 0);
+    QCOMPARE(SetBridge(14, false), Channels{});
+
+    const DeviceImage before = editImage;
+    for (int n : {13, 15, 0})
+        QCOMPARE(SetBridge(n, true), Channels{});
+    QCOMPARE(int(SystemBlock.bridge), 0);
+    QCOMPARE(std::memcmp(&before, &editImage, sizeof before), 0);
 }
 
 void TestLinkedEdits::speakerPosition()

@@ -992,11 +992,13 @@ void TestCommands::muteAndEqFollowLinkedOutputs()
     w->RefreshAll();
     // Mute from the delay dialog (kind 1), switched through the link layer as the dialog does:
     // the linked output and both strips follow.
+    TouchedChannels touched;
     {
         QMutexLocker lock(&dataLock);
-        SetChannelOn(OutputSide, 4, false);
+        touched = SetChannelOn(OutputSide, 4, false);
     }
-    w->SLOT_CHMute_Clicked(4, 1);
+    QCOMPARE(touched, TouchedChannels({4, 5}));
+    w->SLOT_CHMute_Clicked(4, 1, touched);
     QCOMPARE(int(editImage.outputs[5].channelOn), 0);
     for (int n : {4, 5}) // selected = sounding
         QVERIFY(!GuiTest::find<myPushButton>(w->outputStrip(n), QStringLiteral("QB_Mute"))->isSelected());

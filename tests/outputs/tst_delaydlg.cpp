@@ -449,6 +449,7 @@ void TestDelayDlg::buttonClickSwitchesOutput()
     QCOMPARE(mute.count(), 1);
     QCOMPARE(mute.first().at(0).toInt(), 4);
     QCOMPARE(mute.first().at(1).toInt(), 1);
+    QCOMPARE(mute.first().at(2).value<QList<int>>(), QList<int>({4})); // what the switch reached
     QVERIFY(button->isMuted()); // the look follows the main window's answer
     d->SetChannelMute();
     QVERIFY(!button->isMuted());

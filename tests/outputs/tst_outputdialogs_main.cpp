@@ -9,6 +9,7 @@
 #include "controls/ComBoxBtn.h"
 #include "controls/DelayButton.h"
 #include "controls/DelayUnit.h"
+#include "controls/MenuPicker.h"
 #include "controls/MuteButton.h"
 #include "controls/NumSpin.h"
 #include "controls/myPushButton.h"
@@ -32,6 +33,7 @@
 #include "tests/support/SimBus.h"
 #include "tools/devsim/DevSimServer.h"
 
+#include <QMenu>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPointer>
@@ -60,6 +62,15 @@ private slots:
     void switchFromEachEditorFollowsOnce();
     void bridgedPartnerRefusesItsOwnSwitch_data();
     void bridgedPartnerRefusesItsOwnSwitch();
+    void switchShowsOnBridgedPartner_data();
+    void switchShowsOnBridgedPartner();
+    void switchShowsOnMuteLinkedGroupWithBridge_data();
+    void switchShowsOnMuteLinkedGroupWithBridge();
+    void switchViewsFollowTheListGiven();
+    void bridgeShowsPartnerInEveryView_data();
+    void bridgeShowsPartnerInEveryView();
+    void pasteShowsOnOffInEveryView_data();
+    void pasteShowsOnOffInEveryView();
     void bridgedPartnersReachDeviceEqual();
     void keysMoveAlongTheDialogsBoxes();
     void outputTypeMenuClosesEqAndDelayDialogs();
@@ -350,7 +361,7 @@ void TestOutputDialogsMain::switchFromEachEditorFollowsOnce()
         QMutexLocker lock(&dataLock);
         editImage.outputs[5].channelOn = 1;
     }
-    w->SLOT_CHMute_Clicked(5, editor == StripSwitch ? 0 : editor == DelaySwitch ? 1 : 2);
+    w->SLOT_CHMute_Clicked(5, editor == StripSwitch ? 0 : editor == DelaySwitch ? 1 : 2, {5});
     QCOMPARE(int(editImage.outputs[2].channelOn), 0);
     QCOMPARE(int(editImage.outputs[9].channelOn), 0);
 
@@ -390,6 +401,234 @@ void TestOutputDialogsMain::bridgedPartnerRefusesItsOwnSwitch()
         QVERIFY(GuiTest::find<myPushButton>(w->outputStrip(13), "QB_Mute")->isSelected());
     else
         QVERIFY(!w->signalGenerator()->row(13)->muteButton()->isSelected());
+}
+
+enum SwitchView { StripView, GeneratorView, DelayView };
+
+// Whether the view shows output n sounding: a strip's button is selected while the output
+// sounds, a generator row's while it is muted, a delay place's mute look while it is muted.
+bool showsSounding(Marlune *w, int view, int n)
+{
+    if (view == StripView)
+        return GuiTest::find<myPushButton>(w->outputStrip(n), "QB_Mute")->isSelected();
+    if (view == GeneratorView)
+        return !w->signalGenerator()->row(n)->muteButton()->isSelected();
+    DelayDlg *delay = w->delayDlg();
+    return !delay->buttons().at(delay->PlaceOf(n))->isMuted();
+}
+
+// Every editor in every view: the rows of an editor x view table.
+void addEditorViewRows()
+{
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<int>("view");
+    const char *editors[] = {"output strip", "delay dialog", "signal generator"};
+    const char *views[] = {"strip", "generator row", "delay place"};
+    for (int editor : {StripSwitch, DelaySwitch, GeneratorSwitch})
+        for (int view : {StripView, GeneratorView, DelayView})
+            QTest::addRow("%s switch, %s", editors[editor], views[view]) << editor << view;
+}
+
+// The delay dialog and the signal generator open.
+void openViews(Marlune *w, int output)
+{
+    w->SLOT_ShowDelayDlg(output);
+    w->SLOT_Show_SignalGenDlg();
+    QVERIFY(w->delayDlg() && w->signalGenerator());
+}
+
+// The delay dialog and the signal generator open, outputs 12/13 bridged.
+void openViewsAndBridge(Marlune *w)
+{
+    openViews(w, 12);
+    GuiTest::find<QPushButton>(w, "QBtn_BTL_one")->click();
+    QMutexLocker lock(&dataLock);
+    QVERIFY(IsOutputBridged(12));
+}
+
+void TestOutputDialogsMain::switchShowsOnBridgedPartner_data()
+{
+    addEditorViewRows();
+}
+
+// A switch of output 12 reaches its bridged partner 13 through the copy: every view of 13
+// shows what the device gets, whichever editor switched it.
+void TestOutputDialogsMain::switchShowsOnBridgedPartner()
+{
+    QFETCH(int, editor);
+    QFETCH(int, view);
+    makeWindow();
+    openViewsAndBridge(w);
+    QVERIFY(w->delayDlg()->PlaceOf(12) >= 0 && w->delayDlg()->PlaceOf(13) >= 0);
+    for (int n : {12, 13})
+        QVERIFY(showsSounding(w, view, n));
+
+    clickSwitch(w, editor, 12);
+    for (int n : {12, 13}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), 0);
+        QVERIFY2(!showsSounding(w, view, n), qPrintable(QStringLiteral("output %1 still shown on").arg(n)));
+    }
+    clickSwitch(w, editor, 12);
+    for (int n : {12, 13}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), 1);
+        QVERIFY2(showsSounding(w, view, n), qPrintable(QStringLiteral("output %1 still shown off").arg(n)));
+    }
+}
+
+void TestOutputDialogsMain::switchShowsOnMuteLinkedGroupWithBridge_data()
+{
+    addEditorViewRows();
+}
+
+// Outputs 5 and 12 mute-linked, 12/13 bridged: a switch of either reaches 5, 12 and 13, and
+// every view of each shows it, whichever editor made it.
+void TestOutputDialogsMain::switchShowsOnMuteLinkedGroupWithBridge()
+{
+    QFETCH(int, editor);
+    QFETCH(int, view);
+    makeWindow();
+    linkOutputs({5, 12}, 3, {LinkMute});
+    w->RefreshAll();
+    openViewsAndBridge(w);
+    for (int n : {5, 12, 13})
+        QVERIFY(w->delayDlg()->PlaceOf(n) >= 0);
+
+    clickSwitch(w, editor, 12); // the first output of the pair, 5 follows
+    for (int n : {5, 12, 13}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), 0);
+        QVERIFY2(!showsSounding(w, view, n), qPrintable(QStringLiteral("output %1 still shown on").arg(n)));
+    }
+    clickSwitch(w, editor, 5); // the follower, the pair follows
+    for (int n : {5, 12, 13}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), 1);
+        QVERIFY2(showsSounding(w, view, n), qPrintable(QStringLiteral("output %1 still shown off").arg(n)));
+    }
+    QCOMPARE(int(editImage.outputs[3].channelOn), 1);
+}
+
+// The main window shows the channels the switch's list names, not followers it works out from
+// the link tables again: output 9, in no group, is shown because the list names it.
+void TestOutputDialogsMain::switchViewsFollowTheListGiven()
+{
+    makeWindow();
+    w->SLOT_ShowDelayDlg(5);
+    w->SLOT_Show_SignalGenDlg();
+    QVERIFY(w->delayDlg() && w->signalGenerator());
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[9].channelOn = 0;
+    }
+    for (int view : {StripView, GeneratorView, DelayView})
+        QVERIFY(showsSounding(w, view, 9));
+    w->SLOT_CHMute_Clicked(5, 1, {5, 9});
+    for (int view : {StripView, GeneratorView, DelayView}) {
+        QVERIFY(!showsSounding(w, view, 9));
+        QVERIFY(showsSounding(w, view, 5));
+    }
+}
+
+void TestOutputDialogsMain::bridgeShowsPartnerInEveryView_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("firstOn");
+    QTest::addColumn<int>("view");
+    const char *views[] = {"strip", "generator row", "delay place"};
+    for (int first : {12, 14})
+        for (bool firstOn : {false, true})
+            for (int view : {StripView, GeneratorView, DelayView})
+                QTest::addRow("%d %s, %s", first, firstOn ? "on" : "off", views[view]) << first << firstOn << view;
+}
+
+// Bridging copies the first output's record onto its partner, on/off and delay included: every
+// view of the partner shows the copy. Releasing keeps the copy's state, and every view still
+// shows it.
+void TestOutputDialogsMain::bridgeShowsPartnerInEveryView()
+{
+    QFETCH(int, first);
+    QFETCH(bool, firstOn);
+    QFETCH(int, view);
+    const int partner = first + 1;
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[first].channelOn = firstOn ? 1 : 0;
+        editImage.outputs[partner].channelOn = firstOn ? 0 : 1;
+        editImage.outputs[first].delay = 480;
+        editImage.outputs[partner].delay = 0;
+    }
+    makeWindow();
+    openViews(w, first);
+    DelayDlg *delay = w->delayDlg();
+    QVERIFY(delay->PlaceOf(first) >= 0 && delay->PlaceOf(partner) >= 0);
+    QCOMPARE(showsSounding(w, view, partner), !firstOn);
+    const auto delayShown = [delay](int n) { return delay->spins().at(delay->PlaceOf(n))->value(); };
+    QVERIFY(delayShown(partner) != delayShown(first));
+    QPushButton *bridge = GuiTest::find<QPushButton>(w, first == 12 ? "QBtn_BTL_one" : "QBtn_BTL_two");
+
+    bridge->click();
+    {
+        QMutexLocker lock(&dataLock);
+        QVERIFY(IsOutputBridged(first));
+        QCOMPARE(int(editImage.outputs[partner].channelOn), firstOn ? 1 : 0);
+    }
+    QCOMPARE(showsSounding(w, view, first), firstOn);
+    QVERIFY2(showsSounding(w, view, partner) == firstOn,
+             qPrintable(QStringLiteral("output %1 still shown %2").arg(partner).arg(firstOn ? "off" : "on")));
+    if (view == DelayView)
+        QCOMPARE(delayShown(partner), delayShown(first));
+
+    bridge->click();
+    {
+        QMutexLocker lock(&dataLock);
+        QVERIFY(!IsOutputBridged(first));
+        QCOMPARE(int(editImage.outputs[partner].channelOn), firstOn ? 1 : 0);
+    }
+    QCOMPARE(showsSounding(w, view, first), firstOn);
+    QCOMPARE(showsSounding(w, view, partner), firstOn);
+}
+
+void TestOutputDialogsMain::pasteShowsOnOffInEveryView_data()
+{
+    QTest::addColumn<bool>("pastedOn");
+    QTest::addColumn<int>("view");
+    const char *views[] = {"strip", "generator row", "delay place"};
+    for (bool pastedOn : {false, true})
+        for (int view : {StripView, GeneratorView, DelayView})
+            QTest::addRow("%s pasted, %s", pastedOn ? "on" : "off", views[view]) << pastedOn << view;
+}
+
+// A paste that switches output 5 on or off reaches mute-linked output 12 and its bridged
+// partner 13: every view of the three shows what the paste left.
+void TestOutputDialogsMain::pasteShowsOnOffInEveryView()
+{
+    QFETCH(bool, pastedOn);
+    QFETCH(int, view);
+    {
+        QMutexLocker lock(&dataLock);
+        editImage.outputs[3].channelOn = pastedOn ? 1 : 0;
+        for (int n : {5, 12, 13})
+            editImage.outputs[n].channelOn = pastedOn ? 0 : 1;
+    }
+    makeWindow();
+    linkOutputs({5, 12}, 3, {LinkMute});
+    w->RefreshAll();
+    openViewsAndBridge(w);
+    for (int n : {5, 12, 13}) {
+        QVERIFY(w->delayDlg()->PlaceOf(n) >= 0);
+        QCOMPARE(showsSounding(w, view, n), !pastedOn);
+    }
+
+    const auto pick = [this](int entry, int output) {
+        MenuPicker::set([entry](QMenu *menu, const QPoint &) { return menu->actions().value(entry); });
+        w->ShowCopyPasteMenu(OutputSide, output, QPoint(10, 10));
+        MenuPicker::set({});
+    };
+    pick(0, 3); // copy
+    pick(1, 5); // paste
+    for (int n : {5, 12, 13}) {
+        QCOMPARE(int(editImage.outputs[n].channelOn), pastedOn ? 1 : 0);
+        QVERIFY2(showsSounding(w, view, n) == pastedOn,
+                 qPrintable(QStringLiteral("output %1 still shown %2").arg(n).arg(pastedOn ? "off" : "on")));
+    }
 }
 
 void TestOutputDialogsMain::bridgedPartnersReachDeviceEqual()
