@@ -2,6 +2,7 @@
 // edge resizing and what a window without those options refuses.
 
 #include "controls/FramelessWindow.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/PolishCounter.h"
 
@@ -15,18 +16,6 @@
 using namespace GuiTest;
 
 namespace {
-
-FramelessOptions mainWindowLike()
-{
-    FramelessOptions o;
-    o.dragTop = 3;
-    o.dragBottom = 49;
-    o.dragSideMargin = 2;
-    o.resizable = true;
-    o.maximisable = true;
-    o.minimumSize = QSize(400, 300);
-    return o;
-}
 
 QRect maximisedArea(const QWidget *w)
 {

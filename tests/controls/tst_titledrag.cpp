@@ -10,6 +10,7 @@
 #include "inputs/InputEQDlg.h"
 #include "outputs/DelayDlg.h"
 #include "outputs/OutputEQDlg.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/support/GuiTest.h"
 
 #include <QDialog>
@@ -38,16 +39,9 @@ QWidget *plainWindow()
 // A window that snaps to the top and is pulled out of the maximised state, as the main window.
 QWidget *maximisableWindow()
 {
-    FramelessOptions o;
-    o.dragTop = 3;
-    o.dragBottom = 49;
-    o.dragSideMargin = 2;
-    o.resizable = true;
-    o.maximisable = true;
-    o.minimumSize = QSize(400, 300);
     auto *w = new QDialog;
     w->resize(600, 400);
-    FramelessWindow::install(w, o);
+    FramelessWindow::install(w, mainWindowLike());
     return w;
 }
 
